@@ -1,0 +1,31 @@
+#include "core/routes/app_router.h"
+
+#include "core/routes/fallback_page.h"
+#include "core/routes/route_arguments.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+using Builder = std::function<Page *(const QVariantMap &)>;
+
+// One row per route name. Rows read the arguments the table itself reads and pass the rest on.
+const QHash<QString, Builder> &table()
+{
+    static const QHash<QString, Builder> rows = {
+    };
+    return rows;
+}
+
+} // namespace
+
+Page *AppRouter::generateRoute(const QString &name, const QVariantMap &arguments)
+{
+    const auto &rows = table();
+    const auto it = rows.constFind(name);
+    if (it == rows.constEnd())
+        return new FallbackPage(name);
+    return (*it)(arguments);
+}

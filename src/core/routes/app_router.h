@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+class Page;
+
+namespace Routes {
+inline const QString splash = QStringLiteral("/");
+inline const QString home = QStringLiteral("/home");
+inline const QString universities = QStringLiteral("/universities");
+inline const QString departments = QStringLiteral("/departments");
+inline const QString courses = QStringLiteral("/courses");
+inline const QString courseParts = QStringLiteral("/course-parts");
+inline const QString courseDetails = QStringLiteral("/course-details");
+inline const QString courseLearning = QStringLiteral("/course-learning");
+inline const QString myCourses = QStringLiteral("/my-courses");
+inline const QString profile = QStringLiteral("/profile");
+inline const QString captainDashboard = QStringLiteral("/captain-dashboard");
+inline const QString captainCourses = QStringLiteral("/captain-courses");
+inline const QString captainAnnouncements = QStringLiteral("/captain-announcements");
+inline const QString captainWithdraw = QStringLiteral("/captain-withdraw");
+inline const QString library = QStringLiteral("/library");
+inline const QString contactUs = QStringLiteral("/contact-us");
+inline const QString purchase = QStringLiteral("/purchase");
+inline const QString checkoutMethods = QStringLiteral("/checkout-methods");
+inline const QString checkoutUpload = QStringLiteral("/checkout-upload");
+inline const QString checkoutVerification = QStringLiteral("/checkout-verification");
+inline const QString login = QStringLiteral("/login");
+inline const QString registration = QStringLiteral("/register");
+inline const QString forgotPassword = QStringLiteral("/forgot_password");
+inline const QString otp = QStringLiteral("/otp");
+inline const QString resetPassword = QStringLiteral("/reset_password");
+inline const QString success = QStringLiteral("/success");
+inline const QString myDevices = QStringLiteral("/my-devices");
+inline const QString terms = QStringLiteral("/terms-and-conditions");
+} // namespace Routes
+
+// The route table: turns a route name and its arguments into a page. Names outside the table get
+// the fallback page. A wrong argument type throws RouteTypeError.
+class AppRouter {
+public:
+    static Page *generateRoute(const QString &name, const QVariantMap &arguments);
+};

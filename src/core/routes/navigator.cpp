@@ -1,0 +1,189 @@
+#include "core/routes/navigator.h"
+
+#include "core/cache/auth_helper.h"
+#include "core/routes/page.h"
+
+#include <QCoroSignal>
+#include <QEasingCurve>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+
+namespace {
+bool &animationsFlag()
+{
+    static bool enabled = true;
+    return enabled;
+}
+} // namespace
+
+Navigator::Navigator(PageFactory factory, QWidget *parent) : QWidget(parent), m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("Navigator"));
+}
+
+Navigator::~Navigator() = default;
+
+Navigator *Navigator::root() { return qobject_cast<Navigator *>(AuthHelper::navigatorKey()); }
+
+void Navigator::setAnimationsEnabled(bool enabled) { animationsFlag() = enabled; }
+bool Navigator::animationsEnabled() { return animationsFlag(); }
+
+Page *Navigator::build(const QString &name, const QVariantMap &arguments)
+{
+    Page *page = m_factory(name, arguments);
+    page->setRoute(name, arguments);
+    page->setParent(this);
+    page->setGeometry(rect());
+    return page;
+}
+
+QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &arguments)
+{
+    Page *previous = top();
+    QPointer<Page> page = build(name, arguments);
+    m_stack.emplace_back(page);
+    showOnTop(page, true);
+    Q_EMIT didPush(page, previous);
+
+    QPointer<Navigator> self(this);
+    while (self) {
+        const auto [finished, result] = co_await qCoro(this, &Navigator::pageFinished);
+        if (finished == page.data() || !page)
+            co_return result;
+    }
+    co_return QVariant();
+}
+
+void Navigator::replace(const QString &name, const QVariantMap &arguments)
+{
+    Page *old = m_stack.empty() ? nullptr : m_stack.back().data();
+    Page *page = build(name, arguments);
+    if (!m_stack.empty())
+        m_stack.pop_back();
+    m_stack.emplace_back(page);
+    showOnTop(page, true);
+    Q_EMIT didReplace(page, old);
+    if (old) {
+        old->m_current = false;
+        // The old page leaves once the new one covers it.
+        if (animationsEnabled())
+            QTimer::singleShot(kTransitionMs, old, [this, old] { finish(old, {}); });
+        else
+            finish(old, {});
+    }
+}
+
+void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &arguments)
+{
+    Page *previous = top();
+    std::vector<QPointer<Page>> removed;
+    removed.swap(m_stack);
+    Page *page = build(name, arguments);
+    m_stack.emplace_back(page);
+    showOnTop(page, true);
+    Q_EMIT didPush(page, previous);
+    for (const auto &old : removed) {
+        if (!old)
+            continue;
+        old->m_current = false;
+        if (animationsEnabled() && old == previous)
+            QTimer::singleShot(kTransitionMs, old, [this, p = old.data()] { finish(p, {}); });
+        else
+            finish(old, {});
+    }
+}
+
+void Navigator::pop(const QVariant &result)
+{
+    if (m_stack.empty())
+        return;
+    QPointer<Page> leaving = m_stack.back();
+    m_stack.pop_back();
+    Page *newTop = top();
+    if (newTop) {
+        newTop->show();
+        newTop->lower();
+    }
+    updateCurrent();
+    Q_EMIT didPop(leaving, newTop);
+    if (newTop)
+        Q_EMIT newTop->resumed();
+    if (!leaving)
+        return;
+    leaving->m_current = false;
+    slide(leaving, false, [this, leaving, result] {
+        if (leaving)
+            finish(leaving, result);
+    });
+}
+
+bool Navigator::canPop() const { return m_stack.size() > 1; }
+
+Page *Navigator::top() const { return m_stack.empty() ? nullptr : m_stack.back().data(); }
+
+QList<Page *> Navigator::pages() const
+{
+    QList<Page *> list;
+    for (const auto &page : m_stack)
+        if (page)
+            list.append(page);
+    return list;
+}
+
+int Navigator::depth() const { return int(m_stack.size()); }
+
+void Navigator::showOnTop(Page *page, bool animate)
+{
+    page->show();
+    page->raise();
+    updateCurrent();
+    if (animate)
+        slide(page, true, [this] {
+            // Pages fully covered by the new top are hidden to save painting.
+            for (size_t i = 0; i + 1 < m_stack.size(); ++i)
+                if (m_stack[i])
+                    m_stack[i]->hide();
+        });
+}
+
+void Navigator::finish(Page *page, const QVariant &result)
+{
+    Q_EMIT pageFinished(page, result);
+    page->hide();
+    page->deleteLater();
+}
+
+void Navigator::updateCurrent()
+{
+    for (size_t i = 0; i < m_stack.size(); ++i)
+        if (m_stack[i])
+            m_stack[i]->m_current = (i + 1 == m_stack.size());
+}
+
+void Navigator::slide(Page *page, bool entering, std::function<void()> done)
+{
+    if (!animationsEnabled() || width() <= 0) {
+        page->move(0, 0);
+        done();
+        return;
+    }
+    auto *animation = new QVariantAnimation(page);
+    animation->setDuration(kTransitionMs);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    // Offset 1.0 -> 0.0 of the page width on entry; the same backwards on exit.
+    animation->setStartValue(entering ? 1.0 : 0.0);
+    animation->setEndValue(entering ? 0.0 : 1.0);
+    connect(animation, &QVariantAnimation::valueChanged, page,
+            [this, page](const QVariant &value) { page->move(int(value.toDouble() * width()), 0); });
+    connect(animation, &QVariantAnimation::finished, this, [done = std::move(done)] { done(); });
+    page->move(entering ? width() : 0, 0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Navigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (const auto &page : m_stack)
+        if (page)
+            page->resize(event->size());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class Page;
+class QVariantAnimation;
+
+// The page stack of the root window. Pages come from a factory (the route table) by name and
+// slide in from the right over 300 ms; the page beneath stays still; popping runs the slide
+// backwards. Every push, replace and pop is reported through the signals below.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    using PageFactory = std::function<Page *(const QString &name, const QVariantMap &arguments)>;
+
+    static constexpr int kTransitionMs = 300;
+
+    explicit Navigator(PageFactory factory, QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    // The root's page stack (AuthHelper's navigator key).
+    static Navigator *root();
+
+    // Finishes with the value given to pop() when the pushed page leaves the stack
+    // (an empty value when it was removed some other way).
+    QCoro::Task<QVariant> push(const QString &name, const QVariantMap &arguments = {});
+    void replace(const QString &name, const QVariantMap &arguments = {});
+    void pushAndRemoveAll(const QString &name, const QVariantMap &arguments = {});
+    void pop(const QVariant &result = {});
+    bool canPop() const;
+
+    Page *top() const;
+    QList<Page *> pages() const;
+    int depth() const;
+
+    // Tests and the snapshot tool: run transitions instantly.
+    static void setAnimationsEnabled(bool enabled);
+    static bool animationsEnabled();
+
+Q_SIGNALS:
+    void didPush(Page *route, Page *previous);
+    void didReplace(Page *route, Page *old);
+    void didPop(Page *route, Page *newTop);
+    // A page left the stack; carries the value of pop() or an empty value.
+    void pageFinished(Page *page, const QVariant &result);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Page *build(const QString &name, const QVariantMap &arguments);
+    void showOnTop(Page *page, bool animate);
+    void finish(Page *page, const QVariant &result);
+    void updateCurrent();
+    void slide(Page *page, bool entering, std::function<void()> done);
+
+    PageFactory m_factory;
+    std::vector<QPointer<Page>> m_stack;
+};

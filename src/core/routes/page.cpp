@@ -1,0 +1,27 @@
+#include "core/routes/page.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+Page::Page(QWidget *parent) : QWidget(parent)
+{
+    // Opaque: the page beneath stays still and is hidden by this one.
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAutoFillBackground(true);
+    setObjectName(QStringLiteral("Page"));
+}
+
+void Page::setRoute(const QString &name, const QVariantMap &arguments)
+{
+    m_routeName = name;
+    m_arguments = arguments;
+}
+
+void Page::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVariantMap>
+#include <QWidget>
+
+// A page of the root's page stack. The navigator tells it its route name and arguments.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page(QWidget *parent = nullptr);
+
+    const QString &routeName() const { return m_routeName; }
+    const QVariantMap &arguments() const { return m_arguments; }
+    void setRoute(const QString &name, const QVariantMap &arguments);
+
+    // Whether this page is the top page of its stack (not covered, not leaving).
+    bool isCurrent() const { return m_current; }
+
+Q_SIGNALS:
+    // Emitted when the page becomes the top page again (after the page above it was popped).
+    void resumed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class Navigator;
+    QString m_routeName;
+    QVariantMap m_arguments;
+    bool m_current = false;
+};
