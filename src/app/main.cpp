@@ -1,7 +1,58 @@
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "core/api/server_config.h"
+#include "dev_server.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtDebug>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    Startup::prepareApplication(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tilvara desktop client"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Run on the built-in stand-in server with demo data."));
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Server base URL (overrides TILVARA_SERVER_URL)."),
+                                    QStringLiteral("url"));
+    const QCommandLineOption demoData(QStringLiteral("demo-data"),
+                                      QStringLiteral("Folder of the demo server's data."),
+                                      QStringLiteral("dir"));
+    parser.addOptions({demo, server, demoData});
+    parser.process(app);
+
+    std::unique_ptr<DevServer> demoServer;
+    if (parser.isSet(demo)) {
+        const QString dir = parser.isSet(demoData)
+                                ? parser.value(demoData)
+                                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                      QStringLiteral("/demo-server");
+        demoServer = Startup::startDemoServer(dir);
+        if (!demoServer)
+            return 1;
+    } else if (parser.isSet(server) && !ServerConfig::setBaseUrl(parser.value(server))) {
+        qCritical().noquote() << "--server needs an absolute http(s) address, got" << parser.value(server);
+        return 2;
+    }
+
+    Startup::initServices();
+
+    MyApp root;
+    root.resize(1280, 800);
+    root.start();
+    // Shown and focused as soon as the window system is ready for it.
+    QTimer::singleShot(0, &root, [&root] {
+        root.show();
+        root.raise();
+        root.activateWindow();
+    });
+    return app.exec();
 }

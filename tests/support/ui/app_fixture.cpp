@@ -1,0 +1,109 @@
+#include "ui/app_fixture.h"
+
+#include "core/test_environment.h"
+#include "core/theme/app_theme.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+void AppFixture::initProcess()
+{
+    TestEnvironment::init();
+    Navigator::setAnimationsEnabled(false);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    static bool themed = false;
+    if (!themed) {
+        AppTheme::loadFonts();
+        AppTheme::apply(*qApp);
+        themed = true;
+    }
+}
+
+AppFixture::AppFixture(QSize size) : m_root(std::make_unique<MyApp>())
+{
+    m_root->resize(size);
+    m_root->show();
+    QTest::qWait(0);
+}
+
+AppFixture::~AppFixture() = default;
+
+Page *AppFixture::open(const QString &route, const QVariantMap &arguments)
+{
+    navigator()->pushAndRemoveAll(route, arguments);
+    waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); });
+    return top();
+}
+
+Page *AppFixture::push(const QString &route, const QVariantMap &arguments)
+{
+    navigator()->push(route, arguments);
+    waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); });
+    return top();
+}
+
+void AppFixture::resize(QSize size)
+{
+    m_root->resize(size);
+    QTest::qWait(0);
+}
+
+namespace {
+QString shownText(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    return widget->property("text").toString();
+}
+} // namespace
+
+QWidget *AppFixture::findByText(const QString &text, QWidget *within) const
+{
+    QWidget *scope = within ? within : m_root.get();
+    for (QWidget *widget : scope->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        if (shownText(widget) == text)
+            return widget;
+        if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && edit->placeholderText() == text)
+            return widget;
+    }
+    return nullptr;
+}
+
+QStringList AppFixture::visibleTexts(QWidget *within) const
+{
+    QStringList texts;
+    QWidget *scope = within ? within : m_root.get();
+    for (QWidget *widget : scope->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        const QString text = shownText(widget);
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
+}
+
+void AppFixture::click(QWidget *widget)
+{
+    QTEST_ASSERT(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void AppFixture::type(QWidget *field, const QString &text)
+{
+    QTEST_ASSERT(field);
+    field->setFocus();
+    QTest::keyClicks(field, text);
+}
+
+bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
