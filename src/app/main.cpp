@@ -1,3 +1,4 @@
+#include "app/first_frame_probe.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
@@ -26,7 +27,10 @@ int main(int argc, char **argv)
     const QCommandLineOption demoData(QStringLiteral("demo-data"),
                                       QStringLiteral("Folder of the demo server's data."),
                                       QStringLiteral("dir"));
-    parser.addOptions({demo, server, demoData});
+    const QCommandLineOption firstFrame(QStringLiteral("bench-first-frame"),
+                                        QStringLiteral("Quit after the first frame (start-up benchmark)."));
+    firstFrame.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({demo, server, demoData, firstFrame});
     parser.process(app);
 
     std::unique_ptr<DevServer> demoServer;
@@ -42,6 +46,9 @@ int main(int argc, char **argv)
         qCritical().noquote() << "--server needs an absolute http(s) address, got" << parser.value(server);
         return 2;
     }
+
+    if (parser.isSet(firstFrame))
+        new FirstFrameProbe(&app);
 
     Startup::initServices();
 
