@@ -6,6 +6,7 @@
 #include <QCoroSignal>
 #include <QEasingCurve>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -39,16 +40,21 @@ Page *Navigator::build(const QString &name, const QVariantMap &arguments)
 
 QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &arguments)
 {
+    // Built before any suspension so a route error reaches the caller at once.
     Page *previous = top();
-    QPointer<Page> page = build(name, arguments);
+    Page *page = build(name, arguments);
     m_stack.emplace_back(page);
     showOnTop(page, true);
     Q_EMIT didPush(page, previous);
+    return untilFinished(page);
+}
 
+QCoro::Task<QVariant> Navigator::untilFinished(QPointer<Page> page)
+{
     QPointer<Navigator> self(this);
-    while (self) {
+    while (self && page) {
         const auto [finished, result] = co_await qCoro(this, &Navigator::pageFinished);
-        if (finished == page.data() || !page)
+        if (finished == page.data())
             co_return result;
     }
     co_return QVariant();

@@ -29,7 +29,8 @@ public:
     static Navigator *root();
 
     // Finishes with the value given to pop() when the pushed page leaves the stack
-    // (an empty value when it was removed some other way).
+    // (an empty value when it was removed some other way). A route whose arguments have the
+    // wrong type throws RouteTypeError here, as do replace() and pushAndRemoveAll().
     QCoro::Task<QVariant> push(const QString &name, const QVariantMap &arguments = {});
     void replace(const QString &name, const QVariantMap &arguments = {});
     void pushAndRemoveAll(const QString &name, const QVariantMap &arguments = {});
@@ -56,6 +57,7 @@ protected:
 
 private:
     Page *build(const QString &name, const QVariantMap &arguments);
+    QCoro::Task<QVariant> untilFinished(QPointer<Page> page);
     void showOnTop(Page *page, bool animate);
     void finish(Page *page, const QVariant &result);
     void updateCurrent();
