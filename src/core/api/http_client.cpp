@@ -1,0 +1,89 @@
+#include "core/api/http_client.h"
+
+#include "core/api/server_config.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+
+namespace {
+
+bool isAbsoluteHttp(const QString &path) {
+    return path.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+           path.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+}
+
+void appendQueryItem(QByteArray &query, const std::string &key, const Json &value) {
+    if (value.is_null()) return;
+    if (value.is_array()) {
+        for (const Json &item : value)
+            appendQueryItem(query, key, item);
+        return;
+    }
+    if (!query.isEmpty()) query += '&';
+    query += QUrl::toPercentEncoding(QString::fromStdString(key)) + '=' +
+             QUrl::toPercentEncoding(json::textOf(value));
+}
+
+} // namespace
+
+void HttpClient::ManagerDeleter::operator()(QNetworkAccessManager *manager) const {
+    // Replies still in flight finish or die with it later; a coroutine may be inside one of
+    // their signals right now.
+    manager->deleteLater();
+}
+
+HttpClient::HttpClient(HttpClientOptions options, std::shared_ptr<ApiInterceptor> interceptor)
+    : m_options(std::move(options))
+    , m_interceptor(std::move(interceptor))
+    , m_manager(new QNetworkAccessManager) {}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::resolve(const QString &path, const Json &queryParameters) const {
+    QString address;
+    if (isAbsoluteHttp(path)) {
+        address = path;
+    } else {
+        address = m_options.baseUrl.isEmpty() ? ServerConfig::baseUrlText() : m_options.baseUrl;
+        if (!address.endsWith(u'/')) address += u'/';
+        address += path.startsWith(u'/') ? path.mid(1) : path;
+    }
+
+    QByteArray extra;
+    if (queryParameters.is_object())
+        for (auto it = queryParameters.begin(); it != queryParameters.end(); ++it)
+            appendQueryItem(extra, it.key(), it.value());
+    if (!extra.isEmpty()) {
+        // Split off a fragment so the parameters land in the query.
+        const qsizetype hash = address.indexOf(u'#');
+        const QString fragment = hash >= 0 ? address.mid(hash) : QString();
+        if (hash >= 0) address.truncate(hash);
+        address += (address.contains(u'?') ? u'&' : u'?') + QString::fromLatin1(extra) + fragment;
+    }
+    return QUrl(address, QUrl::TolerantMode);
+}
+
+QCoro::Task<HttpResult> HttpClient::fetch(QByteArray verb, QUrl url, QByteArray jsonBody,
+                                          QHttpMultiPart *multiPart) {
+    QNetworkRequest request = HttpTransfer::sameOriginRequest(url);
+    for (const auto &[name, value] : m_options.headers)
+        request.setRawHeader(name, value);
+    if (multiPart) request.setRawHeader("Content-Type", {}); // the form's own type, with its boundary
+
+    std::shared_ptr<ApiInterceptor> interceptor = m_interceptor;
+    QHttpMultiPart *pending = multiPart;
+    try {
+        request = co_await interceptor->onRequest(request, multiPart != nullptr);
+    } catch (...) {
+        delete pending;
+        throw;
+    }
+
+    TransferLimits limits;
+    limits.connectTimeout = m_options.connectTimeout;
+    limits.receiveTimeout = m_options.receiveTimeout;
+    limits.maxBodyBytes = m_options.maxBodyBytes;
+    HttpResult result = co_await HttpTransfer::send(*m_manager, request, verb, jsonBody, multiPart, limits);
+    if (!result.succeeded()) co_await interceptor->onError(result);
+    co_return result;
+}

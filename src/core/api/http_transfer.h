@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Limits of one exchange. A zero time-out means none.
+struct TransferLimits {
+    static constexpr qint64 kDefaultMaxBodyBytes = 32LL * 1024 * 1024;
+
+    // From sending until the connection is up and the request is going out.
+    std::chrono::milliseconds connectTimeout{0};
+    // The longest silence allowed once connected (no bytes sent or received).
+    std::chrono::milliseconds receiveTimeout{0};
+    // Bodies past this size are refused; 0 means no cap.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+};
+
+// What came back from one HTTP exchange.
+struct HttpResult {
+    // An HTTP answer arrived in full (any status). False for time-outs, refused or broken
+    // connections, refused redirects and bodies past the cap.
+    bool hasResponse = false;
+    int status = 0;
+    QByteArray reasonPhrase;
+    QByteArray contentType;
+    QByteArray body;
+    // A plain English description of what went wrong; empty when a 2xx answer arrived.
+    QString failure;
+
+    bool succeeded() const { return hasResponse && status >= 200 && status < 300; }
+};
+
+namespace HttpTransfer {
+
+// A request with the redirect policy every request of ours uses: only within the same
+// origin, so headers such as the bearer token never reach another host.
+QNetworkRequest sameOriginRequest(const QUrl &url);
+
+// Sends one request and waits for its end. Never throws for network failures: they come back
+// in HttpResult::failure. `multiPart` (may be null) is taken over and released with the reply.
+// verb is "GET", "POST", "PATCH", "PUT" or "DELETE".
+QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
+                             QByteArray body, QHttpMultiPart *multiPart, TransferLimits limits);
+
+// What went wrong with a finished reply, in plain English; empty when it ended with a 2xx answer.
+QString failureOf(QNetworkReply *reply);
+
+// "Bad response: 500 Internal Server Error".
+QString badStatusText(int status, const QByteArray &reasonPhrase);
+
+} // namespace HttpTransfer

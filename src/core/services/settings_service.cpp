@@ -1,0 +1,73 @@
+#include "core/services/settings_service.h"
+
+#include "config/app_config.h"
+#include "core/api/http_transfer.h"
+#include "core/api/server_config.h"
+#include "core/json/json.h"
+
+#include <QNetworkAccessManager>
+#include <QtDebug>
+
+namespace {
+
+std::optional<SiteSettings> &cache() {
+    static std::optional<SiteSettings> settings;
+    return settings;
+}
+
+std::optional<SiteSettings> readSettings(const HttpResult &result) {
+    if (!result.hasResponse || result.status != 200) return std::nullopt;
+    const auto body = json::parse(result.body);
+    if (!body || !body->is_object()) return std::nullopt;
+    SiteSettings settings;
+    for (auto it = body->begin(); it != body->end(); ++it) {
+        if (!it->is_string()) return std::nullopt;
+        settings.insert(json::toQString(it.key()), json::textOf(*it));
+    }
+    return settings;
+}
+
+} // namespace
+
+SiteSettings SettingsService::defaultSettings() {
+    return {
+        {QStringLiteral("youtube"), QString::fromUtf8(AppConfig::kDefaultYoutube)},
+        {QStringLiteral("facebook"), QString::fromUtf8(AppConfig::kDefaultFacebook)},
+        {QStringLiteral("whatsapp"), QString::fromUtf8(AppConfig::kDefaultWhatsapp)},
+        {QStringLiteral("instagram"), QString::fromUtf8(AppConfig::kDefaultInstagram)},
+        {QStringLiteral("email"), QString::fromUtf8(AppConfig::kDefaultEmail)},
+        {QStringLiteral("phone"), QString::fromUtf8(AppConfig::kDefaultPhone)},
+        {QStringLiteral("twitter"), QString::fromUtf8(AppConfig::kDefaultTwitter)},
+        {QStringLiteral("logo_url"), QString::fromUtf8(AppConfig::kDefaultLogoUrl)},
+    };
+}
+
+const std::optional<SiteSettings> &SettingsService::cached() {
+    return cache();
+}
+
+void SettingsService::resetForTests() {
+    cache().reset();
+}
+
+QCoro::Task<SiteSettings> SettingsService::getSettings() {
+    if (cache()) co_return *cache();
+
+    // A client of its own for this one request: no base URL, no token, no interceptor.
+    auto *manager = new QNetworkAccessManager;
+    std::optional<SiteSettings> settings;
+    try {
+        const HttpResult result = co_await HttpTransfer::send(
+            *manager,
+            HttpTransfer::sameOriginRequest(QUrl(ServerConfig::originPath(QStringLiteral("/settings")))),
+            "GET", {}, nullptr, TransferLimits{});
+        settings = readSettings(result);
+    } catch (...) {
+        settings.reset();
+    }
+    manager->deleteLater();
+
+    if (!settings) co_return defaultSettings();
+    cache() = settings;
+    co_return *settings;
+}

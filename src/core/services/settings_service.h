@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The site's settings: social addresses, contact e-mail and phone, logo address.
+using SiteSettings = QMap<QString, QString>;
+
+// Fetches the site settings once and keeps them for the rest of the run. Only a fully valid
+// answer (200, a JSON object whose values are all texts) is kept; otherwise the deployment's
+// defaults are returned and the next call asks again.
+class SettingsService {
+public:
+    // Never fails.
+    static QCoro::Task<SiteSettings> getSettings();
+
+    // "youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter", "logo_url".
+    static SiteSettings defaultSettings();
+    static const std::optional<SiteSettings> &cached();
+
+    // Tests: forget the cached settings.
+    static void resetForTests();
+};
