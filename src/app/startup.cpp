@@ -3,6 +3,8 @@
 #include "config/app_config.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
+#include "core/di/injection_container.h"
+#include "core/services/fcm_service.h"
 #include "core/localization/locale_service.h"
 #include "core/theme/app_theme.h"
 #include "dev_server.h"
@@ -43,9 +45,11 @@ std::unique_ptr<DevServer> startDemoServer(const QString &dataDir)
 
 void initServices()
 {
+    initInjection();
     // Loads the stored user; the token comes from the keychain without holding up the window.
     // Pages that decide on the signed-in state wait for init() themselves.
     AuthHelper::init();
+    FCMService::init();
 }
 
 } // namespace Startup
