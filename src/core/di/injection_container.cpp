@@ -5,6 +5,8 @@
 #include "core/api/http_client.h"
 #include "core/api/network_info.h"
 #include "core/services/notification_service.h"
+#include "features/home/repositories/home_repository.h"
+#include "features/library/repositories/library_repository.h"
 
 void initInjection() {
     ServiceLocator &container = sl();
@@ -20,6 +22,10 @@ void initInjection() {
 
     // Feature repositories, each over the ApiConsumer, in this order:
     // AuthRepository, HomeRepository, LibraryRepository, CoursesRepository, CaptainRepository.
+    container.registerLazySingleton<HomeRepository>(
+        [] { return std::make_shared<HomeRepository>(containerOwned(sl().get<ApiConsumer>())); });
+    container.registerLazySingleton<LibraryRepository>(
+        [] { return std::make_shared<LibraryRepository>(containerOwned(sl().get<ApiConsumer>())); });
 
     NotificationService::install();
 }
