@@ -1,0 +1,336 @@
+#include "core/theme/app_theme.h"
+
+#include "core/theme/app_typography.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace {
+
+QString hex(const QColor &c) { return c.name(QColor::HexRgb); }
+
+QString rgba(const QColor &c, qreal alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
+}
+
+// A snapshot of a window in its old colours, fading out over the window in its new ones.
+class ThemeFadeOverlay : public QWidget {
+public:
+    ThemeFadeOverlay(QWidget *window, QPixmap snapshot) : QWidget(window), m_snapshot(std::move(snapshot))
+    {
+        setObjectName(QStringLiteral("ThemeFadeOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(window->rect());
+        auto *fade = new QVariantAnimation(this);
+        fade->setDuration(AppTheme::kCrossFadeMs);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toReal();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        fade->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_snapshot);
+    }
+
+private:
+    QPixmap m_snapshot;
+    qreal m_opacity = 1.0;
+};
+
+} // namespace
+
+ThemeColors ThemeColors::light()
+{
+    ThemeColors c;
+    c.isDark = false;
+    c.primary = QColor(AppColors::primary);
+    c.onPrimary = QColor(AppColors::white);
+    c.secondary = QColor(AppColors::secondary);
+    c.error = QColor(AppColors::error);
+    c.success = QColor(AppColors::success);
+    c.amber = QColor(AppColors::amber);
+    c.textMain = QColor(AppColors::textMainLight);
+    c.textSecondary = QColor(AppColors::textSecondary);
+    c.hint = QColor(0x9E, 0x9E, 0x9E);
+    c.pageBackground = QColor(AppColors::pageBackgroundLight);
+    c.surface = QColor(AppColors::white);
+    c.fieldFill = QColor(AppColors::white);
+    c.fieldBorder = QColor(AppColors::fieldBorder);
+    c.divider = QColor(AppColors::dividerLight);
+    c.icon = QColor(AppColors::textMainLight);
+    c.barrier = QColor(0, 0, 0, 138);
+    c.shimmerBase = QColor(0xE0, 0xE0, 0xE0);
+    c.shimmerHighlight = QColor(0xF5, 0xF5, 0xF5);
+    return c;
+}
+
+ThemeColors ThemeColors::dark()
+{
+    ThemeColors c = light();
+    c.isDark = true;
+    c.textMain = QColor(AppColors::textMainDark);
+    c.hint = QColor(0x7F, 0x8C, 0x8D);
+    c.pageBackground = QColor(AppColors::pageBackgroundDark);
+    c.surface = QColor(AppColors::surfaceDark);
+    c.fieldFill = QColor(AppColors::surfaceDark);
+    c.divider = QColor(AppColors::fieldBorder);
+    c.icon = QColor(AppColors::textMainDark);
+    c.shimmerBase = QColor(0x22, 0x30, 0x4F);
+    c.shimmerHighlight = QColor(0x2E, 0x3D, 0x5E);
+    return c;
+}
+
+AppTheme::AppTheme() : m_probe(std::make_unique<SystemThemeProbe>()) {}
+
+AppTheme *AppTheme::instance()
+{
+    static AppTheme *theme = new AppTheme; // lives as long as the process
+    return theme;
+}
+
+void AppTheme::loadFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    static const char *const files[] = {"Tajawal-Regular.ttf", "Tajawal-Medium.ttf", "Tajawal-Bold.ttf",
+                                        "Tajawal-ExtraBold.ttf"};
+    for (const char *file : files) {
+        const QString path = QStringLiteral(":/assets/fonts/") + QLatin1String(file);
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            qWarning("AppTheme: could not load font %s", qPrintable(path));
+    }
+    // The product name's display face is not shipped with the program.
+    QFont::insertSubstitution(AppTypography::displayFamily, AppTypography::family);
+}
+
+void AppTheme::apply(QApplication &app)
+{
+    loadFonts();
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setFont(AppTypography::bodyMedium());
+    AppTheme *theme = instance();
+    const bool dark = theme->m_probe->prefersDark(theme->platformPalette());
+    theme->install(ThemeColors::forDark(dark));
+    if (!theme->m_installed) {
+        theme->m_installed = true;
+        app.installEventFilter(theme);
+    }
+}
+
+QPalette AppTheme::paletteFor(const ThemeColors &c)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, c.pageBackground);
+    p.setColor(QPalette::WindowText, c.textMain);
+    p.setColor(QPalette::Base, c.fieldFill);
+    p.setColor(QPalette::AlternateBase, c.pageBackground);
+    p.setColor(QPalette::ToolTipBase, c.textMain);
+    p.setColor(QPalette::ToolTipText, c.pageBackground);
+    p.setColor(QPalette::PlaceholderText, c.hint);
+    p.setColor(QPalette::Text, c.textMain);
+    p.setColor(QPalette::Button, c.surface);
+    p.setColor(QPalette::ButtonText, c.textMain);
+    p.setColor(QPalette::BrightText, c.onPrimary);
+    p.setColor(QPalette::Light, c.surface.lighter(120));
+    p.setColor(QPalette::Midlight, c.fieldBorder);
+    p.setColor(QPalette::Mid, c.fieldBorder.darker(115));
+    p.setColor(QPalette::Dark, c.textSecondary);
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0, 80));
+    p.setColor(QPalette::Highlight, c.primary);
+    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    p.setColor(QPalette::Link, c.amber);
+    p.setColor(QPalette::LinkVisited, c.amber.darker(120));
+    QColor disabledText = c.textMain;
+    disabledText.setAlphaF(0.38f);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    return p;
+}
+
+QString AppTheme::styleSheetFor(const ThemeColors &c)
+{
+    const QString primary = hex(c.primary);
+    const QString onPrimary = hex(c.onPrimary);
+    QString css;
+    // Filled buttons (the default), text buttons and outlined buttons.
+    css += QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border: none; border-radius: 12px;"
+               " padding: 16px 24px; }"
+               "QPushButton:hover { background-color: %3; }"
+               "QPushButton:pressed { background-color: %4; }"
+               "QPushButton:focus { border: 2px solid %5; padding: 14px 22px; }"
+               "QPushButton:disabled { background-color: %6; color: %7; }")
+               .arg(primary, onPrimary, hex(c.primary.lighter(125)), hex(c.primary.darker(120)), hex(c.amber),
+                    rgba(c.textMain, 0.12), rgba(c.textMain, 0.38));
+    css += QStringLiteral(
+               "QPushButton[variant=\"text\"] { background-color: transparent; color: %1; padding: 8px 12px; }"
+               "QPushButton[variant=\"text\"]:hover { background-color: %2; }"
+               "QPushButton[variant=\"text\"]:focus { border: 2px solid %3; padding: 6px 10px; }"
+               "QPushButton[variant=\"text\"]:disabled { background-color: transparent; color: %4; }"
+               "QPushButton[variant=\"outlined\"] { background-color: transparent; color: %1;"
+               " border: 1px solid %1; padding: 15px 23px; }"
+               "QPushButton[variant=\"outlined\"]:hover { background-color: %2; }"
+               "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %1; padding: 14px 22px; }"
+               "QPushButton[variant=\"outlined\"]:disabled { color: %4; border-color: %4; }")
+               .arg(primary, rgba(c.primary, 0.08), hex(c.amber), rgba(c.textMain, 0.38));
+    css += QStringLiteral("QToolButton { background-color: transparent; border: none; border-radius: 8px;"
+                          " padding: 4px; color: %1; }"
+                          "QToolButton:hover { background-color: %2; }"
+                          "QToolButton:focus { border: 2px solid %3; padding: 2px; }")
+               .arg(hex(c.textMain), rgba(c.textMain, 0.08), hex(c.amber));
+    // Input fields: inner spacing 16 on every side including the border.
+    css += QStringLiteral(
+               "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
+               " background-color: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 15px;"
+               " selection-background-color: %4; selection-color: %5; }"
+               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
+               " QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %4; padding: 14px; }"
+               "QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"], QTextEdit[error=\"true\"],"
+               " QComboBox[error=\"true\"] { border: 1px solid %6; padding: 15px; }"
+               "QLineEdit[error=\"true\"]:focus, QPlainTextEdit[error=\"true\"]:focus,"
+               " QTextEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus { border: 2px solid %6;"
+               " padding: 14px; }"
+               "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled {"
+               " color: %7; }"
+               "QComboBox QAbstractItemView { background-color: %8; color: %2; border: 1px solid %3;"
+               " selection-background-color: %9; selection-color: %2; }")
+               .arg(hex(c.fieldFill), hex(c.textMain), hex(c.fieldBorder), primary, onPrimary, hex(c.error),
+                    rgba(c.textMain, 0.38), hex(c.surface), rgba(c.primary, 0.12));
+    // A field embedded in a control that draws its own frame (CustomTextField).
+    css += QStringLiteral("QLineEdit[embedded=\"true\"], QLineEdit[embedded=\"true\"]:focus,"
+                          " QLineEdit[embedded=\"true\"][error=\"true\"] { background: transparent; border: none;"
+                          " padding: 0px; border-radius: 0px; }");
+    // Dividers.
+    css += QStringLiteral("QFrame[frameShape=\"4\"] { border: none; background-color: %1; max-height: 1px;"
+                          " min-height: 1px; }"
+                          "QFrame[frameShape=\"5\"] { border: none; background-color: %1; max-width: 1px;"
+                          " min-width: 1px; }")
+               .arg(hex(c.divider));
+    // Scroll bars: thin, rounded, no arrows.
+    css += QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
+               "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+               "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 32px; }"
+               "QScrollBar::handle:hover { background: %2; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+               .arg(rgba(c.textSecondary, 0.45), rgba(c.textSecondary, 0.75));
+    // Pop-up menus and tool tips.
+    css += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 6px; }"
+                          "QMenu::item { padding: 8px 16px; border-radius: 8px; }"
+                          "QMenu::item:selected { background-color: %4; color: %5; }"
+                          "QMenu::item:disabled { color: %6; }"
+                          "QMenu::separator { height: 1px; background: %7; margin: 4px 8px; }"
+                          "QToolTip { background-color: %2; color: %1; border: none; padding: 6px 8px; }")
+               .arg(hex(c.surface), hex(c.textMain), hex(c.fieldBorder), rgba(c.primary, 0.10), primary,
+                    rgba(c.textMain, 0.38), hex(c.divider));
+    css += QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding: 8px; border: none;"
+                          " border-bottom: 1px solid %3; }"
+                          "QProgressBar { border: none; border-radius: 4px; background-color: %4;"
+                          " text-align: center; color: %2; }"
+                          "QProgressBar::chunk { border-radius: 4px; background-color: %5; }")
+               .arg(hex(c.pageBackground), hex(c.textMain), hex(c.divider), rgba(c.amber, 0.2), hex(c.amber));
+    return css;
+}
+
+void AppTheme::setDark(bool dark, bool animate)
+{
+    if (m_installed && dark == m_colors.isDark)
+        return;
+    if (animate)
+        crossFadeWindows();
+    install(ThemeColors::forDark(dark));
+}
+
+void AppTheme::refreshFromSystem(bool animate)
+{
+    setDark(m_probe->prefersDark(platformPalette()), animate);
+}
+
+void AppTheme::setProbe(std::unique_ptr<SystemThemeProbe> probe)
+{
+    m_probe = probe ? std::move(probe) : std::make_unique<SystemThemeProbe>();
+}
+
+void AppTheme::install(const ThemeColors &colors)
+{
+    m_colors = colors;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_applying = true;
+        QApplication::setPalette(paletteFor(colors));
+        qApp->setStyleSheet(styleSheetFor(colors));
+        m_applying = false;
+    }
+    Q_EMIT changed();
+}
+
+void AppTheme::crossFadeWindows()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->isVisible() || window->width() <= 0 || window->height() <= 0 ||
+            window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup)
+            continue;
+        new ThemeFadeOverlay(window, window->grab());
+    }
+}
+
+QPalette AppTheme::platformPalette()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return QPalette();
+    if (!m_installed)
+        return QApplication::palette();
+    // Our own palette hides the platform's: drop it for a moment to read what lies beneath.
+    m_applying = true;
+    const QPalette ours = QApplication::palette();
+    QApplication::setPalette(QPalette());
+    const QPalette platform = QApplication::palette();
+    QApplication::setPalette(ours);
+    m_applying = false;
+    return platform;
+}
+
+void AppTheme::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refreshFromSystem(true);
+    });
+}
+
+bool AppTheme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_applying) {
+        const auto type = event->type();
+        if ((type == QEvent::ThemeChange && watched->isWindowType()) ||
+            (type == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()))
+            scheduleRefresh();
+    }
+    return QObject::eventFilter(watched, event);
+}
