@@ -2,6 +2,7 @@
 
 #include "core/routes/fallback_page.h"
 #include "core/routes/route_arguments.h"
+#include "core/widgets/success_screen.h"
 
 #include <QHash>
 
@@ -15,6 +16,7 @@ using Builder = std::function<Page *(const QVariantMap &)>;
 const QHash<QString, Builder> &table()
 {
     static const QHash<QString, Builder> rows = {
+        {Routes::success, [](const QVariantMap &args) -> Page * { return SuccessScreen::fromArguments(args); }},
     };
     return rows;
 }

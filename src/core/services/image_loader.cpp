@@ -1,0 +1,112 @@
+#include "core/services/image_loader.h"
+
+#include <QBuffer>
+#include <QCoroSignal>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <tuple>
+
+ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    setMemoryCacheBytes(kDefaultMemoryBytes);
+    const QString dir = diskCacheDir.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
+                            : diskCacheDir;
+    auto *disk = new QNetworkDiskCache(m_network);
+    disk->setCacheDirectory(dir);
+    disk->setMaximumCacheSize(kDiskCacheBytes);
+    m_network->setCache(disk);
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_network->setTransferTimeout(kTimeoutMs);
+}
+
+ImageLoader::~ImageLoader()
+{
+    // Nobody waits forever on a loader that is gone.
+    const auto pending = m_inFlight;
+    m_inFlight.clear();
+    for (const QString &key : pending)
+        Q_EMIT imageReady(key, QImage());
+}
+
+ImageLoader *ImageLoader::instance()
+{
+    static ImageLoader *loader = new ImageLoader; // lives as long as the process
+    return loader;
+}
+
+QString ImageLoader::keyOf(const QUrl &url) { return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded); }
+
+void ImageLoader::setMemoryCacheBytes(qint64 bytes) { m_memory.setMaxCost(qMax<qint64>(1, bytes / 1024)); }
+
+std::optional<QImage> ImageLoader::cached(const QUrl &url) const
+{
+    if (const QImage *image = m_memory.object(keyOf(url)))
+        return *image;
+    return std::nullopt;
+}
+
+bool ImageLoader::isLoading(const QUrl &url) const { return m_inFlight.contains(keyOf(url)); }
+
+QCoro::Task<QImage> ImageLoader::load(QUrl url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return QImage();
+    const QString key = keyOf(url);
+    if (const QImage *image = m_memory.object(key))
+        co_return *image;
+    if (!m_inFlight.contains(key))
+        start(key, url);
+
+    QPointer<ImageLoader> self(this);
+    while (self) {
+        const auto [doneKey, image] = co_await qCoro(this, &ImageLoader::imageReady);
+        if (doneKey == key)
+            co_return image;
+    }
+    co_return QImage();
+}
+
+void ImageLoader::start(const QString &key, const QUrl &url)
+{
+    m_inFlight.insert(key);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
+}
+
+void ImageLoader::finished(QNetworkReply *reply, const QString &key)
+{
+    reply->deleteLater();
+    QImage image;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
+        QByteArray body = reply->readAll();
+        QBuffer buffer(&body);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        image = reader.read();
+        if (image.isNull())
+            qWarning().noquote() << "ImageLoader: cannot decode" << reply->url().toString(QUrl::RemoveQuery)
+                                 << ":" << reader.errorString();
+    }
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    m_inFlight.remove(key);
+    Q_EMIT imageReady(key, image);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCache>
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Serves every network picture of the program: one network manager with a disk cache, decoded
+// images in a memory cache, and one request per address however many widgets ask at once.
+// Only http and https addresses are fetched. A failed load gives a null image and is not
+// remembered, so a later ask tries again.
+class ImageLoader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kDefaultMemoryBytes = 96LL * 1024 * 1024;
+    static constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
+    static constexpr qint64 kMaxBodyBytes = 32LL * 1024 * 1024;
+    static constexpr int kTimeoutMs = 30000;
+
+    // `diskCacheDir` empty: the user's cache folder.
+    explicit ImageLoader(const QString &diskCacheDir = QString(), QObject *parent = nullptr);
+    ~ImageLoader() override;
+
+    // The program's one loader.
+    static ImageLoader *instance();
+
+    // The decoded picture at `url`, or a null image when it cannot be had.
+    QCoro::Task<QImage> load(QUrl url);
+    // The picture when it is already decoded in memory (lets a widget skip its placeholder).
+    std::optional<QImage> cached(const QUrl &url) const;
+    bool isLoading(const QUrl &url) const;
+
+    void setMemoryCacheBytes(qint64 bytes);
+
+Q_SIGNALS:
+    // A load finished (null image on failure). Every waiter for `key` takes its result from here.
+    void imageReady(const QString &key, const QImage &image);
+
+private:
+    static QString keyOf(const QUrl &url);
+    void start(const QString &key, const QUrl &url);
+    void finished(QNetworkReply *reply, const QString &key);
+
+    QNetworkAccessManager *m_network = nullptr;
+    QCache<QString, QImage> m_memory; // cost in KiB
+    QSet<QString> m_inFlight;
+};

@@ -1,0 +1,127 @@
+#include "core/widgets/hover_scale_handler.h"
+
+#include "core/widgets/transform_effect.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> action, QWidget *parent)
+    : QWidget(parent), m_child(child)
+{
+    setObjectName(QStringLiteral("HoverScaleHandler"));
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child)
+        layout->addWidget(child);
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(kDurationMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { applyScale(value.toReal()); });
+    setAction(std::move(action));
+}
+
+void HoverScaleHandler::setAction(std::function<void()> action)
+{
+    m_action = std::move(action);
+    setFocusPolicy(m_action ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void HoverScaleHandler::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    growTo(kHoverScale);
+    QWidget::enterEvent(event);
+}
+
+void HoverScaleHandler::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    if (!hasFocus())
+        growTo(1.0);
+    QWidget::leaveEvent(event);
+}
+
+void HoverScaleHandler::focusInEvent(QFocusEvent *event)
+{
+    growTo(kHoverScale);
+    QWidget::focusInEvent(event);
+}
+
+void HoverScaleHandler::focusOutEvent(QFocusEvent *event)
+{
+    if (!m_hovered)
+        growTo(1.0);
+    QWidget::focusOutEvent(event);
+}
+
+void HoverScaleHandler::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void HoverScaleHandler::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        activate();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void HoverScaleHandler::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_action) {
+            activate();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HoverScaleHandler::activate()
+{
+    Q_EMIT clicked();
+    if (m_action)
+        m_action();
+}
+
+void HoverScaleHandler::growTo(qreal target)
+{
+    if (qFuzzyCompare(target, m_scale) && m_animation->state() != QAbstractAnimation::Running)
+        return;
+    m_animation->stop();
+    m_animation->setStartValue(m_scale);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void HoverScaleHandler::applyScale(qreal scale)
+{
+    m_scale = scale;
+    // At rest nothing extra is drawn: the effect costs an off-screen pass, so it only lives
+    // while the handler is grown or growing.
+    if (qFuzzyCompare(scale, 1.0))
+        clearTransformEffect(this);
+    else
+        transformEffectOf(this)->setScale(scale);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVariantAnimation;
+class TransformEffect;
+
+// Wraps a child that grows to 1.03 times its size while the pointer is over it (200 ms, ease-out
+// cubic) and runs an action when clicked. The growth is drawn, not laid out: neighbours stay put.
+// Keyboard focus grows it too, and Enter or Space runs the action.
+class HoverScaleHandler : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kHoverScale = 1.03;
+    static constexpr int kDurationMs = 200;
+
+    explicit HoverScaleHandler(QWidget *child, std::function<void()> action = {}, QWidget *parent = nullptr);
+
+    QWidget *child() const { return m_child; }
+    void setAction(std::function<void()> action);
+    bool isHovered() const { return m_hovered; }
+    qreal currentScale() const { return m_scale; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void growTo(qreal target);
+    void applyScale(qreal scale);
+    void activate();
+
+    QPointer<QWidget> m_child;
+    std::function<void()> m_action;
+    QVariantAnimation *m_animation = nullptr;
+    qreal m_scale = 1.0;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
