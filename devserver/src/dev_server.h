@@ -15,7 +15,22 @@ struct DevServerOptions {
     QString dataDir;  // SQLite database and uploads live here
     Seed seed = Seed::Empty;
     bool testControl = false;
-    int autoApproveDelayMs = 20000; // demo seed only: payment requests approve themselves
+    int autoApproveDelayMs = 20000; // demo seed only: payment requests approve themselves; <= 0 turns it off
+
+    // PBKDF2 rounds for new password hashes. Tests lower it to stay fast; stored hashes keep
+    // their own count, so a database written with one value still works with another.
+    int passwordIterations = 100000;
+    // How long a one-time code sent to a phone stays valid.
+    int codeLifetimeSecs = 600;
+
+    // The desktop version feed (/app-versions). Empty values keep what the database holds
+    // (on a new database: 1.0.0, 1.0.0 and the server's own sample installer).
+    QString minVersion;
+    QString latestVersion;
+    QString updateUrl;
+
+    // One console line per request (method, path, status; never headers or bodies).
+    bool logRequests = false;
 };
 
 // The stand-in backend server. Runs in the calling thread's event loop.
@@ -33,6 +48,14 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:PORT/"
     QUrl baseUrl() const;
+
+    // The demo accounts, printed by the executable at start.
+    struct DemoAccount {
+        QString role;
+        QString phone;
+        QString password;
+    };
+    static QList<DemoAccount> demoAccounts();
 
 private:
     struct Impl;

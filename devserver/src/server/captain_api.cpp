@@ -1,0 +1,7 @@
+#include "api.h"
+
+namespace devserver {
+
+void registerCaptainApi(Router &, ServerContext &) {}
+
+} // namespace devserver

@@ -1,0 +1,7 @@
+#include "api.h"
+
+namespace devserver {
+
+void registerCatalogueApi(Router &, ServerContext &) {}
+
+} // namespace devserver

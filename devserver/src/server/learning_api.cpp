@@ -1,0 +1,7 @@
+#include "api.h"
+
+namespace devserver {
+
+void registerLearningApi(Router &, ServerContext &) {}
+
+} // namespace devserver

@@ -1,0 +1,7 @@
+#include "api.h"
+
+namespace devserver {
+
+void registerMembersApi(Router &, ServerContext &) {}
+
+} // namespace devserver

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "dev_server.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+
+// The stand-in server for one test: in-process, on a free loopback port, with a fresh temporary
+// data folder and the /__test/ control surface on. Starting it points ServerConfig at it.
+//
+// The helpers block until the server has answered (a local event loop; tests only) and throw
+// std::runtime_error when the server refuses, which QtTest reports as a failure.
+class TestServer {
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct Options {
+        // Demo content: universities, courses, the two demo accounts, payment methods, ...
+        DevServerOptions::Seed seed = DevServerOptions::Seed::Demo;
+        int autoApproveDelayMs = 0; // 0: payment requests wait for approvePayment()
+        bool pointClientAtServer = true; // ServerConfig::setBaseUrl(baseUrl())
+    };
+
+    // An injected failure for requests on `path` (e.g. "/auth/login"). Leave a field unset to
+    // leave that part alone: a fault with only delayMs delays the real answer.
+    struct Fault {
+        QString path;
+        QString method;             // empty: any method
+        std::optional<int> status;  // default 500 when a body is given
+        std::optional<Json> body;   // sent as JSON
+        std::optional<QString> rawBody; // sent as text/html
+        int delayMs = 0;
+        bool drop = false;          // close the connection without answering
+        int times = 0;              // 0: until clearFaults()
+    };
+
+    struct Reply {
+        int status = 0;
+        Json body;          // null when the body is not JSON
+        QByteArray rawBody;
+    };
+
+    // The demo accounts of the demo seed (see devserver/README.md).
+    static constexpr const char *studentPhone = "0790000001";
+    static constexpr const char *studentPassword = "Student@123";
+    static constexpr const char *captainPhone = "0790000002";
+    static constexpr const char *captainPassword = "Captain@123";
+
+    TestServer();
+    explicit TestServer(const Options &options);
+    ~TestServer();
+    TestServer(const TestServer &) = delete;
+    TestServer &operator=(const TestServer &) = delete;
+
+    bool isRunning() const { return m_running; }
+    QString errorString() const { return m_error; }
+    DevServer &server() { return *m_server; }
+    QUrl baseUrl() const;    // "http://127.0.0.1:PORT/"
+    QString origin() const;  // "http://127.0.0.1:PORT"
+    QString dataDir() const; // the database and uploads
+
+    // --- the control surface ---
+    QString lastCode(const QString &phone); // throws when no code was sent to that phone
+    void addFault(const Fault &fault);
+    void addFault(const QString &path, int status, const Json &body = Json(), const QString &method = {},
+                  int times = 0);
+    void clearFaults();
+    // The requests received on a path, oldest first: [{"method","path","query","headers","body"}].
+    Json requests(const QString &path);
+    Json lastRequest(const QString &path); // the newest one; null when none
+    void clearRequests();
+    QString approvePayment(qint64 paymentId, const QString &couponCode = {}); // returns the card code
+    void rejectPayment(qint64 paymentId);
+    void approveDevice(const QString &phone, const QString &deviceType = QStringLiteral("desktop"));
+    void bindDevice(const QString &phone, const QString &deviceId, const QString &deviceType = QStringLiteral("desktop"),
+                    bool approved = true);
+    void banMember(const QString &phone, bool banned = true);
+    void setAppVersions(const QString &minVersion, const QString &latestVersion, const QString &updateUrl = {},
+                        const QString &sha256 = {});
+    qint64 createMember(const QString &phone, const QString &password, const QString &name,
+                        const QString &role = QStringLiteral("طالب"), const QString &status = QStringLiteral("نشط"));
+    QString createCoupon(const QString &code = {}, std::optional<qint64> courseId = std::nullopt);
+    qint64 addNotification(const QString &phone, const QString &title, const QString &body = {});
+    void advanceClock(qint64 seconds);
+
+    // --- plain requests ---
+    // Any request against the server (path relative to its root), waiting for the answer.
+    Reply call(const QByteArray &method, const QString &path, const Json &body = Json(),
+               const QByteArray &bearerToken = {});
+    // Signs in through /auth/login and returns the access token.
+    QByteArray signIn(const QString &phone, const QString &password,
+                      const QString &deviceId = QStringLiteral("test-device"));
+
+private:
+    Reply expectOk(const QByteArray &method, const QString &path, const Json &body = Json());
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    bool m_running = false;
+    QString m_error;
+};
