@@ -1,0 +1,107 @@
+#include "core/services/image_loader.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+class TestImageLoader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::init(); }
+
+    void init()
+    {
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+        const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
+        QVERIFY(QDir().mkpath(uploads));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor(0x00, 0x46, 0x78));
+        QVERIFY(picture.save(QDir(uploads).filePath(QStringLiteral("pic.png"))));
+        m_loader = std::make_unique<ImageLoader>(m_cacheDir.path() + QStringLiteral("/") +
+                                                 QString::number(++m_round));
+    }
+
+    void cleanup()
+    {
+        m_loader.reset();
+        m_server.reset();
+    }
+
+    // Many widgets asking for the same picture at once share one request, and later asks are
+    // answered from memory.
+    void oneRequestForManySimultaneousAsks()
+    {
+        const QString path = QStringLiteral("/uploads/pic.png");
+        TestServer::Fault slow;
+        slow.path = path;
+        slow.delayMs = 400; // keeps the first request in flight while the others ask
+        m_server->addFault(slow);
+        const QUrl url(m_server->origin() + path);
+
+        std::vector<QCoro::Task<QImage>> asks;
+        for (int i = 0; i < 6; ++i)
+            asks.push_back(m_loader->load(url));
+        QVERIFY(m_loader->isLoading(url));
+        for (auto &ask : asks) {
+            const QImage image = QCoro::waitFor(ask);
+            QCOMPARE(image.size(), QSize(64, 48));
+        }
+        QCOMPARE(m_server->requests(path).size(), size_t(1));
+
+        QVERIFY(m_loader->cached(url).has_value());
+        QCOMPARE(QCoro::waitFor(m_loader->load(url)).size(), QSize(64, 48));
+        QCOMPARE(m_server->requests(path).size(), size_t(1));
+    }
+
+    // A failure gives a null image and is not remembered: the next ask tries again.
+    void failureIsNotCached()
+    {
+        const QString path = QStringLiteral("/uploads/missing.png");
+        const QUrl url(m_server->origin() + path);
+        QVERIFY(QCoro::waitFor(m_loader->load(url)).isNull());
+        QVERIFY(!m_loader->cached(url));
+        QVERIFY(QCoro::waitFor(m_loader->load(url)).isNull());
+        QCOMPARE(m_server->requests(path).size(), size_t(2));
+    }
+
+    void undecodableBodyIsAFailure()
+    {
+        const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
+        QFile bogus(QDir(uploads).filePath(QStringLiteral("bogus.png")));
+        QVERIFY(bogus.open(QIODevice::WriteOnly));
+        bogus.write("not a picture at all");
+        bogus.close();
+        QVERIFY(QCoro::waitFor(m_loader->load(QUrl(m_server->origin() + QStringLiteral("/uploads/bogus.png")))).isNull());
+    }
+
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << "file:///etc/hostname";
+        QTest::newRow("resource") << "qrc:/assets/icons/error_outline.svg";
+        QTest::newRow("no scheme") << "uploads/pic.png";
+        QTest::newRow("empty") << "";
+    }
+
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, address);
+        QVERIFY(QCoro::waitFor(m_loader->load(QUrl(address))).isNull());
+    }
+
+private:
+    QTemporaryDir m_cacheDir;
+    int m_round = 0;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<ImageLoader> m_loader;
+};
+
+QTEST_GUILESS_MAIN(TestImageLoader)
+#include "tst_image_loader.moc"
