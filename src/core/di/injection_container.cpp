@@ -5,6 +5,7 @@
 #include "core/api/http_client.h"
 #include "core/api/network_info.h"
 #include "core/services/notification_service.h"
+#include "features/auth/repositories/auth_repository.h"
 #include "features/home/repositories/home_repository.h"
 #include "features/library/repositories/library_repository.h"
 
@@ -22,6 +23,8 @@ void initInjection() {
 
     // Feature repositories, each over the ApiConsumer, in this order:
     // AuthRepository, HomeRepository, LibraryRepository, CoursesRepository, CaptainRepository.
+    container.registerLazySingleton<AuthRepository>(
+        [] { return std::make_shared<AuthRepository>(containerOwned(sl().get<ApiConsumer>())); });
     container.registerLazySingleton<HomeRepository>(
         [] { return std::make_shared<HomeRepository>(containerOwned(sl().get<ApiConsumer>())); });
     container.registerLazySingleton<LibraryRepository>(
