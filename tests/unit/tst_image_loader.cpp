@@ -60,6 +60,23 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests(path).size(), size_t(1));
     }
 
+    // Several pictures ending in the same pass of the event loop each reach their own waiters.
+    void differentPicturesAtOnce()
+    {
+        const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
+        std::vector<QCoro::Task<QImage>> asks;
+        for (int i = 0; i < 4; ++i) {
+            QImage picture(10 + i, 10, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            QVERIFY(picture.save(QDir(uploads).filePath(name)));
+            asks.push_back(m_loader->load(QUrl(m_server->origin() + QStringLiteral("/uploads/") + name)));
+            asks.push_back(m_loader->load(QUrl(m_server->origin() + QStringLiteral("/uploads/") + name)));
+        }
+        for (size_t i = 0; i < asks.size(); ++i)
+            QCOMPARE(QCoro::waitFor(asks[i]).width(), 10 + int(i / 2));
+    }
+
     // A failure gives a null image and is not remembered: the next ask tries again.
     void failureIsNotCached()
     {

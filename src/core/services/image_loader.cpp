@@ -1,7 +1,7 @@
 #include "core/services/image_loader.h"
 
 #include <QBuffer>
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include <tuple>
+#include <utility>
 
 ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this))
@@ -29,11 +29,15 @@ ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
 
 ImageLoader::~ImageLoader()
 {
-    // Nobody waits forever on a loader that is gone.
-    const auto pending = m_inFlight;
-    m_inFlight.clear();
-    for (const QString &key : pending)
-        Q_EMIT imageReady(key, QImage());
+    // Nobody waits forever on a loader that is gone; they resume from the event loop, not from
+    // inside this destructor.
+    const auto pending = std::exchange(m_inFlight, {});
+    for (const auto &load : pending) {
+        load->done = true;
+        for (const auto waiter : std::exchange(load->waiters, {}))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
 }
 
 ImageLoader *ImageLoader::instance()
@@ -65,19 +69,14 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url)
         co_return *image;
     if (!m_inFlight.contains(key))
         start(key, url);
-
-    QPointer<ImageLoader> self(this);
-    while (self) {
-        const auto [doneKey, image] = co_await qCoro(this, &ImageLoader::imageReady);
-        if (doneKey == key)
-            co_return image;
-    }
-    co_return QImage();
+    // Waiting on the load itself (not on a signal) keeps this safe when several loads end in
+    // one pass of the event loop.
+    co_return co_await PendingAwaiter(m_inFlight.value(key));
 }
 
 void ImageLoader::start(const QString &key, const QUrl &url)
 {
-    m_inFlight.insert(key);
+    m_inFlight.insert(key, std::make_shared<Pending>());
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
@@ -107,6 +106,12 @@ void ImageLoader::finished(QNetworkReply *reply, const QString &key)
     }
     if (!image.isNull())
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-    m_inFlight.remove(key);
+    const std::shared_ptr<Pending> load = m_inFlight.take(key);
     Q_EMIT imageReady(key, image);
+    if (!load)
+        return;
+    load->done = true;
+    load->image = image;
+    for (const auto waiter : std::exchange(load->waiters, {}))
+        waiter.resume();
 }

@@ -4,11 +4,14 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
+#include <coroutine>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -41,15 +44,32 @@ public:
     void setMemoryCacheBytes(qint64 bytes);
 
 Q_SIGNALS:
-    // A load finished (null image on failure). Every waiter for `key` takes its result from here.
+    // A load finished (null image on failure).
     void imageReady(const QString &key, const QImage &image);
 
 private:
+    // One load in flight and the coroutines waiting for it.
+    struct Pending {
+        bool done = false;
+        QImage image;
+        std::vector<std::coroutine_handle<>> waiters;
+    };
+    class PendingAwaiter {
+    public:
+        explicit PendingAwaiter(std::shared_ptr<Pending> pending) : m_pending(std::move(pending)) {}
+        bool await_ready() const noexcept { return m_pending->done; }
+        void await_suspend(std::coroutine_handle<> waiter) { m_pending->waiters.push_back(waiter); }
+        QImage await_resume() const { return m_pending->image; }
+
+    private:
+        std::shared_ptr<Pending> m_pending;
+    };
+
     static QString keyOf(const QUrl &url);
     void start(const QString &key, const QUrl &url);
     void finished(QNetworkReply *reply, const QString &key);
 
     QNetworkAccessManager *m_network = nullptr;
     QCache<QString, QImage> m_memory; // cost in KiB
-    QSet<QString> m_inFlight;
+    QHash<QString, std::shared_ptr<Pending>> m_inFlight;
 };

@@ -28,7 +28,8 @@ HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> actio
 void HoverScaleHandler::setAction(std::function<void()> action)
 {
     m_action = std::move(action);
-    setFocusPolicy(m_action ? Qt::StrongFocus : Qt::NoFocus);
+    // Reached with Tab, not taken by a click: a clicked card must shrink back when the pointer leaves.
+    setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void HoverScaleHandler::enterEvent(QEnterEvent *event)

@@ -150,7 +150,11 @@ public:
             break;
         }
         case Kind::Drawer: {
-            const int preferred = m_request.width > 0 ? m_request.width : m_content->sizeHint().width();
+            int preferred = m_request.width;
+            if (preferred <= 0)
+                preferred = std::max({m_content->sizeHint().width(), m_content->minimumSizeHint().width(),
+                                      m_content->minimumWidth()});
+            preferred = std::min(preferred, m_content->maximumWidth());
             const int width = std::clamp(preferred, 0, area.width() * 85 / 100);
             const int offset = int((1.0 - m_progress) * width);
             const int x = rtl ? area.width() - width + offset : -offset;
@@ -255,9 +259,11 @@ private:
 
     int preferredHeight(int width) const
     {
-        if (m_content->hasHeightForWidth())
-            return m_content->heightForWidth(width);
-        return m_content->sizeHint().expandedTo(m_content->minimumSizeHint()).height();
+        int height = m_content->hasHeightForWidth()
+                         ? m_content->heightForWidth(width)
+                         : m_content->sizeHint().expandedTo(m_content->minimumSizeHint()).height();
+        height = std::max(height, m_content->minimumHeight());
+        return std::min(height, m_content->maximumHeight());
     }
 
     void moveFocusInside()
@@ -486,12 +492,16 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
         case QEvent::ChildAdded: {
             // Whatever the window gains later (a frame around the page stack) stays beneath us.
             auto *child = static_cast<QChildEvent *>(event)->child();
-            if (child != this && child->isWidgetType() &&
-                child->objectName() != QLatin1String("ThemeFadeOverlay") && !m_raiseQueued) {
+            if (child != this && child->isWidgetType() && !m_raiseQueued) {
                 m_raiseQueued = true;
                 QTimer::singleShot(0, this, [this] {
                     m_raiseQueued = false;
                     raise();
+                    // A theme cross-fade covers everything, the layers included.
+                    const auto fades = parentWidget()->findChildren<QWidget *>(
+                        QStringLiteral("ThemeFadeOverlay"), Qt::FindDirectChildrenOnly);
+                    for (QWidget *fade : fades)
+                        fade->raise();
                 });
             }
             break;
