@@ -3,6 +3,7 @@
 #include "core/routes/fallback_page.h"
 #include "core/routes/route_arguments.h"
 #include "core/widgets/success_screen.h"
+#include "features/splash/pages/splash_screen.h"
 
 #include <QHash>
 
@@ -16,6 +17,7 @@ using Builder = std::function<Page *(const QVariantMap &)>;
 const QHash<QString, Builder> &table()
 {
     static const QHash<QString, Builder> rows = {
+        {Routes::splash, [](const QVariantMap &) -> Page * { return new SplashScreen; }},
         {Routes::success, [](const QVariantMap &args) -> Page * { return SuccessScreen::fromArguments(args); }},
     };
     return rows;
