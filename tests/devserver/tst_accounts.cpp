@@ -283,7 +283,14 @@ private Q_SLOTS:
         QTest::newRow("delete device") << QByteArray("DELETE") << "/devices/my/1";
         QTest::newRow("notifications") << QByteArray("GET") << "/notifications";
         QTest::newRow("read all") << QByteArray("POST") << "/notifications/read-all";
+        QTest::newRow("member") << QByteArray("GET") << "/members/1";
+        QTest::newRow("member update") << QByteArray("PATCH") << "/members/1";
+        QTest::newRow("enrolment check") << QByteArray("GET") << "/course-enrollments/check/1";
+        QTest::newRow("my courses") << QByteArray("GET") << "/course-enrollments/my-courses";
+        QTest::newRow("enrol") << QByteArray("POST") << "/course-enrollments/enroll";
         QTest::newRow("payment") << QByteArray("GET") << "/payments/1";
+        QTest::newRow("stats") << QByteArray("GET") << "/captain/stats";
+        QTest::newRow("withdraw") << QByteArray("POST") << "/captain/withdrawals";
     }
 
     void protectedPathsNeedAKnownToken()

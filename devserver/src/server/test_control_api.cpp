@@ -263,7 +263,7 @@ void TestControl::registerRoutes(Router &router)
                 return QVariant(); // keep
             const Json &value = body.json().at(key);
             if (value.is_null())
-                return QString(); // cleared
+                return QStringLiteral(""); // cleared: an empty text is left out of the feed
             if (value.is_string())
                 return toQ(value.get<std::string>());
             if (value.is_number())

@@ -38,7 +38,10 @@ public:
         std::optional<Json> body;   // sent as JSON
         std::optional<QString> rawBody; // sent as text/html
         int delayMs = 0;
-        bool drop = false;          // close the connection without answering
+        // Close the connection without answering. QNetworkAccessManager silently sends a request
+        // again once when its connection closes before any answer, so to make one client request
+        // fail use times = 2 (or leave times at 0).
+        bool drop = false;
         int times = 0;              // 0: until clearFaults()
     };
 

@@ -1,0 +1,151 @@
+// The instructor side: statistics over a date range, courses, announcements, withdrawals.
+
+#include "http_test_util.h"
+
+#include <QDate>
+
+class CaptainTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestServer> server;
+    QByteArray token;
+
+    TestServer::Reply get(const QString &path) { return server->call("GET", path, Json(), token); }
+    TestServer::Reply post(const QString &path, const Json &body) { return server->call("POST", path, body, token); }
+
+private Q_SLOTS:
+    void init()
+    {
+        server = std::make_unique<TestServer>();
+        QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+        token = server->signIn(TestServer::captainPhone, TestServer::captainPassword);
+    }
+    void cleanup() { server.reset(); }
+
+    void onlyInstructors()
+    {
+        const QByteArray student = server->signIn(TestServer::studentPhone, TestServer::studentPassword);
+        for (const char *p : {"/captain/stats", "/captain/courses", "/captain/announcements", "/captain/withdrawals"}) {
+            const auto reply = server->call("GET", p, Json(), student);
+            QCOMPARE(reply.status, 403);
+            JCOMPARE(reply.body["errorCode"], "FORBIDDEN");
+        }
+        // "معلم" is an instructor too.
+        server->createMember("0793000000", "secret1", "T", "معلم");
+        QCOMPARE(server->call("GET", "/captain/stats", Json(), server->signIn("0793000000", "secret1")).status, 200);
+    }
+
+    void statisticsHonourTheRange()
+    {
+        const Json all = get("/captain/stats").body;
+        for (const char *key : {"courseCount", "studentCount", "earnings", "balance", "withdrawn", "chartData",
+                                "recentSubscriptions"})
+            QVERIFY2(all.contains(key), key);
+        QVERIFY(all["courseCount"].get<int>() >= 5);
+        QCOMPARE(all["chartData"].size(), size_t(12));
+        for (const Json &month : all["chartData"]) {
+            QVERIFY(month["studentCount"].is_number());
+            QVERIFY(month["earnings"].is_number());
+        }
+        const Json row = all["recentSubscriptions"][0];
+        for (const char *key : {"student_name", "course_title", "date", "price", "course_id"})
+            QVERIFY2(row.contains(key), key);
+        // Earnings, balance and withdrawals as money texts; balance = earnings - paid - waiting.
+        const double earnings = std::stod(all["earnings"].get<std::string>());
+        const double balance = std::stod(all["balance"].get<std::string>());
+        JCOMPARE(all["withdrawn"], "20.00");
+        QCOMPARE(balance, earnings - 20 - 5);
+
+        // The last 30 days hold fewer enrolments than all time.
+        const QDate today = QDate::currentDate();
+        const Json recent = get(QStringLiteral("/captain/stats?startDate=%1&endDate=%2")
+                                    .arg(today.addDays(-30).toString(Qt::ISODate), today.toString(Qt::ISODate)))
+                                .body;
+        QVERIFY(recent["studentCount"].get<int>() > 0);
+        QVERIFY(std::stod(recent["earnings"].get<std::string>()) < earnings);
+        JCOMPARE(recent["courseCount"], all["courseCount"]);
+        // The balance does not depend on the range.
+        JCOMPARE(recent["balance"], all["balance"]);
+
+        // A range with nothing in it.
+        const Json empty = get("/captain/stats?startDate=2001-01-01&endDate=2001-12-31").body;
+        JCOMPARE(empty["studentCount"], 0);
+        JCOMPARE(empty["earnings"], "0.00");
+        JCOMPARE(empty["recentSubscriptions"], Json::array());
+        QCOMPARE(empty["chartData"].size(), size_t(12));
+
+        QCOMPARE(get("/captain/stats?startDate=2024-13-01").status, 400);
+        QCOMPARE(get("/captain/stats?startDate=2024-05-02&endDate=2024-05-01").status, 400);
+    }
+
+    void coursesAreTheInstructorsOwn()
+    {
+        const Json courses = get("/captain/courses").body;
+        QVERIFY(courses.size() >= 5);
+        for (const Json &course : courses) {
+            JCOMPARE(course["teacher_name"], "أحمد المدرب");
+            for (const char *key : {"id", "title", "teacher_image", "featured_image", "price"})
+                QVERIFY2(course.contains(key), key);
+        }
+    }
+
+    void announcements()
+    {
+        const qint64 course = get("/captain/courses").body[0]["id"];
+        const size_t before = get("/captain/announcements").body.size();
+        QCOMPARE(post("/captain/announcements", {{"course_id", course}, {"title", "امتحان"}, {"content", "غداً"}}).status, 201);
+        QCOMPARE(post("/captain/announcements", {{"title", "للجميع"}, {"content", "مرحباً"}}).status, 201);
+        const Json list = get("/captain/announcements").body;
+        QCOMPARE(list.size(), before + 2);
+        JCOMPARE(list[0]["title"], "للجميع");
+        JCOMPARE(list[0]["course_title"], nullptr);
+        JCOMPARE(list[1]["course_id"], course);
+        QVERIFY(list[1]["course_title"].is_string());
+
+        // Enrolled students hear of it.
+        const QByteArray student = server->signIn(TestServer::studentPhone, TestServer::studentPassword);
+        JCOMPARE(server->call("GET", "/notifications", Json(), student).body[0]["title"], "للجميع");
+
+        QCOMPARE(post("/captain/announcements", {{"title", ""}, {"content", "x"}}).status, 400);
+        // A course that is not the instructor's.
+        const Json courses = server->call("GET", "/subjects").body;
+        for (const Json &c : courses) {
+            if (c["teacher_name"] != "أحمد المدرب") {
+                QCOMPARE(post("/captain/announcements", {{"course_id", c["id"]}, {"title", "x"}, {"content", "y"}}).status, 404);
+                break;
+            }
+        }
+    }
+
+    void withdrawalsAreLimitedByTheBalance()
+    {
+        const Json history = get("/captain/withdrawals").body;
+        QCOMPARE(history.size(), size_t(3));
+        for (const Json &w : history) {
+            for (const char *key : {"status", "method", "amount", "created_at"})
+                QVERIFY2(w.contains(key), key);
+        }
+        const double balance = std::stod(get("/captain/stats").body["balance"].get<std::string>());
+
+        auto reply = post("/captain/withdrawals", {{"amount", balance + 0.01}, {"method", "زين كاش"}, {"account_details", "079"}});
+        QCOMPARE(reply.status, 400);
+        JCOMPARE(reply.body["errorCode"], "INSUFFICIENT_BALANCE");
+        JCOMPARE(reply.body["message"], "عذراً، المبلغ يتجاوز رصيدك الحالي!");
+
+        // The whole balance may be asked for; it is then no longer available.
+        reply = post("/captain/withdrawals", {{"amount", balance}, {"method", "أخرى - حوالة"}, {"account_details", "079"}});
+        QCOMPARE(reply.status, 201);
+        JCOMPARE(reply.body["withdrawal"]["status"], "pending");
+        JCOMPARE(get("/captain/stats").body["balance"], "0.00");
+        QCOMPARE(post("/captain/withdrawals", {{"amount", 1}, {"method", "x"}, {"account_details", "y"}}).status, 400);
+        JCOMPARE(get("/captain/withdrawals").body[0]["method"], "أخرى - حوالة");
+
+        QCOMPARE(post("/captain/withdrawals", {{"amount", "5"}, {"method", "x"}, {"account_details", "y"}}).status, 400);
+        QCOMPARE(post("/captain/withdrawals", {{"amount", -5}, {"method", "x"}, {"account_details", "y"}}).status, 400);
+        QCOMPARE(post("/captain/withdrawals", {{"amount", 1}, {"account_details", "y"}}).status, 400);
+    }
+};
+
+QTEST_GUILESS_MAIN(CaptainTest)
+#include "tst_captain.moc"
