@@ -3,6 +3,7 @@
 #include "core/widgets/transform_effect.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -42,19 +43,24 @@ void HoverScaleHandler::enterEvent(QEnterEvent *event)
 void HoverScaleHandler::leaveEvent(QEvent *event)
 {
     m_hovered = false;
-    if (!hasFocus())
+    if (!m_keyboardFocus)
         growTo(1.0);
     QWidget::leaveEvent(event);
 }
 
 void HoverScaleHandler::focusInEvent(QFocusEvent *event)
 {
-    growTo(kHoverScale);
+    // Only focus reached from the keyboard shows: a window that merely became active does not
+    // make its first card look hovered.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (m_keyboardFocus)
+        growTo(kHoverScale);
     QWidget::focusInEvent(event);
 }
 
 void HoverScaleHandler::focusOutEvent(QFocusEvent *event)
 {
+    m_keyboardFocus = false;
     if (!m_hovered)
         growTo(1.0);
     QWidget::focusOutEvent(event);

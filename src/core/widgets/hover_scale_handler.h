@@ -10,7 +10,7 @@ class TransformEffect;
 
 // Wraps a child that grows to 1.03 times its size while the pointer is over it (200 ms, ease-out
 // cubic) and runs an action when clicked. The growth is drawn, not laid out: neighbours stay put.
-// Keyboard focus grows it too, and Enter or Space runs the action.
+// Focus reached with Tab grows it too, and Enter or Space runs the action.
 class HoverScaleHandler : public QWidget {
     Q_OBJECT
 public:
@@ -47,4 +47,5 @@ private:
     qreal m_scale = 1.0;
     bool m_hovered = false;
     bool m_pressed = false;
+    bool m_keyboardFocus = false;
 };

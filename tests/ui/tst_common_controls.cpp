@@ -1,0 +1,203 @@
+#include "core/api/server_config.h"
+#include "core/routes/app_router.h"
+#include "core/routes/route_arguments.h"
+#include "core/widgets/app_network_image.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/input_filters.h"
+#include "core/widgets/success_screen.h"
+#include "ui/app_fixture.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestCommonControls : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { AppFixture::initProcess(); }
+
+    void buttonWhileLoadingIgnoresClicks()
+    {
+        int pressed = 0;
+        CustomButton button(QStringLiteral("تسجيل الدخول"), [&] { ++pressed; });
+        button.resize(300, 56);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+        button.setLoading(true);
+        QVERIFY(!button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::keyClick(&button, Qt::Key_Return);
+        button.click(); // even a programmatic click
+        // Someone enabling it from outside does not bring the action back while loading.
+        button.setEnabled(true);
+        QVERIFY(!button.isEnabled());
+        QCOMPARE(pressed, 0);
+
+        button.setLoading(false);
+        QVERIFY(button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+
+        button.setAction({});
+        QVERIFY(!button.isEnabled());
+    }
+
+    void pictureAddressRule_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("absolute http") << "http://cdn.example.com/a.png" << "http://cdn.example.com/a.png";
+        QTest::newRow("absolute https") << "https://cdn.example.com/b.jpg" << "https://cdn.example.com/b.jpg";
+        QTest::newRow("bare file name") << "photo.png" << "http://127.0.0.1:8765/photo.png";
+        QTest::newRow("server path") << "/uploads/x.png" << "http://127.0.0.1:8765/uploads/x.png";
+        QTest::newRow("server path without slash") << "uploads/x.png" << "http://127.0.0.1:8765/uploads/x.png";
+        QTest::newRow("empty stays empty") << "" << "";
+    }
+
+    void pictureAddressRule()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, loaded);
+        QVERIFY(ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:8765/")));
+        QCOMPARE(AppNetworkImage::resolveAddress(address), loaded);
+    }
+
+    void failedPictureIcon_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("circle");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("iconSize");
+        // Port 9 on the loopback refuses at once.
+        QTest::newRow("circle 30 wide") << 30 << true << "http://127.0.0.1:9/none.png" << 16;
+        QTest::newRow("rectangle 39 wide") << 39 << false << "http://127.0.0.1:9/none.png" << 16;
+        QTest::newRow("rectangle 120 wide") << 120 << false << "http://127.0.0.1:9/none.png" << 24;
+        QTest::newRow("empty address") << 80 << false << "" << 24;
+    }
+
+    void failedPictureIcon()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, circle);
+        QFETCH(QString, address);
+        QFETCH(int, iconSize);
+        AppNetworkImage image(address);
+        image.setImageWidth(width);
+        image.setImageHeight(width);
+        if (circle)
+            image.setShape(AppNetworkImage::Shape::Circle);
+        image.show();
+        QTRY_COMPARE_WITH_TIMEOUT(image.state(), AppNetworkImage::State::Failed, 10000);
+        QCOMPARE(image.failureIconSize(), iconSize);
+        QVERIFY(!image.grab().isNull());
+    }
+
+    void successRouteDefaults()
+    {
+        AppFixture app({800, 700});
+        Page *page = app.open(Routes::success);
+        QVERIFY(qobject_cast<SuccessScreen *>(page));
+        QVERIFY(app.findByText(QStringLiteral("عملية ناجحة")));
+        QVERIFY(app.findByText(QStringLiteral("تمت العملية بنجاح")));
+        auto *button = app.findByText<CustomButton>(QStringLiteral("الاستمرار"));
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        AppFixture::click(button); // does nothing, and nothing breaks
+        QCOMPARE(app.top(), page);
+        QVERIFY(button->width() <= SuccessScreen::kMaxWidth);
+    }
+
+    void successRouteArguments()
+    {
+        AppFixture app({800, 700});
+        QWidget *receivedPage = nullptr;
+        const SuccessAction action = [&](QWidget *page) { receivedPage = page; };
+        Page *page = app.open(Routes::success, {{QStringLiteral("title"), QStringLiteral("تم التحديث بنجاح!")},
+                                                {QStringLiteral("buttonText"), QStringLiteral("العودة")},
+                                                {QStringLiteral("onPressed"), QVariant::fromValue(action)}});
+        QVERIFY(app.findByText(QStringLiteral("تم التحديث بنجاح!")));
+        QVERIFY(app.findByText(QStringLiteral("تمت العملية بنجاح")));
+        AppFixture::click(app.findByText(QStringLiteral("العودة")));
+        QCOMPARE(receivedPage, page);
+
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                 AppRouter::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                 AppRouter::generateRoute(Routes::success, {{QStringLiteral("title"), 5}}));
+    }
+
+    void formValidatesEveryFieldAndKeepsText()
+    {
+        QWidget form;
+        auto *name = new CustomTextField(QStringLiteral("الاسم"), QStringLiteral("أدخل اسمك"), &form);
+        auto *phone = new CustomTextField(QStringLiteral("رقم الهاتف"), QStringLiteral("7XXXXXXXX"), &form);
+        const auto required = [](const QString &text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("هذا الحقل مطلوب");
+            return std::nullopt;
+        };
+        name->setValidator(required);
+        phone->setValidator([](const QString &text) -> std::optional<QString> {
+            if (text.size() < 9)
+                return QStringLiteral("رقم الهاتف غير صحيح");
+            return std::nullopt;
+        });
+        phone->setText(QStringLiteral("0791"));
+
+        QVERIFY(!CustomTextField::validateAll(&form));
+        QCOMPARE(name->errorText(), QStringLiteral("هذا الحقل مطلوب"));
+        QCOMPARE(phone->errorText(), QStringLiteral("رقم الهاتف غير صحيح"));
+        QCOMPARE(phone->text(), QStringLiteral("0791"));
+        QCOMPARE(phone->lineEdit()->property("error").toBool(), true);
+
+        name->setText(QStringLiteral("سارة"));
+        phone->setText(QStringLiteral("0791234567"));
+        QVERIFY(CustomTextField::validateAll(&form));
+        QVERIFY(!name->hasError());
+        QVERIFY(!phone->hasError());
+    }
+
+    void inputFiltersRewriteWhatIsTyped()
+    {
+        CustomTextField field(QStringLiteral("رقم الهاتف"), QStringLiteral("7XXXXXXXX"));
+        field.setInputFilters({new InputFilters::DigitsOnly, new InputFilters::LengthLimit(10)});
+        field.lineEdit()->insert(QStringLiteral("٠٧٩-123 45678 9"));
+        QCOMPARE(field.text(), QStringLiteral("0791234567"));
+        field.lineEdit()->clear();
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("07a9"));
+        QCOMPARE(field.text(), QStringLiteral("079"));
+    }
+
+    void hoverGrowsAndClickRuns()
+    {
+        QWidget parent;
+        parent.resize(300, 200);
+        auto *card = new QLabel(QStringLiteral("بطاقة"));
+        int clicks = 0;
+        auto *handler = new HoverScaleHandler(card, [&] { ++clicks; }, &parent);
+        handler->setGeometry(50, 50, 200, 100);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+        QTest::mouseMove(&parent, QPoint(150, 100));
+        QTRY_VERIFY_WITH_TIMEOUT(handler->isHovered(), 10000);
+        QCOMPARE(handler->cursor().shape(), Qt::PointingHandCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(handler->currentScale(), HoverScaleHandler::kHoverScale, 10000);
+        QCOMPARE(handler->geometry(), QRect(50, 50, 200, 100)); // neighbours do not move
+
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+
+        QTest::mouseMove(&parent, QPoint(5, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(!handler->isHovered(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(handler->currentScale(), 1.0, 10000);
+        QVERIFY(!handler->graphicsEffect());
+    }
+};
+
+QTEST_MAIN(TestCommonControls)
+#include "tst_common_controls.moc"
