@@ -44,9 +44,13 @@ QString describe(QNetworkReply::NetworkError error) {
     return QStringLiteral("Connection error");
 }
 
+// The errors QNetworkReply reports for an HTTP answer with a status of 400 or more (400 itself is
+// reported as an invalid operation, 407 as a proxy error).
 bool isStatusError(QNetworkReply::NetworkError error) {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
 QByteArray standardReason(int status) {
@@ -180,7 +184,9 @@ QNetworkRequest sameOriginRequest(const QUrl &url) {
 }
 
 QString badStatusText(int status, const QByteArray &reasonPhrase) {
-    const QByteArray reason = reasonPhrase.isEmpty() ? standardReason(status) : reasonPhrase;
+    // The standard wording where there is one: servers word their reason phrases loosely.
+    const QByteArray standard = standardReason(status);
+    const QByteArray reason = standard.isEmpty() ? reasonPhrase.trimmed().left(80) : standard;
     QString text = QStringLiteral("Bad response: %1").arg(status);
     if (!reason.isEmpty()) text += u' ' + QString::fromLatin1(reason);
     return text;

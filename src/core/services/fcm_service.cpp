@@ -30,6 +30,14 @@ PushTokenProvider &provider() {
     return *providerSlot();
 }
 
+// Built outside the coroutine: g++ 12 mishandles string-builder temporaries in coroutine frames.
+QString memberPath(const QString &memberId) {
+    QString path = QStringLiteral("members/");
+    path += QString::fromLatin1(QUrl::toPercentEncoding(memberId));
+    path += QStringLiteral("/fcm-token");
+    return path;
+}
+
 } // namespace
 
 QCoro::Task<> FCMService::init() {
@@ -41,11 +49,12 @@ QCoro::Task<> FCMService::updateToken() {
     try {
         const std::optional<QString> token = co_await provider().getToken();
         if (!token || token->isEmpty()) co_return;
-        const std::optional<QString> memberId = co_await AuthHelper::getMemberId();
+        // AuthHelper::getMemberId(), read as init() then the field: co_return of a field by
+        // reference would let QCoro 0.8 move the field out.
+        co_await AuthHelper::init();
+        const std::optional<QString> memberId = AuthHelper::memberId();
         if (!memberId) co_return;
-        const QString path = QStringLiteral("members/") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(*memberId)) +
-                             QStringLiteral("/fcm-token");
+        const QString path = memberPath(*memberId);
         Json body = Json::object();
         body["fcm_token"] = json::toStd(*token);
         co_await sl().get<ApiConsumer>().patch(path, body);

@@ -51,7 +51,11 @@ void SettingsService::resetForTests() {
 }
 
 QCoro::Task<SiteSettings> SettingsService::getSettings() {
-    if (cache()) co_return *cache();
+    if (cache()) {
+        // A copy: QCoro 0.8 moves from a co_returned lvalue reference.
+        SiteSettings kept = *cache();
+        co_return kept;
+    }
 
     // A client of its own for this one request: no base URL, no token, no interceptor.
     auto *manager = new QNetworkAccessManager;
