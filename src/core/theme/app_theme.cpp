@@ -218,9 +218,15 @@ QString AppTheme::styleSheetFor(const ThemeColors &c)
                .arg(hex(c.fieldFill), hex(c.textMain), hex(c.fieldBorder), primary, onPrimary, hex(c.error),
                     rgba(c.textMain, 0.38), hex(c.surface), rgba(c.primary, 0.12));
     // A field embedded in a control that draws its own frame (CustomTextField).
+    // Its frame is white in both themes, so its text is always the dark main text.
     css += QStringLiteral("QLineEdit[embedded=\"true\"], QLineEdit[embedded=\"true\"]:focus,"
                           " QLineEdit[embedded=\"true\"][error=\"true\"] { background: transparent; border: none;"
-                          " padding: 0px; border-radius: 0px; }");
+                          " padding: 0px; border-radius: 0px; color: %1; }")
+               .arg(hex(QColor(AppColors::textMainLight)));
+    css += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                          " width: 24px; border: none; }"
+                          "QComboBox::down-arrow { image: url(:/assets/icons/combo_arrow.svg); width: 20px;"
+                          " height: 20px; }");
     // Dividers.
     css += QStringLiteral("QFrame[frameShape=\"4\"] { border: none; background-color: %1; max-height: 1px;"
                           " min-height: 1px; }"

@@ -111,6 +111,7 @@ CustomTextField::CustomTextField(const QString &label, const QString &hint, QWid
     m_edit->setPalette(palette);
     row->addWidget(m_edit, 1);
     m_box->setEdit(m_edit);
+    alignToReadingStart();
     m_box->setFocusProxy(m_edit);
     setFocusProxy(m_edit);
     column->addWidget(m_box);
@@ -130,6 +131,20 @@ CustomTextField::CustomTextField(const QString &label, const QString &hint, QWid
         m_box->update();
     });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CustomTextField::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToReadingStart();
+    QWidget::changeEvent(event);
+}
+
+void CustomTextField::alignToReadingStart()
+{
+    // Latin text (a phone number, a password) starts at the same edge as Arabic text would.
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    m_edit->setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
 }
 
 QString CustomTextField::text() const { return m_edit->text(); }

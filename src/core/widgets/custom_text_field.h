@@ -56,8 +56,12 @@ Q_SIGNALS:
     // Enter pressed in the field.
     void submitted();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void updateLeadingIcon();
+    void alignToReadingStart();
 
     QLabel *m_label = nullptr;
     FieldBox *m_box = nullptr;

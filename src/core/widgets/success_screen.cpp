@@ -9,6 +9,7 @@
 #include "core/widgets/transform_effect.h"
 
 #include <QEasingCurve>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -114,15 +115,19 @@ SuccessScreen::SuccessScreen(const QString &title, const QString &message, const
     : Page(parent), m_onPressed(std::move(onPressed))
 {
     setObjectName(QStringLiteral("SuccessScreen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 32);
-
+    // A column at most 450 wide, centred; it reaches the page's bottom edge so the rising
+    // button is never cut off by it.
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(24, 0, 24, 0);
     auto *column = new QWidget(this);
     column->setMaximumWidth(kMaxWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 24, 0, 32);
     layout->setSpacing(0);
-    outer->addWidget(column, 1, Qt::AlignHCenter);
+    outer->addStretch(1);
+    outer->addWidget(column, 100);
+    outer->addStretch(1);
 
     layout->addStretch(1);
     m_badge = new SuccessIconBadge(icon.isEmpty() ? defaultIcon : icon, column);
