@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     const QCommandLineOption demoData(QStringLiteral("demo-data"),
                                       QStringLiteral("Folder of the demo server's data."),
                                       QStringLiteral("dir"));
-    const QCommandLineOption firstFrame(QStringLiteral("bench-first-frame"),
+    QCommandLineOption firstFrame(QStringLiteral("bench-first-frame"),
                                         QStringLiteral("Quit after the first frame (start-up benchmark)."));
     firstFrame.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({demo, server, demoData, firstFrame});
