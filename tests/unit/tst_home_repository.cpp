@@ -38,6 +38,47 @@ private:
     }
 };
 
+// QCoro::waitFor never returns when the task throws; this one hands the exception back.
+struct Outcome {
+    std::exception_ptr failure;
+};
+
+template <typename T>
+QCoro::Task<Outcome> capture(QCoro::Task<T> task, std::optional<T> &out)
+{
+    try {
+        out = co_await task;
+    } catch (...) {
+        co_return Outcome{std::current_exception()};
+    }
+    co_return Outcome{};
+}
+
+QCoro::Task<Outcome> capture(QCoro::Task<> task)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        co_return Outcome{std::current_exception()};
+    }
+    co_return Outcome{};
+}
+
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    std::optional<T> out;
+    if (auto outcome = QCoro::waitFor(capture(std::move(task), out)); outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    return std::move(*out);
+}
+
+void wait(QCoro::Task<> task)
+{
+    if (auto outcome = QCoro::waitFor(capture(std::move(task))); outcome.failure)
+        std::rethrow_exception(outcome.failure);
+}
+
 } // namespace
 
 class TestHomeRepository : public QObject {
@@ -56,11 +97,11 @@ private Q_SLOTS:
     void listsCallTheirPaths()
     {
         api->answer = Json::parse(R"([{"id": 1, "name": "a"}, {"id": 2, "name": "b"}])");
-        const auto universities = QCoro::waitFor(repo->getUniversities());
+        const auto universities = wait(repo->getUniversities());
         QCOMPARE(universities.size(), size_t(2));
         QVERIFY(universities[1]["name"] == "b"); // server order
-        QCoro::waitFor(repo->getColleges(12));
-        QCoro::waitFor(repo->getComments());
+        wait(repo->getColleges(12));
+        wait(repo->getComments());
         QCOMPARE(api->calls.size(), size_t(3));
         QCOMPARE(api->calls[0].path, QStringLiteral("universities"));
         QCOMPARE(api->calls[1].path, QStringLiteral("universities/12/colleges"));
@@ -80,29 +121,29 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         api->answer = Json::parse(body.toStdString());
-        QVERIFY(QCoro::waitFor(repo->getUniversities()).empty());
-        QVERIFY(QCoro::waitFor(repo->getColleges(3)).empty());
-        QVERIFY(QCoro::waitFor(repo->getComments()).empty());
+        QVERIFY(wait(repo->getUniversities()).empty());
+        QVERIFY(wait(repo->getColleges(3)).empty());
+        QVERIFY(wait(repo->getComments()).empty());
     }
 
     void elementThatIsNotAnObjectFails()
     {
         api->answer = Json::parse(R"([{"id": 1, "name": "a"}, 7])");
-        QVERIFY_THROWS_EXCEPTION(DecodeError, QCoro::waitFor(repo->getUniversities()));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, wait(repo->getUniversities()));
     }
 
     void failuresReachTheCaller()
     {
         api->fail = true;
-        QVERIFY_THROWS_EXCEPTION(ServerException, QCoro::waitFor(repo->getComments()));
+        QVERIFY_THROWS_EXCEPTION(ServerException, wait(repo->getComments()));
         QVERIFY_THROWS_EXCEPTION(ServerException,
-                                 QCoro::waitFor(repo->submitComment(QStringLiteral("m"), QStringLiteral("n"))));
+                                 wait(repo->submitComment(QStringLiteral("m"), QStringLiteral("n"))));
     }
 
     void submittedCommentCarriesFixedDescriptionAndSource()
     {
         api->answer = Json::object();
-        QCoro::waitFor(repo->submitComment(QStringLiteral("منصة رائعة"), QStringLiteral("سارة")));
+        wait(repo->submitComment(QStringLiteral("منصة رائعة"), QStringLiteral("سارة")));
         QCOMPARE(api->calls.size(), size_t(1));
         const auto &call = api->calls[0];
         QCOMPARE(call.verb, QStringLiteral("POST"));
