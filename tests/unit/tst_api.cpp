@@ -21,9 +21,7 @@ namespace {
 
 // Runs a request to its end and hands back the exception it threw, if any. (QCoro::waitFor
 // itself never returns when the task throws.)
-template <typename Exception>
-std::optional<Exception> failureOf(QCoro::Task<Json> &&task)
-{
+template <typename Exception> std::optional<Exception> failureOf(QCoro::Task<Json> &&task) {
     std::optional<Exception> failure;
     QCoro::waitFor([](QCoro::Task<Json> running, std::optional<Exception> &out) -> QCoro::Task<> {
         try {
@@ -36,8 +34,7 @@ std::optional<Exception> failureOf(QCoro::Task<Json> &&task)
     return failure;
 }
 
-QString headerOf(const Json &request, const char *name)
-{
+QString headerOf(const Json &request, const char *name) {
     const Json &headers = request.at("headers");
     return headers.contains(name) ? QString::fromStdString(headers.at(name).get<std::string>()) : QString();
 }
@@ -51,8 +48,7 @@ class TestApi : public QObject {
     std::shared_ptr<HttpClient> m_client;
     std::unique_ptr<DioConsumer> m_api;
 
-    void saveToken(const Opt &token)
-    {
+    void saveToken(const Opt &token) {
         if (token)
             QCoro::waitFor(SecureCacheHelper().saveData(*token));
         else
@@ -61,15 +57,13 @@ class TestApi : public QObject {
     Opt storedToken() { return QCoro::waitFor(SecureCacheHelper().getData()); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         TestEnvironment::init();
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         saveToken(std::nullopt);
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
@@ -79,8 +73,7 @@ private Q_SLOTS:
         m_api = std::make_unique<DioConsumer>(m_client);
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         m_api.reset();
         m_client.reset();
         m_server.reset();
@@ -88,31 +81,42 @@ private Q_SLOTS:
 
     // --- addresses ---
 
-    void pathsJoinTheBaseUrl_data()
-    {
+    void pathsJoinTheBaseUrl_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("address");
         const QString base = QStringLiteral("https://api.tilvara.test/v1/");
-        QTest::newRow("relative") << base << "auth/login" << "{}" << "https://api.tilvara.test/v1/auth/login";
-        QTest::newRow("leading slash collapses") << base << "/auth/register/cancel" << "{}"
+        QTest::newRow("relative") << base << "auth/login"
+                                  << "{}"
+                                  << "https://api.tilvara.test/v1/auth/login";
+        QTest::newRow("leading slash collapses") << base << "/auth/register/cancel"
+                                                 << "{}"
                                                  << "https://api.tilvara.test/v1/auth/register/cancel";
-        QTest::newRow("absolute https as it is") << base << "https://cdn.test/a?x=1" << "{}" << "https://cdn.test/a?x=1";
-        QTest::newRow("absolute http as it is") << base << "http://other.test/b" << "{}" << "http://other.test/b";
-        QTest::newRow("other schemes stay under the base") << base << "file:///etc/passwd" << "{}"
-                                                           << "https://api.tilvara.test/v1/file:///etc/passwd";
-        QTest::newRow("query is encoded") << base << "subjects" << R"({"q":"a b&c+d/é=","n":5,"r":10.0})"
-                                          << "https://api.tilvara.test/v1/subjects?q=a%20b%26c%2Bd%2F%C3%A9%3D&n=5&r=10.0";
-        QTest::newRow("query joins an existing one") << base << "subjects?page=2" << R"({"x":"1"})"
+        QTest::newRow("absolute https as it is") << base << "https://cdn.test/a?x=1"
+                                                 << "{}"
+                                                 << "https://cdn.test/a?x=1";
+        QTest::newRow("absolute http as it is") << base << "http://other.test/b"
+                                                << "{}"
+                                                << "http://other.test/b";
+        QTest::newRow("other schemes stay under the base")
+            << base << "file:///etc/passwd"
+            << "{}"
+            << "https://api.tilvara.test/v1/file:///etc/passwd";
+        QTest::newRow("query is encoded")
+            << base << "subjects"
+            << R"({"q":"a b&c+d/é=","n":5,"r":10.0})"
+            << "https://api.tilvara.test/v1/subjects?q=a%20b%26c%2Bd%2F%C3%A9%3D&n=5&r=10.0";
+        QTest::newRow("query joins an existing one") << base << "subjects?page=2"
+                                                     << R"({"x":"1"})"
                                                      << "https://api.tilvara.test/v1/subjects?page=2&x=1";
-        QTest::newRow("array repeats the key, null is left out")
-            << base << "s" << R"({"id":[1,2],"none":null})" << "https://api.tilvara.test/v1/s?id=1&id=2";
+        QTest::newRow("array repeats the key, null is left out") << base << "s"
+                                                                 << R"({"id":[1,2],"none":null})"
+                                                                 << "https://api.tilvara.test/v1/s?id=1&id=2";
         QTest::newRow("device path") << base << EndPoint::deleteMyDevice("5") << "{}"
                                      << "https://api.tilvara.test/v1/devices/my/5";
     }
-    void pathsJoinTheBaseUrl()
-    {
+    void pathsJoinTheBaseUrl() {
         QFETCH(QString, base);
         QFETCH(QString, path);
         QFETCH(QString, query);
@@ -125,20 +129,18 @@ private Q_SLOTS:
 
     // --- the error body ---
 
-    void errorModelReading_data()
-    {
+    void errorModelReading_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<Opt>("errorCode");
-        QTest::newRow("all keys") << R"({"status":403,"message":"محظور","errorCode":"BANNED"})" << 403 << "محظور"
-                                  << Opt("BANNED");
+        QTest::newRow("all keys") << R"({"status":403,"message":"محظور","errorCode":"BANNED"})" << 403
+                                  << "محظور" << Opt("BANNED");
         QTest::newRow("absent keys") << "{}" << 0 << "An unknown error occurred" << Opt();
         QTest::newRow("null keys") << R"({"status":null,"message":null,"errorCode":null})" << 0
                                    << "An unknown error occurred" << Opt();
     }
-    void errorModelReading()
-    {
+    void errorModelReading() {
         QFETCH(QString, body);
         QFETCH(int, status);
         QFETCH(QString, message);
@@ -151,16 +153,14 @@ private Q_SLOTS:
 
     // --- the bearer token ---
 
-    void bearerTokenFromTheStore_data()
-    {
+    void bearerTokenFromTheStore_data() {
         QTest::addColumn<Opt>("token");
         QTest::addColumn<QString>("header");
         QTest::newRow("no token") << Opt() << "";
         QTest::newRow("empty token") << Opt("") << "";
         QTest::newRow("token") << Opt("tok-123") << "Bearer tok-123";
     }
-    void bearerTokenFromTheStore()
-    {
+    void bearerTokenFromTheStore() {
         QFETCH(Opt, token);
         QFETCH(QString, header);
         saveToken(token);
@@ -173,8 +173,7 @@ private Q_SLOTS:
         QCOMPARE(headerOf(received, "content-type"), QStringLiteral("application/json"));
     }
 
-    void refusedTokenIsDropped_data()
-    {
+    void refusedTokenIsDropped_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("dropped");
@@ -186,8 +185,7 @@ private Q_SLOTS:
         QTest::newRow("403 banned as text") << 403 << R"({"is_banned":"true"})" << false;
         QTest::newRow("500") << 500 << R"({"message":"خطأ"})" << false;
     }
-    void refusedTokenIsDropped()
-    {
+    void refusedTokenIsDropped() {
         QFETCH(int, status);
         QFETCH(QString, body);
         QFETCH(bool, dropped);
@@ -225,25 +223,30 @@ private Q_SLOTS:
 
     // --- failures ---
 
-    void failuresBecomeServerExceptions_data()
-    {
+    void failuresBecomeServerExceptions_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("jsonBody");
         QTest::addColumn<QString>("rawBody");
         QTest::addColumn<QString>("message");
         QTest::addColumn<Opt>("errorCode");
         QTest::newRow("server message and code")
-            << 403 << R"({"message":"الجهاز بانتظار الموافقة","errorCode":"DEVICE_PENDING"})" << ""
+            << 403 << R"({"message":"الجهاز بانتظار الموافقة","errorCode":"DEVICE_PENDING"})"
+            << ""
             << "الجهاز بانتظار الموافقة" << Opt("DEVICE_PENDING");
-        QTest::newRow("object without a message") << 400 << R"({"errorCode":"X"})" << ""
+        QTest::newRow("object without a message") << 400 << R"({"errorCode":"X"})"
+                                                  << ""
                                                   << "An unknown error occurred" << Opt("X");
-        QTest::newRow("html page") << 500 << "" << "<html><body>Oops</body></html>"
+        QTest::newRow("html page") << 500 << ""
+                                   << "<html><body>Oops</body></html>"
                                    << "Bad response: 500 Internal Server Error" << Opt();
-        QTest::newRow("array body") << 502 << "[1,2]" << "" << "Bad response: 502 Bad Gateway" << Opt();
-        QTest::newRow("empty body") << 404 << "" << "" << "Bad response: 404 Not Found" << Opt();
+        QTest::newRow("array body") << 502 << "[1,2]"
+                                    << ""
+                                    << "Bad response: 502 Bad Gateway" << Opt();
+        QTest::newRow("empty body") << 404 << ""
+                                    << ""
+                                    << "Bad response: 404 Not Found" << Opt();
     }
-    void failuresBecomeServerExceptions()
-    {
+    void failuresBecomeServerExceptions() {
         QFETCH(int, status);
         QFETCH(QString, jsonBody);
         QFETCH(QString, rawBody);
@@ -257,39 +260,40 @@ private Q_SLOTS:
         else
             fault.rawBody = rawBody;
         m_server->addFault(fault);
-        const auto failure = failureOf<ServerException>(m_api->post(QStringLiteral("broken"), Json{{"a", 1}}));
+        const auto failure =
+            failureOf<ServerException>(m_api->post(QStringLiteral("broken"), Json{{"a", 1}}));
         QVERIFY(failure);
         QCOMPARE(failure->message(), message);
         QCOMPARE(QString::fromUtf8(failure->what()), message);
         QCOMPARE(failure->errorCode(), errorCode);
     }
 
-    void unreadableErrorBodyReachesTheCaller_data()
-    {
+    void unreadableErrorBodyReachesTheCaller_data() {
         QTest::addColumn<QString>("body");
         QTest::newRow("status as text") << R"({"status":"500","message":"x"})";
         QTest::newRow("real status") << R"({"status":500.5})";
         QTest::newRow("message as number") << R"({"message":5})";
         QTest::newRow("errorCode as number") << R"({"message":"x","errorCode":12})";
     }
-    void unreadableErrorBodyReachesTheCaller()
-    {
+    void unreadableErrorBodyReachesTheCaller() {
         QFETCH(QString, body);
         m_server->addFault(QStringLiteral("/broken"), 400, *json::parse(body.toUtf8()));
         QVERIFY(failureOf<DecodeError>(m_api->get(QStringLiteral("broken"))));
     }
 
-    void transportFailures_data()
-    {
+    void transportFailures_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no answer in time") << "delay" << "Receive timed out";
-        QTest::newRow("dropped connection") << "drop" << "Connection closed by the server";
-        QTest::newRow("nobody listening") << "refused" << "Connection refused";
-        QTest::newRow("body past the cap") << "large" << "Response too large (over 4096 bytes)";
+        QTest::newRow("no answer in time") << "delay"
+                                           << "Receive timed out";
+        QTest::newRow("dropped connection") << "drop"
+                                            << "Connection closed by the server";
+        QTest::newRow("nobody listening") << "refused"
+                                          << "Connection refused";
+        QTest::newRow("body past the cap") << "large"
+                                           << "Response too large (over 4096 bytes)";
     }
-    void transportFailures()
-    {
+    void transportFailures() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
         m_client->options().receiveTimeout = std::chrono::milliseconds(300);
@@ -311,8 +315,7 @@ private Q_SLOTS:
             probe.close();
             QVERIFY(ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         }
-        if (!fault.path.isEmpty() && kind != QLatin1String("refused"))
-            m_server->addFault(fault);
+        if (!fault.path.isEmpty() && kind != QLatin1String("refused")) m_server->addFault(fault);
 
         const auto failure = failureOf<ServerException>(m_api->get(QStringLiteral("flaky")));
         QVERIFY(failure);
@@ -323,24 +326,24 @@ private Q_SLOTS:
 
     // --- bodies ---
 
-    void answersComeBackDecoded()
-    {
+    void answersComeBackDecoded() {
         m_server->addFault(QStringLiteral("/list"), 200, Json::parse(R"([{"id":1,"price":10.0}])"));
         const Json answer = QCoro::waitFor(m_api->get(QStringLiteral("/list"), Json{{"page", 2}}));
         QVERIFY(answer == Json::parse(R"([{"id":1,"price":10.0}])"));
         QCOMPARE(json::textOf(answer.at(0).at("price")), QStringLiteral("10.0"));
-        QCOMPARE(QString::fromStdString(m_server->lastRequest(QStringLiteral("/list")).at("query").get<std::string>()),
+        QCOMPARE(QString::fromStdString(
+                     m_server->lastRequest(QStringLiteral("/list")).at("query").get<std::string>()),
                  QStringLiteral("page=2"));
     }
 
-    void jsonBodiesForPostAndPatch()
-    {
+    void jsonBodiesForPostAndPatch() {
         m_server->addFault(QStringLiteral("/members/7"), 200, Json::object());
         QCoro::waitFor(m_api->patch(QStringLiteral("members/7"), Json{{"name", "هدى"}, {"amount", 5.0}}));
         const Json received = m_server->lastRequest(QStringLiteral("/members/7"));
         QCOMPARE(QString::fromStdString(received.at("method").get<std::string>()), QStringLiteral("PATCH"));
         QCOMPARE(headerOf(received, "content-type"), QStringLiteral("application/json"));
-        QVERIFY(Json::parse(received.at("body").get<std::string>()) == Json({{"name", "هدى"}, {"amount", 5.0}}));
+        QVERIFY(Json::parse(received.at("body").get<std::string>()) ==
+                Json({{"name", "هدى"}, {"amount", 5.0}}));
 
         m_server->addFault(QStringLiteral("/devices/my/5"), 200, Json::object());
         QCoro::waitFor(m_api->delete_(EndPoint::deleteMyDevice(QStringLiteral("5"))));
@@ -349,8 +352,7 @@ private Q_SLOTS:
                  QStringLiteral("DELETE"));
     }
 
-    void multipartFormAsTheServerReceivesIt()
-    {
+    void multipartFormAsTheServerReceivesIt() {
         QTemporaryDir dir;
         const QString picture = dir.filePath(QStringLiteral("إيصال 1.png"));
         QFile file(picture);
@@ -359,31 +361,34 @@ private Q_SLOTS:
         file.close();
 
         m_server->addFault(QStringLiteral("/payments"), 201, Json{{"requestId", 9}});
-        const FormData form{{QStringLiteral("payment_method_id"), QStringLiteral("2")},
-                            {QStringLiteral("sender_name"), QStringLiteral("سارة \"س\"")},
-                            {QStringLiteral("proof_image"), FormFile::fromPath(picture)},
-                            {QStringLiteral("notes"), FormFile::fromBytes("raw", QStringLiteral("notes.weird"))}};
+        const FormData form{
+            {QStringLiteral("payment_method_id"), QStringLiteral("2")},
+            {QStringLiteral("sender_name"), QStringLiteral("سارة \"س\"")},
+            {QStringLiteral("proof_image"), FormFile::fromPath(picture)},
+            {QStringLiteral("notes"), FormFile::fromBytes("raw", QStringLiteral("notes.weird"))}};
         const Json answer = QCoro::waitFor(m_api->post(QStringLiteral("payments"), form, true));
         QVERIFY(answer == Json({{"requestId", 9}}));
 
         const Json received = m_server->lastRequest(QStringLiteral("/payments"));
-        QVERIFY(headerOf(received, "content-type").startsWith(QLatin1String("multipart/form-data; boundary=")));
+        QVERIFY(
+            headerOf(received, "content-type").startsWith(QLatin1String("multipart/form-data; boundary=")));
         const Json &parts = received.at("body");
         QVERIFY(parts.is_array());
         QCOMPARE(parts.size(), size_t(4));
         QCOMPARE(json::textOf(parts[0].at("name")), QStringLiteral("payment_method_id"));
         QCOMPARE(json::textOf(parts[0].at("text")), QStringLiteral("2"));
-        QCOMPARE(QString::fromStdString(parts[1].at("text").get<std::string>()), QStringLiteral("سارة \"س\""));
+        QCOMPARE(QString::fromStdString(parts[1].at("text").get<std::string>()),
+                 QStringLiteral("سارة \"س\""));
         QCOMPARE(json::textOf(parts[2].at("name")), QStringLiteral("proof_image"));
-        QCOMPARE(QString::fromStdString(parts[2].at("filename").get<std::string>()), QStringLiteral("إيصال 1.png"));
+        QCOMPARE(QString::fromStdString(parts[2].at("filename").get<std::string>()),
+                 QStringLiteral("إيصال 1.png"));
         QCOMPARE(json::textOf(parts[2].at("contentType")), QStringLiteral("image/png"));
         QCOMPARE(parts[2].at("size").get<int>(), 3000);
         QCOMPARE(json::textOf(parts[3].at("filename")), QStringLiteral("notes.weird"));
         QCOMPARE(json::textOf(parts[3].at("contentType")), QStringLiteral("application/octet-stream"));
     }
 
-    void mapSentAsFormWhenAsked()
-    {
+    void mapSentAsFormWhenAsked() {
         m_server->addFault(QStringLiteral("/form"), 200, Json::object());
         QCoro::waitFor(m_api->post(QStringLiteral("form"), Json{{"amount", 5.0}, {"name", "x"}}, true));
         const Json received = m_server->lastRequest(QStringLiteral("/form"));
@@ -392,9 +397,9 @@ private Q_SLOTS:
         QCOMPARE(json::textOf(received.at("body")[1].at("name")), QStringLiteral("name"));
     }
 
-    void unreadableFileIsNotAServerFailure()
-    {
-        const FormData form{{QStringLiteral("avatar"), FormFile::fromPath(QStringLiteral("/nonexistent/a.png"))}};
+    void unreadableFileIsNotAServerFailure() {
+        const FormData form{
+            {QStringLiteral("avatar"), FormFile::fromPath(QStringLiteral("/nonexistent/a.png"))}};
         QVERIFY(failureOf<FormDataError>(m_api->post(QStringLiteral("members/1/avatar"), form)));
         QVERIFY(m_server->requests(QStringLiteral("/members/1/avatar")).empty());
     }

@@ -21,32 +21,25 @@ using Opt = std::optional<QString>;
 namespace {
 
 // Every console line of the process, to show that no secret is ever written.
-QStringList &consoleLines()
-{
+QStringList &consoleLines() {
     static QStringList lines;
     return lines;
 }
 QtMessageHandler previousHandler = nullptr;
-void recordConsole(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void recordConsole(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     consoleLines().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
+    if (previousHandler) previousHandler(type, context, message);
 }
 
 class FakeDevice : public DeviceInfoFacility {
 public:
     bool fail = false;
-    QString machineId() override
-    {
-        if (fail)
-            throw std::runtime_error("registry key missing");
+    QString machineId() override {
+        if (fail) throw std::runtime_error("registry key missing");
         return QStringLiteral("{6F1B-42}");
     }
-    QString computerName() override
-    {
-        if (fail)
-            throw std::runtime_error("no host name");
+    QString computerName() override {
+        if (fail) throw std::runtime_error("no host name");
         return QStringLiteral("STUDY-PC");
     }
 };
@@ -56,14 +49,12 @@ public:
     QCoro::Task<std::optional<QString>> getToken() override { co_return QStringLiteral("push-secret-1"); }
 };
 
-QString headerOf(const Json &request, const char *name)
-{
+QString headerOf(const Json &request, const char *name) {
     const Json &headers = request.at("headers");
     return headers.contains(name) ? QString::fromStdString(headers.at(name).get<std::string>()) : QString();
 }
 
-QString unavailableBaseUrl()
-{
+QString unavailableBaseUrl() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     const quint16 port = probe.serverPort();
@@ -82,8 +73,7 @@ class TestServices : public QObject {
 
     NotificationService &service() { return NotificationService::instance(); }
 
-    void signInAs(const QByteArray &token, const QString &id = QStringLiteral("1"))
-    {
+    void signInAs(const QByteArray &token, const QString &id = QStringLiteral("1")) {
         AuthHelper::SignIn user;
         user.id = id;
         user.name = QStringLiteral("Sara");
@@ -93,14 +83,12 @@ class TestServices : public QObject {
         QCoro::waitFor(AuthHelper::login(user));
     }
 
-    void serveNotifications(const Json &list)
-    {
+    void serveNotifications(const Json &list) {
         m_server->addFault(QStringLiteral("/notifications"), 200, list, QStringLiteral("GET"));
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         previousHandler = qInstallMessageHandler(recordConsole);
         TestEnvironment::init();
         m_server = std::make_unique<TestServer>();
@@ -110,8 +98,7 @@ private Q_SLOTS:
         QVERIFY(!m_token.isEmpty());
     }
 
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         AuthHelper::setSignedInHook({});
@@ -123,8 +110,7 @@ private Q_SLOTS:
         FCMService::setTokenProvider(nullptr);
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         // No token, push token or password in anything written to the console.
         for (const QString &line : consoleLines()) {
             QVERIFY2(!line.contains(QString::fromLatin1(m_token)), qPrintable(line));
@@ -137,8 +123,7 @@ private Q_SLOTS:
 
     // --- device identity ---
 
-    void deviceIdentity()
-    {
+    void deviceIdentity() {
         auto fake = std::make_shared<FakeDevice>();
         DeviceService::setFacility(fake);
         QVERIFY(DeviceService::getDeviceInfo().toJson() ==
@@ -147,33 +132,43 @@ private Q_SLOTS:
         fake->fail = true;
         QTest::ignoreMessage(QtWarningMsg, "DeviceService.getDeviceId error: registry key missing");
         QTest::ignoreMessage(QtWarningMsg, "DeviceService.getDeviceName error: no host name");
-        QVERIFY(DeviceService::getDeviceInfo().toJson() ==
-                Json({{"deviceId", "error-device"}, {"deviceType", "desktop"}, {"deviceName", "Unknown Device"}}));
+        QVERIFY(DeviceService::getDeviceInfo().toJson() == Json({{"deviceId", "error-device"},
+                                                                 {"deviceType", "desktop"},
+                                                                 {"deviceName", "Unknown Device"}}));
     }
 
-    void platformIdentityIsStable()
-    {
+    void platformIdentityIsStable() {
         QCOMPARE(DeviceService::getDeviceId(), DeviceService::getDeviceId());
         QVERIFY(!DeviceService::getDeviceName().isEmpty());
     }
 
     // --- notification records ---
 
-    void notificationReading_data()
-    {
+    void notificationReading_data() {
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("read");
-        QTest::newRow("read as 1") << R"({"id":12,"title":"t","is_read":1})" << "12" << "t" << true;
-        QTest::newRow("read as true") << R"({"id":"a7","is_read":true})" << "a7" << "" << true;
-        QTest::newRow("0") << R"({"id":1,"is_read":0})" << "1" << "" << false;
-        QTest::newRow("false") << R"({"id":1,"is_read":false})" << "1" << "" << false;
-        QTest::newRow("text 1") << R"({"id":1,"is_read":"1"})" << "1" << "" << false;
-        QTest::newRow("absent") << R"({"id":1,"title":null})" << "1" << "" << false;
+        QTest::newRow("read as 1") << R"({"id":12,"title":"t","is_read":1})"
+                                   << "12"
+                                   << "t" << true;
+        QTest::newRow("read as true") << R"({"id":"a7","is_read":true})"
+                                      << "a7"
+                                      << "" << true;
+        QTest::newRow("0") << R"({"id":1,"is_read":0})"
+                           << "1"
+                           << "" << false;
+        QTest::newRow("false") << R"({"id":1,"is_read":false})"
+                               << "1"
+                               << "" << false;
+        QTest::newRow("text 1") << R"({"id":1,"is_read":"1"})"
+                                << "1"
+                                << "" << false;
+        QTest::newRow("absent") << R"({"id":1,"title":null})"
+                                << "1"
+                                << "" << false;
     }
-    void notificationReading()
-    {
+    void notificationReading() {
         QFETCH(QString, element);
         QFETCH(QString, id);
         QFETCH(QString, title);
@@ -185,54 +180,51 @@ private Q_SLOTS:
         QCOMPARE(n.isRead(), read);
     }
 
-    void notificationDates_data()
-    {
+    void notificationDates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
         const QDateTime utc(QDate(2025, 3, 4), QTime(10, 20, 30), Qt::UTC);
         QTest::newRow("utc") << "2025-03-04T10:20:30Z" << utc;
         QTest::newRow("microseconds") << "2025-03-04T10:20:30.123456Z" << utc.addMSecs(123);
         QTest::newRow("offset") << "2025-03-04T13:20:30+03:00" << utc;
-        QTest::newRow("space, local") << "2025-03-04 10:20:30"
-                                      << QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30), Qt::LocalTime);
+        QTest::newRow("space, local")
+            << "2025-03-04 10:20:30" << QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30), Qt::LocalTime);
         QTest::newRow("date only") << "2025-03-04" << QDate(2025, 3, 4).startOfDay();
     }
-    void notificationDates()
-    {
+    void notificationDates() {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
         QCOMPARE(parseIsoDateTime(text).toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
     }
 
-    void missingDateIsTheMomentOfReading()
-    {
+    void missingDateIsTheMomentOfReading() {
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(AppNotification::fromJson(Json{{"id", 1}}, now).createdAt(), now);
     }
 
-    void malformedNotificationsAreRefused_data()
-    {
+    void malformedNotificationsAreRefused_data() {
         QTest::addColumn<QString>("element");
         QTest::newRow("not an object") << "[1]";
         QTest::newRow("title as number") << R"({"id":1,"title":5})";
         QTest::newRow("bad date") << R"({"id":1,"created_at":"yesterday"})";
         QTest::newRow("date as number") << R"({"id":1,"created_at":17})";
     }
-    void malformedNotificationsAreRefused()
-    {
+    void malformedNotificationsAreRefused() {
         QFETCH(QString, element);
         QVERIFY_THROWS_EXCEPTION(DecodeError, AppNotification::fromJson(*json::parse(element.toUtf8())));
     }
 
     // --- notification service ---
 
-    void fetchAndMarkAgainstTheServer()
-    {
+    void fetchAndMarkAgainstTheServer() {
         signInAs(m_token);
-        const qint64 first = m_server->addNotification(m_phone, QStringLiteral("أهلاً"), QStringLiteral("مرحباً"));
+        const qint64 first =
+            m_server->addNotification(m_phone, QStringLiteral("أهلاً"), QStringLiteral("مرحباً"));
         m_server->addNotification(m_phone, QStringLiteral("دورة جديدة"));
         m_server->addNotification(m_phone, QStringLiteral("تذكير"));
-        QCOMPARE(m_server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(first), {}, m_token).status, 200);
+        QCOMPARE(
+            m_server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(first), {}, m_token).status,
+            200);
 
         QSignalSpy published(&service(), &NotificationService::notificationsChanged);
         QCoro::waitFor(service().fetchNotifications());
@@ -241,7 +233,8 @@ private Q_SLOTS:
         QCOMPARE(service().unreadCount(), 2);
 
         const Json received = m_server->lastRequest(QStringLiteral("/notifications"));
-        QCOMPARE(headerOf(received, "authorization"), QStringLiteral("Bearer ") + QString::fromLatin1(m_token));
+        QCOMPARE(headerOf(received, "authorization"),
+                 QStringLiteral("Bearer ") + QString::fromLatin1(m_token));
         QCOMPARE(headerOf(received, "accept"), QStringLiteral("application/json"));
         QCOMPARE(headerOf(received, "content-type"), QString());
 
@@ -254,8 +247,7 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 2);
     }
 
-    void markOneAsRead()
-    {
+    void markOneAsRead() {
         signInAs(m_token);
         serveNotifications(Json::parse(R"([{"id":4,"title":"a"},{"id":5,"title":"b"}])"));
         QCoro::waitFor(service().fetchNotifications());
@@ -269,8 +261,9 @@ private Q_SLOTS:
         QCoro::waitFor(service().markAsRead(QStringLiteral("5")));
         QCOMPARE(service().unreadCount(), 1);
         QVERIFY(service().notifications().at(1).isRead());
-        QCOMPARE(QString::fromStdString(
-                     m_server->lastRequest(QStringLiteral("/notifications/5/read")).at("method").get<std::string>()),
+        QCOMPARE(QString::fromStdString(m_server->lastRequest(QStringLiteral("/notifications/5/read"))
+                                            .at("method")
+                                            .get<std::string>()),
                  QStringLiteral("PATCH"));
 
         // An id from the server cannot reach another path.
@@ -278,19 +271,20 @@ private Q_SLOTS:
         QVERIFY(m_server->requests(QStringLiteral("/members/1/read")).empty());
     }
 
-    void badFetchKeepsTheList_data()
-    {
+    void badFetchKeepsTheList_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("line");
-        QTest::newRow("object in place of a list") << 200 << R"({"items":[]})"
-                                                   << "Error fetching notifications: the answer is not a list";
-        QTest::newRow("malformed element") << 200 << R"([{"id":1,"title":7}])"
-                                           << "Error fetching notifications: Notification: \"title\" is not text";
-        QTest::newRow("server error") << 500 << R"({"message":"x"})" << "";
+        QTest::newRow("object in place of a list")
+            << 200 << R"({"items":[]})"
+            << "Error fetching notifications: the answer is not a list";
+        QTest::newRow("malformed element")
+            << 200 << R"([{"id":1,"title":7}])"
+            << "Error fetching notifications: Notification: \"title\" is not text";
+        QTest::newRow("server error") << 500 << R"({"message":"x"})"
+                                      << "";
     }
-    void badFetchKeepsTheList()
-    {
+    void badFetchKeepsTheList() {
         QFETCH(int, status);
         QFETCH(QString, body);
         QFETCH(QString, line);
@@ -300,15 +294,13 @@ private Q_SLOTS:
         m_server->clearFaults();
 
         m_server->addFault(QStringLiteral("/notifications"), status, *json::parse(body.toUtf8()));
-        if (!line.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+        if (!line.isEmpty()) QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         QCoro::waitFor(service().fetchNotifications());
         QCOMPARE(service().notifications().size(), 2);
         QCOMPARE(service().unreadCount(), 1);
     }
 
-    void unreachableServerIsWrittenToTheConsole()
-    {
+    void unreachableServerIsWrittenToTheConsole() {
         signInAs(m_token);
         ServerConfig::setBaseUrl(unavailableBaseUrl());
         QTest::ignoreMessage(QtWarningMsg, "Error fetching notifications: Connection refused");
@@ -319,8 +311,7 @@ private Q_SLOTS:
         QCoro::waitFor(service().markAllAsRead());
     }
 
-    void signedOutSendsNothing()
-    {
+    void signedOutSendsNothing() {
         QCoro::waitFor(service().fetchNotifications());
         QCoro::waitFor(service().markAsRead(QStringLiteral("1")));
         QCoro::waitFor(service().markAllAsRead());
@@ -329,8 +320,7 @@ private Q_SLOTS:
         QVERIFY(m_server->requests(QStringLiteral("/notifications/read-all")).empty());
     }
 
-    void signingInStartsAFetch()
-    {
+    void signingInStartsAFetch() {
         initInjection();
         serveNotifications(Json::parse(R"([{"id":1},{"id":2}])"));
         signInAs(m_token);
@@ -339,8 +329,7 @@ private Q_SLOTS:
 
     // --- push token ---
 
-    void pushTokenOnThisPlatform()
-    {
+    void pushTokenOnThisPlatform() {
         initInjection();
         signInAs(m_token, QStringLiteral("7"));
         QTest::ignoreMessage(QtInfoMsg, "FCM: Notifications skipped on this platform.");
@@ -351,8 +340,7 @@ private Q_SLOTS:
         QVERIFY(m_server->requests(QStringLiteral("/members/7/fcm-token")).empty());
     }
 
-    void pushTokenReported()
-    {
+    void pushTokenReported() {
         initInjection();
         signInAs(m_token, QStringLiteral("7"));
         FCMService::setTokenProvider(std::make_shared<FakePushToken>());
@@ -361,7 +349,8 @@ private Q_SLOTS:
         QCoro::waitFor(FCMService::updateToken());
         const Json received = m_server->lastRequest(QStringLiteral("/members/7/fcm-token"));
         QCOMPARE(QString::fromStdString(received.at("method").get<std::string>()), QStringLiteral("PATCH"));
-        QVERIFY(Json::parse(received.at("body").get<std::string>()) == Json({{"fcm_token", "push-secret-1"}}));
+        QVERIFY(Json::parse(received.at("body").get<std::string>()) ==
+                Json({{"fcm_token", "push-secret-1"}}));
 
         // A refused report is written, never thrown.
         m_server->clearFaults();
@@ -372,8 +361,7 @@ private Q_SLOTS:
 
     // --- site settings ---
 
-    void settingsFromTheServerAreKept()
-    {
+    void settingsFromTheServerAreKept() {
         const SiteSettings first = QCoro::waitFor(SettingsService::getSettings());
         QVERIFY(first.contains(QStringLiteral("email")));
         QVERIFY(SettingsService::cached());
@@ -382,8 +370,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests(QStringLiteral("/settings")).size(), size_t(1));
     }
 
-    void invalidSettingsGiveDefaultsUncached_data()
-    {
+    void invalidSettingsGiveDefaultsUncached_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::newRow("a number among the texts") << 200 << R"({"youtube":"https://y.test","phone":962})";
@@ -391,8 +378,7 @@ private Q_SLOTS:
         QTest::newRow("server error") << 500 << R"({"email":"x@y.test"})";
         QTest::newRow("unreachable") << 0 << "";
     }
-    void invalidSettingsGiveDefaultsUncached()
-    {
+    void invalidSettingsGiveDefaultsUncached() {
         QFETCH(int, status);
         QFETCH(QString, body);
         if (status == 0)
@@ -408,9 +394,9 @@ private Q_SLOTS:
         QCOMPARE(next, *SettingsService::cached());
     }
 
-    void settingsAnswerMissingAKeyIsStillKept()
-    {
-        m_server->addFault(QStringLiteral("/settings"), 200, Json{{"youtube", "https://y.test"}, {"instagram", ""}});
+    void settingsAnswerMissingAKeyIsStillKept() {
+        m_server->addFault(QStringLiteral("/settings"), 200,
+                           Json{{"youtube", "https://y.test"}, {"instagram", ""}});
         const SiteSettings settings = QCoro::waitFor(SettingsService::getSettings());
         QCOMPARE(settings.value(QStringLiteral("instagram")), QString());
         QVERIFY(!settings.contains(QStringLiteral("facebook")));

@@ -3,16 +3,310 @@
 
 #include "core/api/server_config.h"
 
+#include "core/test_control.h"
+#include "core/test_environment.h"
+
+#include <QCoroTask>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Opt = std::optional<QString>;
 
+namespace {
+
+// Records what would have been started, and can refuse the signature or the start.
+class RecordingLauncher : public InstallerLauncher {
+public:
+    std::optional<QString> refuseSignature;
+    bool refuseStart = false;
+    QString program;
+    QStringList arguments;
+    QByteArray contentAtStart;
+    int starts = 0;
+
+    std::optional<QString> verify(const QString &) override { return refuseSignature; }
+    bool startDetached(const QString &path, const QStringList &args, QString *error) override {
+        if (refuseStart) {
+            *error = QStringLiteral("cannot start the installer: access denied");
+            return false;
+        }
+        ++starts;
+        program = path;
+        arguments = args;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) contentAtStart = file.readAll();
+        return true;
+    }
+};
+
+// Answers every request with a body and no Content-Length, then closes: a download whose size
+// nobody announced. (The stand-in server always announces it.)
+class UnsizedResponder : public QTcpServer {
+public:
+    explicit UnsizedResponder(QByteArray body)
+        : m_body(std::move(body)) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: "
+                                  "close\r\n\r\n");
+                    socket->write(m_body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+private:
+    QByteArray m_body;
+};
+
+QString closedPortUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+// Every status text the download showed, in order.
+QStringList statusTexts(InstallerDownload &download) {
+    QStringList texts;
+    QObject::connect(&download, &InstallerDownload::changed, &download, [&download, &texts] {
+        if (texts.isEmpty() || texts.last() != download.statusText()) texts.append(download.statusText());
+    });
+    QCoro::waitFor(download.start());
+    return texts;
+}
+
+} // namespace
+
 class TestUpdater : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestServer> m_server;
+    std::shared_ptr<RecordingLauncher> m_launcher;
+    QTemporaryDir m_temp;
+
+    QString installerUrl() const {
+        return m_server->origin() + QStringLiteral("/downloads/Tilvara_Setup.exe");
+    }
+    QByteArray installerBytes() const {
+        QFile file(m_server->dataDir() + QStringLiteral("/downloads/Tilvara_Setup.exe"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    UpdateOffer offer(const QString &url, std::optional<QString> sha256 = std::nullopt) const {
+        UpdateOffer o;
+        o.installerUrl = url;
+        o.latestVersion = QStringLiteral("2.1.0");
+        o.sha256 = sha256;
+        return o;
+    }
+
 private Q_SLOTS:
-    void versionComparison_data()
-    {
+    void initTestCase() {
+        TestEnvironment::init();
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+        QVERIFY(m_temp.isValid());
+    }
+
+    void init() {
+        ServerConfig::setBaseUrl(m_server->baseUrl().toString());
+        m_server->clearFaults();
+        m_launcher = std::make_shared<RecordingLauncher>();
+        InstallerDownload::setLauncher(m_launcher);
+        InstallerDownload::setTemporaryFolder(m_temp.path());
+        UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
+        QFile::remove(InstallerDownload::targetPath(QStringLiteral("2.1.0")));
+    }
+
+    void cleanupTestCase() {
+        InstallerDownload::setLauncher(nullptr);
+        InstallerDownload::setTemporaryFolder({});
+        UpdateCheck::setInstalledVersionForTests(std::nullopt);
+        m_server.reset();
+    }
+
+    // --- the feed ---
+
+    void feedFromTheServer() {
+        m_server->setAppVersions(QStringLiteral("1.0.1"), QStringLiteral("2.1.0"),
+                                 QStringLiteral("/downloads/Tilvara_Setup.exe"));
+        const auto found = QCoro::waitFor(UpdateCheck::fetchOffer());
+        QVERIFY(found);
+        QVERIFY(found->forced);
+        QCOMPARE(found->latestVersion, QStringLiteral("2.1.0"));
+        QCOMPARE(found->installerUrl, installerUrl());
+        QCOMPARE(found->sha256,
+                 Opt(QString::fromLatin1(
+                     QCryptographicHash::hash(installerBytes(), QCryptographicHash::Sha256).toHex())));
+
+        m_server->setAppVersions(QStringLiteral("1.0.0"), QStringLiteral("1.0.0"));
+        QVERIFY(!QCoro::waitFor(UpdateCheck::fetchOffer()));
+    }
+
+    void feedFailuresEndTheCheckQuietly_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("unreachable") << "unreachable"
+                                     << "Windows Update Check Error: Connection refused";
+        QTest::newRow("not JSON") << "html"
+                                  << "Windows Update Check Error: the version feed is not JSON";
+        QTest::newRow("desktop not an object")
+            << "text"
+            << "Windows Update Check Error: the version feed's \"desktop\" is not an object";
+        QTest::newRow("status other than 200") << "404"
+                                               << "";
+    }
+    void feedFailuresEndTheCheckQuietly() {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        TestServer::Fault fault;
+        fault.path = QStringLiteral("/app-versions");
+        if (kind == QLatin1String("unreachable")) {
+            ServerConfig::setBaseUrl(closedPortUrl());
+        } else if (kind == QLatin1String("html")) {
+            fault.status = 200;
+            fault.rawBody = QStringLiteral("<html>maintenance</html>");
+            m_server->addFault(fault);
+        } else if (kind == QLatin1String("text")) {
+            m_server->addFault(fault.path, 200, TestServer::Json{{"desktop", "2.0.0"}});
+        } else {
+            m_server->addFault(fault.path, 404, TestServer::Json{{"message", "x"}});
+        }
+        if (!line.isEmpty()) QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+        QVERIFY(!QCoro::waitFor(UpdateCheck::fetchOffer()));
+    }
+
+    // --- download and install ---
+
+    void downloadStartsTheInstaller() {
+        const QByteArray bytes = installerBytes();
+        const QString sha =
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        // An earlier attempt left a file behind: it is replaced.
+        const QString target = InstallerDownload::targetPath(QStringLiteral("2.1.0"));
+        QFile stale(target);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+        stale.close();
+
+        InstallerDownload download(offer(installerUrl(), sha.toUpper()));
+        const QStringList texts = statusTexts(download);
+
+        QCOMPARE(m_launcher->starts, 1);
+        QCOMPARE(QDir::fromNativeSeparators(m_launcher->program),
+                 QDir::fromNativeSeparators(m_temp.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
+        QCOMPARE(m_launcher->arguments, InstallerDownload::installerArguments());
+        QCOMPARE(m_launcher->contentAtStart, bytes);
+
+        QCOMPARE(texts.first(), InstallerDownload::kDownloading);
+        QCOMPARE(texts.last(), InstallerDownload::kInstalling);
+        const QStringList progress = texts.mid(1, texts.size() - 2);
+        QVERIFY(!progress.isEmpty());
+        const QRegularExpression oneDecimal(QStringLiteral("^\\d{1,3}\\.\\d%$"));
+        for (const QString &text : progress)
+            QVERIFY2(oneDecimal.match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(progress.last(), QStringLiteral("100.0%"));
+        QCOMPARE(download.progress(), 1.0);
+        QVERIFY(download.downloading()); // the installer closes the program from here
+    }
+
+    void failedDownloads_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("missing file") << "404"
+                                      << "Download error: Bad response: 404 Not Found";
+        QTest::newRow("dropped connection") << "drop"
+                                            << "Download error: Connection closed by the server";
+        QTest::newRow("checksum differs")
+            << "sha"
+            << "Download error: the installer does not match its published SHA-256";
+        QTest::newRow("signature refused") << "signature"
+                                           << "Download error: the installer's signature is not valid";
+        QTest::newRow("plain http elsewhere")
+            << "http"
+            << "Download error: the installer address must use https or the server's own address";
+        QTest::newRow("installer cannot start")
+            << "start"
+            << "Download error: cannot start the installer: access denied";
+    }
+    void failedDownloads() {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        QString url = installerUrl();
+        std::optional<QString> sha;
+        if (kind == QLatin1String("404"))
+            url = m_server->origin() + QStringLiteral("/downloads/missing.exe");
+        else if (kind == QLatin1String("drop"))
+            m_server->addFault(TestServer::Fault{
+                QStringLiteral("/downloads/Tilvara_Setup.exe"), {}, {}, {}, {}, 0, true, 0});
+        else if (kind == QLatin1String("sha"))
+            sha = QString(64, u'0');
+        else if (kind == QLatin1String("signature"))
+            m_launcher->refuseSignature = QStringLiteral("the installer's signature is not valid");
+        else if (kind == QLatin1String("http"))
+            url = QStringLiteral("http://downloads.example.test/Tilvara_Setup.exe");
+        else
+            m_launcher->refuseStart = true;
+
+        InstallerDownload download(offer(url, sha));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+        const QStringList texts = statusTexts(download);
+        QCOMPARE(texts.last(), InstallerDownload::kFailed);
+        QVERIFY(!download.downloading());
+        QCOMPARE(m_launcher->starts, 0);
+        if (kind != QLatin1String("start"))
+            QVERIFY(!QFile::exists(InstallerDownload::targetPath(QStringLiteral("2.1.0"))));
+
+        // The user can press the button again.
+        m_server->clearFaults();
+        m_launcher->refuseSignature.reset();
+        m_launcher->refuseStart = false;
+        InstallerDownload retry(offer(installerUrl()));
+        QCOMPARE(statusTexts(retry).last(), InstallerDownload::kInstalling);
+        QCOMPARE(m_launcher->starts, 1);
+    }
+
+    void unannouncedSizeLeavesTheProgressAlone() {
+        UnsizedResponder responder(QByteArray(200000, 'z'));
+        QVERIFY(responder.isListening());
+        ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(responder.serverPort()));
+        InstallerDownload download(
+            offer(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(responder.serverPort())));
+        QCOMPARE(statusTexts(download),
+                 QStringList({InstallerDownload::kDownloading, InstallerDownload::kInstalling}));
+        QCOMPARE(download.progress(), 0.0);
+        QCOMPARE(m_launcher->contentAtStart.size(), 200000);
+    }
+
+    void closingDuringTheDownloadStartsNothing() {
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
+        slow.delayMs = 3000;
+        m_server->addFault(slow);
+        auto *download = new InstallerDownload(offer(installerUrl()));
+        download->start();
+        QVERIFY(download->downloading());
+        QTest::qWait(100);
+        delete download;
+        QTest::qWait(50);
+        QCOMPARE(m_launcher->starts, 0);
+        QVERIFY(!QFile::exists(InstallerDownload::targetPath(QStringLiteral("2.1.0"))));
+    }
+
+    void versionComparison_data() {
         QTest::addColumn<Opt>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("greater");
@@ -29,16 +323,14 @@ private Q_SLOTS:
         QTest::newRow("sign is not a whole number") << Opt("+2.0.0") << "1.0.0" << false;
         QTest::newRow("huge part") << Opt("1.99999999999999999999999.0") << "1.5.0" << false;
     }
-    void versionComparison()
-    {
+    void versionComparison() {
         QFETCH(Opt, a);
         QFETCH(QString, b);
         QFETCH(bool, greater);
         QCOMPARE(UpdateCheck::isVersionGreater(a, b), greater);
     }
 
-    void offerFromFeed_data()
-    {
+    void offerFromFeed_data() {
         QTest::addColumn<QString>("feed");
         QTest::addColumn<QString>("installed");
         QTest::addColumn<bool>("offered");
@@ -49,28 +341,37 @@ private Q_SLOTS:
         const QString origin = QStringLiteral("http://updates.test:8080");
         QTest::newRow("newer latest, min not newer")
             << R"({"desktop":{"min":"1.0.0","latest":"1.1.0","update_url":"https://cdn.test/i.exe"}})"
-            << "1.0.0" << true << false << "https://cdn.test/i.exe" << "1.1.0";
+            << "1.0.0" << true << false << "https://cdn.test/i.exe"
+            << "1.1.0";
         QTest::newRow("newer min forces")
             << R"({"desktop":{"min":"1.0.1","latest":"1.1.0","update_url":"https://cdn.test/i.exe"}})"
-            << "1.0.0" << true << true << "https://cdn.test/i.exe" << "1.1.0";
+            << "1.0.0" << true << true << "https://cdn.test/i.exe"
+            << "1.1.0";
         QTest::newRow("min without a newer latest shows nothing")
             << R"({"desktop":{"min":"2.0.0","latest":"1.0.0","update_url":"https://cdn.test/i.exe"}})"
-            << "1.0.0" << false << false << "" << "";
+            << "1.0.0" << false << false << ""
+            << "";
         QTest::newRow("server path gets the origin")
-            << R"({"desktop":{"latest":"2","update_url":"/uploads/setup.exe"}})" << "1.2.3" << true << false
-            << origin + "/uploads/setup.exe" << "2";
+            << R"({"desktop":{"latest":"2","update_url":"/uploads/setup.exe"}})"
+            << "1.2.3" << true << false << origin + "/uploads/setup.exe"
+            << "2";
         QTest::newRow("numbers in text form") << R"({"desktop":{"min":1,"latest":2,"update_url":"/x.exe"}})"
-                                              << "1.5.0" << true << false << origin + "/x.exe" << "2";
-        QTest::newRow("empty update_url") << R"({"desktop":{"latest":"9.0.0","update_url":""}})" << "1.0.0"
-                                          << false << false << "" << "";
-        QTest::newRow("no update_url") << R"({"desktop":{"latest":"9.0.0"}})" << "1.0.0" << false << false << ""
+                                              << "1.5.0" << true << false << origin + "/x.exe"
+                                              << "2";
+        QTest::newRow("empty update_url") << R"({"desktop":{"latest":"9.0.0","update_url":""}})"
+                                          << "1.0.0" << false << false << ""
+                                          << "";
+        QTest::newRow("no update_url") << R"({"desktop":{"latest":"9.0.0"}})"
+                                       << "1.0.0" << false << false << ""
                                        << "";
-        QTest::newRow("no desktop") << R"({"android":{"latest":"9.0.0"}})" << "1.0.0" << false << false << ""
+        QTest::newRow("no desktop") << R"({"android":{"latest":"9.0.0"}})"
+                                    << "1.0.0" << false << false << ""
                                     << "";
-        QTest::newRow("null desktop") << R"({"desktop":null})" << "1.0.0" << false << false << "" << "";
+        QTest::newRow("null desktop") << R"({"desktop":null})"
+                                      << "1.0.0" << false << false << ""
+                                      << "";
     }
-    void offerFromFeed()
-    {
+    void offerFromFeed() {
         QFETCH(QString, feed);
         QFETCH(QString, installed);
         QFETCH(bool, offered);
@@ -78,53 +379,54 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, latest);
         QVERIFY(ServerConfig::setBaseUrl(QStringLiteral("http://updates.test:8080/")));
+        // (init() points the client back at the stand-in server for the next test.)
         const auto offer = UpdateCheck::offerFrom(*json::parse(feed.toUtf8()), installed);
         QCOMPARE(offer.has_value(), offered);
-        if (!offer)
-            return;
+        if (!offer) return;
         QCOMPARE(offer->forced, forced);
         QCOMPARE(offer->installerUrl, url);
         QCOMPARE(offer->latestVersion, latest);
     }
 
-    void malformedFeedIsAFailure_data()
-    {
+    void malformedFeedIsAFailure_data() {
         QTest::addColumn<QString>("feed");
         QTest::newRow("array") << "[1,2]";
         QTest::newRow("desktop is text") << R"({"desktop":"1.2.0"})";
     }
-    void malformedFeedIsAFailure()
-    {
+    void malformedFeedIsAFailure() {
         QFETCH(QString, feed);
         QVERIFY_THROWS_EXCEPTION(DecodeError, UpdateCheck::offerFrom(*json::parse(feed.toUtf8()), "1.0.0"));
     }
 
-    void fileNameKeepsOnlySafeCharacters_data()
-    {
+    void fileNameKeepsOnlySafeCharacters_data() {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("plain version unchanged") << "2.1.0" << "Tilvara_Update_2.1.0.exe";
-        QTest::newRow("suffix kept") << "1.2.5-beta_2" << "Tilvara_Update_1.2.5-beta_2.exe";
-        QTest::newRow("parent folder") << "../../evil" << "Tilvara_Update_._._evil.exe";
-        QTest::newRow("backslashes") << "..\\..\\Startup\\x" << "Tilvara_Update_._._Startup_x.exe";
-        QTest::newRow("drive and spaces") << "C:/a b" << "Tilvara_Update_C__a_b.exe";
-        QTest::newRow("only dots") << "..." << "Tilvara_Update_Unknown.exe";
-        QTest::newRow("empty") << "" << "Tilvara_Update_Unknown.exe";
-        QTest::newRow("arabic letters") << "٢.٠" << "Tilvara_Update__._.exe";
+        QTest::newRow("plain version unchanged") << "2.1.0"
+                                                 << "Tilvara_Update_2.1.0.exe";
+        QTest::newRow("suffix kept") << "1.2.5-beta_2"
+                                     << "Tilvara_Update_1.2.5-beta_2.exe";
+        QTest::newRow("parent folder") << "../../evil"
+                                       << "Tilvara_Update_._._evil.exe";
+        QTest::newRow("backslashes") << "..\\..\\Startup\\x"
+                                     << "Tilvara_Update_._._Startup_x.exe";
+        QTest::newRow("drive and spaces") << "C:/a b"
+                                          << "Tilvara_Update_C__a_b.exe";
+        QTest::newRow("only dots") << "..."
+                                   << "Tilvara_Update_Unknown.exe";
+        QTest::newRow("empty") << ""
+                               << "Tilvara_Update_Unknown.exe";
+        QTest::newRow("arabic letters") << "٢.٠"
+                                        << "Tilvara_Update__._.exe";
     }
-    void fileNameKeepsOnlySafeCharacters()
-    {
+    void fileNameKeepsOnlySafeCharacters() {
         QFETCH(QString, version);
         QFETCH(QString, fileName);
-        InstallerDownload::setTemporaryFolder(QStringLiteral("/tmp/updates"));
         const QString path = QDir::fromNativeSeparators(InstallerDownload::targetPath(version));
-        QCOMPARE(path, QStringLiteral("/tmp/updates/") + fileName);
+        QCOMPARE(path, QDir::fromNativeSeparators(m_temp.filePath(fileName)));
         QVERIFY(!QFileInfo(path).fileName().contains(QLatin1String("..")));
-        InstallerDownload::setTemporaryFolder({});
     }
 
-    void progressTextHasOneDecimal_data()
-    {
+    void progressTextHasOneDecimal_data() {
         QTest::addColumn<qint64>("received");
         QTest::addColumn<qint64>("total");
         QTest::addColumn<QString>("text");
@@ -133,16 +435,14 @@ private Q_SLOTS:
         QTest::newRow("done") << qint64(3) << qint64(3) << "100.0%";
         QTest::newRow("rounded") << qint64(1) << qint64(3) << "33.3%";
     }
-    void progressTextHasOneDecimal()
-    {
+    void progressTextHasOneDecimal() {
         QFETCH(qint64, received);
         QFETCH(qint64, total);
         QFETCH(QString, text);
         QCOMPARE(InstallerDownload::progressText(received, total), text);
     }
 
-    void installerArgumentsInOrder()
-    {
+    void installerArgumentsInOrder() {
         QCOMPARE(InstallerDownload::installerArguments(),
                  QStringList({"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS",
                               "/RESTARTAPPLICATIONS", "/SP-"}));

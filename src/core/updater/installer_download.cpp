@@ -117,8 +117,10 @@ void InstallerDownload::setState(bool downloading, double progress, const QStrin
 }
 
 void InstallerDownload::onProgress(qint64 received, qint64 total) {
-    // A size of -1 (or 0) means the server did not say: the bar and the text stay as they are.
-    if (total <= 0 || m_closing) return;
+    // A size of -1 means the server did not announce one: the bar and the text stay as they are.
+    // (Qt reports the received size as the total once such a download ends; that is no size either.)
+    const bool announced = m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+    if (total <= 0 || !announced || m_closing) return;
     setState(m_downloading, qBound(0.0, double(received) / double(total), 1.0),
              progressText(received, total));
 }

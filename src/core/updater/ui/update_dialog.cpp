@@ -22,16 +22,16 @@ namespace {
 constexpr int kPadding = 24;
 constexpr qreal kRadius = 20;
 
-const ThemeColors &colours() { return AppTheme::instance()->colors(); }
+const ThemeColors &colours() {
+    return AppTheme::instance()->colors();
+}
 
-QColor tint(QColor colour, int alpha)
-{
+QColor tint(QColor colour, int alpha) {
     colour.setAlpha(alpha);
     return colour;
 }
 
-QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent)
-{
+QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // the version comes from the server
     label->setText(text);
@@ -41,8 +41,7 @@ QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent)
     return label;
 }
 
-QFont bold(QFont font)
-{
+QFont bold(QFont font) {
     font.setWeight(QFont::Bold);
     return font;
 }
@@ -55,10 +54,8 @@ public:
     using QWidget::QWidget;
 
     double value() const { return m_value; }
-    void setValue(double value)
-    {
-        if (qFuzzyCompare(1.0 + value, 1.0 + m_value))
-            return;
+    void setValue(double value) {
+        if (qFuzzyCompare(1.0 + value, 1.0 + m_value)) return;
         m_value = value;
         update();
     }
@@ -67,8 +64,7 @@ public:
     QSize minimumSizeHint() const override { return {40, 8}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -76,12 +72,10 @@ protected:
         const qreal radius = track.height() / 2;
         painter.setBrush(colours().divider);
         painter.drawRoundedRect(track, radius, radius);
-        if (m_value <= 0)
-            return;
+        if (m_value <= 0) return;
         QRectF filled = track;
         filled.setWidth(track.width() * qBound(0.0, m_value, 1.0));
-        if (layoutDirection() == Qt::RightToLeft)
-            filled.moveRight(track.right());
+        if (layoutDirection() == Qt::RightToLeft) filled.moveRight(track.right());
         painter.setBrush(colours().amber);
         painter.drawRoundedRect(filled, radius, radius);
     }
@@ -93,8 +87,7 @@ private:
 UpdateDialog::UpdateDialog(UpdateOffer offer, QWidget *parent)
     : QFrame(parent)
     , m_offer(std::move(offer))
-    , m_download(new InstallerDownload(m_offer, this))
-{
+    , m_download(new InstallerDownload(m_offer, this)) {
     setObjectName(QStringLiteral("UpdateDialog"));
     setMaximumWidth(kMaxWidth);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -107,15 +100,15 @@ UpdateDialog::UpdateDialog(UpdateOffer offer, QWidget *parent)
 
 UpdateDialog::~UpdateDialog() = default;
 
-void UpdateDialog::buildContent()
-{
+void UpdateDialog::buildContent() {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     outer->addWidget(scroll);
 
     m_content = new QWidget;
@@ -138,8 +131,9 @@ void UpdateDialog::buildContent()
     texts->setSpacing(4);
     texts->addWidget(textLabel(QStringLiteral("الإصدار الجديد ل tilvara متوفر للتحميل  "),
                                bold(AppTypography::bodyLarge()), m_content));
-    texts->addWidget(textLabel(QStringLiteral("يتوفر الإصدار ") + m_offer.latestVersion + QStringLiteral(" للتحميل."),
-                               bold(AppTypography::bodyLarge()), m_content));
+    texts->addWidget(
+        textLabel(QStringLiteral("يتوفر الإصدار ") + m_offer.latestVersion + QStringLiteral(" للتحميل."),
+                  bold(AppTypography::bodyLarge()), m_content));
     about->addLayout(texts, 1);
     column->addLayout(about);
 
@@ -194,16 +188,16 @@ void UpdateDialog::buildContent()
     column->addWidget(m_buttons);
 }
 
-void UpdateDialog::applyColours()
-{
+void UpdateDialog::applyColours() {
     const ThemeColors &c = colours();
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, c.primary);
     m_title->setPalette(titlePalette);
     m_status->setPalette(titlePalette);
 
-    const QString systemUpdate = AppIcon::exists(QStringLiteral("system_update")) ? QStringLiteral("system_update")
-                                                                                  : QStringLiteral("cloud_download");
+    const QString systemUpdate = AppIcon::exists(QStringLiteral("system_update"))
+                                     ? QStringLiteral("system_update")
+                                     : QStringLiteral("cloud_download");
     m_iconTile->setPixmap(AppIcon::pixmap(systemUpdate, 32, c.primary));
     m_iconTile->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 16px;")
                                   .arg(tint(c.primary, 26).name(QColor::HexArgb)));
@@ -211,9 +205,10 @@ void UpdateDialog::applyColours()
     m_downloadButton->setIcon(AppIcon::icon(QStringLiteral("download"), c.onPrimary));
 
     if (m_warning) {
-        m_warning->setStyleSheet(QStringLiteral("#updateForcedWarning { background-color: %1; border: 1px solid %2;"
-                                                " border-radius: 12px; }")
-                                     .arg(tint(c.error, 26).name(QColor::HexArgb), tint(c.error, 90).name(QColor::HexArgb)));
+        m_warning->setStyleSheet(
+            QStringLiteral("#updateForcedWarning { background-color: %1; border: 1px solid %2;"
+                           " border-radius: 12px; }")
+                .arg(tint(c.error, 26).name(QColor::HexArgb), tint(c.error, 90).name(QColor::HexArgb)));
         m_warningIcon->setPixmap(AppIcon::pixmap(QStringLiteral("info_outline"), 20, c.error));
         QPalette warningPalette = m_warningText->palette();
         warningPalette.setColor(QPalette::WindowText, c.error);
@@ -222,8 +217,7 @@ void UpdateDialog::applyColours()
     update();
 }
 
-void UpdateDialog::refresh()
-{
+void UpdateDialog::refresh() {
     const bool downloading = m_download->downloading();
     m_progressArea->setVisible(downloading);
     m_buttons->setVisible(!downloading);
@@ -232,15 +226,15 @@ void UpdateDialog::refresh()
     updateGeometry();
 }
 
-QSize UpdateDialog::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
+QSize UpdateDialog::sizeHint() const {
+    return {kMaxWidth, heightForWidth(kMaxWidth)};
+}
 
-int UpdateDialog::heightForWidth(int width) const
-{
+int UpdateDialog::heightForWidth(int width) const {
     return m_content->layout()->totalHeightForWidth(width);
 }
 
-void UpdateDialog::paintEvent(QPaintEvent *)
-{
+void UpdateDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -248,8 +242,7 @@ void UpdateDialog::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
 }
 
-void UpdateDialog::showEvent(QShowEvent *event)
-{
+void UpdateDialog::showEvent(QShowEvent *event) {
     QFrame::showEvent(event);
     if (!m_entered) {
         m_entered = true;
@@ -257,17 +250,13 @@ void UpdateDialog::showEvent(QShowEvent *event)
     }
 }
 
-void UpdateDialog::changeEvent(QEvent *event)
-{
+void UpdateDialog::changeEvent(QEvent *event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        m_progressBar->update();
+    if (event->type() == QEvent::LayoutDirectionChange) m_progressBar->update();
 }
 
-void UpdateDialog::startEntrance()
-{
-    if (!OverlayHost::animationsEnabled())
-        return;
+void UpdateDialog::startEntrance() {
+    if (!OverlayHost::animationsEnabled()) return;
     TransformEffect *effect = transformEffectOf(this);
     effect->setScale(0.8);
     m_entrance = new QVariantAnimation(this);

@@ -7,12 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
-QCoro::Task<> WindowsUpdater::checkUpdate(QWidget *context)
-{
+QCoro::Task<> WindowsUpdater::checkUpdate(QWidget *context) {
     const QPointer<QWidget> page(context);
     const std::optional<UpdateOffer> offer = co_await UpdateCheck::fetchOffer();
-    if (!offer || !page)
-        co_return;
+    if (!offer || !page) co_return;
 
     DialogOptions options;
     options.dismissable = !offer->forced;
