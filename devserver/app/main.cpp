@@ -54,8 +54,15 @@ int main(int argc, char **argv)
                                               QStringLiteral("N"), QStringLiteral("100000"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("Print one line per request (method, path, status)."));
+    const QCommandLineOption studentPasswordOption(
+        QStringLiteral("demo-student-password"),
+        QStringLiteral("Password of the demo student (demo seed of a new database)."), QStringLiteral("TEXT"));
+    const QCommandLineOption captainPasswordOption(
+        QStringLiteral("demo-captain-password"),
+        QStringLiteral("Password of the demo instructor (demo seed of a new database)."), QStringLiteral("TEXT"));
     parser.addOptions({portOption, dataOption, seedOption, testControlOption, approveDelayOption, listenOption,
-                       minVersionOption, latestVersionOption, updateUrlOption, iterationsOption, verboseOption});
+                       minVersionOption, latestVersionOption, updateUrlOption, iterationsOption, verboseOption,
+                       studentPasswordOption, captainPasswordOption});
     parser.process(app);
 
     DevServerOptions options;
@@ -85,6 +92,10 @@ int main(int argc, char **argv)
     if (!ok || options.passwordIterations < 1)
         return fail(QStringLiteral("--password-iterations needs a positive number"));
     options.logRequests = parser.isSet(verboseOption);
+    if (parser.isSet(studentPasswordOption))
+        options.demoStudentPassword = parser.value(studentPasswordOption);
+    if (parser.isSet(captainPasswordOption))
+        options.demoCaptainPassword = parser.value(captainPasswordOption);
 
     DevServer server;
     if (!server.start(options))
@@ -95,7 +106,7 @@ int main(int argc, char **argv)
                   .arg(server.port())
                   .arg(options.dataDir));
     if (options.seed == DevServerOptions::Seed::Demo) {
-        for (const DevServer::DemoAccount &account : DevServer::demoAccounts())
+        for (const DevServer::DemoAccount &account : server.demoAccounts())
             printLine(QStringLiteral("[devserver] demo %1: %2 / %3").arg(account.role, account.phone, account.password));
     }
     if (options.testControl)

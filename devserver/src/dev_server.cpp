@@ -165,10 +165,16 @@ quint16 DevServer::port() const
 
 QUrl DevServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(d->port));
+    const QHostAddress &address = d->ctx.options.address;
+    QString host = QStringLiteral("127.0.0.1");
+    if (address == QHostAddress::LocalHostIPv6)
+        host = QStringLiteral("[::1]");
+    else if (address.protocol() == QAbstractSocket::IPv4Protocol && address != QHostAddress::AnyIPv4)
+        host = address.toString();
+    return QUrl(QStringLiteral("http://%1:%2/").arg(host).arg(d->port));
 }
 
-QList<DevServer::DemoAccount> DevServer::demoAccounts()
+QList<DevServer::DemoAccount> DevServer::demoAccounts() const
 {
-    return Seed::demoAccounts();
+    return Seed::demoAccounts(d->ctx.options);
 }

@@ -31,6 +31,10 @@ struct DevServerOptions {
 
     // One console line per request (method, path, status; never headers or bodies).
     bool logRequests = false;
+
+    // Passwords of the two demo accounts, set when the demo seed writes a new database.
+    QString demoStudentPassword = QStringLiteral("Student@123");
+    QString demoCaptainPassword = QStringLiteral("Captain@123");
 };
 
 // The stand-in backend server. Runs in the calling thread's event loop.
@@ -49,13 +53,13 @@ public:
     // "http://127.0.0.1:PORT/"
     QUrl baseUrl() const;
 
-    // The demo accounts, printed by the executable at start.
+    // The demo accounts of the demo seed, printed by the executable at start.
     struct DemoAccount {
         QString role;
         QString phone;
         QString password;
     };
-    static QList<DemoAccount> demoAccounts();
+    QList<DemoAccount> demoAccounts() const;
 
 private:
     struct Impl;

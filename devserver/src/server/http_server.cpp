@@ -73,7 +73,11 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     Connection connection;
     connection.socket = socket;
     connection.closeAfterAnswer = copy.header("connection").trimmed().toLower() == "close";
-    m_handler(std::move(copy), connection);
+    try {
+        m_handler(std::move(copy), connection);
+    } catch (const std::exception &) {
+        connection.send(HttpResponse::error(500, QStringLiteral("حدث خطأ غير متوقع في الخادم"), "INTERNAL_ERROR"));
+    }
     return true;
 }
 

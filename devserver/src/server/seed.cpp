@@ -8,9 +8,7 @@ namespace devserver::Seed {
 namespace {
 
 const char *const kDemoStudentPhone = "0790000001";
-const char *const kDemoStudentPassword = "Student@123";
 const char *const kDemoCaptainPhone = "0790000002";
-const char *const kDemoCaptainPassword = "Captain@123";
 
 struct SettingRow {
     const char *key;
@@ -36,10 +34,10 @@ bool alreadySeeded(ServerContext &ctx, const QString &key)
 
 } // namespace
 
-QList<DevServer::DemoAccount> demoAccounts()
+QList<DevServer::DemoAccount> demoAccounts(const DevServerOptions &options)
 {
-    return {{roles::student, QString::fromLatin1(kDemoStudentPhone), QString::fromLatin1(kDemoStudentPassword)},
-            {roles::captain, QString::fromLatin1(kDemoCaptainPhone), QString::fromLatin1(kDemoCaptainPassword)}};
+    return {{roles::student, QString::fromLatin1(kDemoStudentPhone), options.demoStudentPassword},
+            {roles::captain, QString::fromLatin1(kDemoCaptainPhone), options.demoCaptainPassword}};
 }
 
 void ensureBasics(ServerContext &ctx)
@@ -215,14 +213,14 @@ void demo(ServerContext &ctx)
         QStringLiteral("INSERT INTO members (username, name, phone, password_hash, role, status, university, "
                        "governorate, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("student"), QStringLiteral("سارة الطالبة"), QString::fromLatin1(kDemoStudentPhone),
-         hashPassword(QString::fromLatin1(kDemoStudentPassword), rounds), roles::student, statuses::active,
+         hashPassword(ctx.options.demoStudentPassword, rounds), roles::student, statuses::active,
          QStringLiteral("الجامعة الأردنية"), QStringLiteral("عمان"), daysAgo(200)});
     QList<qint64> teacherIds;
     teacherIds.append(db.insert(
         QStringLiteral("INSERT INTO members (username, name, phone, password_hash, role, status, photo, specialty, bio, "
                        "university, governorate, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QStringLiteral("captain"), QString::fromUtf8(kTeachers[0].name), QString::fromLatin1(kDemoCaptainPhone),
-         hashPassword(QString::fromLatin1(kDemoCaptainPassword), rounds), roles::captain, statuses::active,
+         hashPassword(ctx.options.demoCaptainPassword, rounds), roles::captain, statuses::active,
          QString::fromLatin1(kTeachers[0].image), QStringLiteral("الرياضيات"),
          QStringLiteral("مدرس رياضيات بخبرة عشر سنوات في تدريس طلاب الجامعات."), QStringLiteral("الجامعة الأردنية"),
          QStringLiteral("عمان"), daysAgo(400)}));

@@ -9,6 +9,6 @@ namespace devserver::Seed {
 void ensureBasics(ServerContext &ctx);
 // The demo content, written once into a new database (a later start keeps what is there).
 void demo(ServerContext &ctx);
-QList<DevServer::DemoAccount> demoAccounts();
+QList<DevServer::DemoAccount> demoAccounts(const DevServerOptions &options);
 
 } // namespace devserver::Seed
