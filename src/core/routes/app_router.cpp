@@ -3,6 +3,11 @@
 #include "core/routes/fallback_page.h"
 #include "core/routes/route_arguments.h"
 #include "core/widgets/success_screen.h"
+#include "features/auth/pages/forgot_password_screen.h"
+#include "features/auth/pages/login_screen.h"
+#include "features/auth/pages/otp_screen.h"
+#include "features/auth/pages/register_screen.h"
+#include "features/auth/pages/reset_password_screen.h"
 #include "features/splash/pages/splash_screen.h"
 
 #include <QHash>
@@ -18,6 +23,12 @@ const QHash<QString, Builder> &table()
 {
     static const QHash<QString, Builder> rows = {
         {Routes::splash, [](const QVariantMap &) -> Page * { return new SplashScreen; }},
+        {Routes::login, [](const QVariantMap &) -> Page * { return new LoginScreen; }},
+        {Routes::registration, [](const QVariantMap &) -> Page * { return new RegisterScreen; }},
+        {Routes::forgotPassword, [](const QVariantMap &) -> Page * { return new ForgotPasswordScreen; }},
+        {Routes::otp, [](const QVariantMap &args) -> Page * { return OtpScreen::fromArguments(args); }},
+        {Routes::resetPassword,
+         [](const QVariantMap &args) -> Page * { return ResetPasswordScreen::fromArguments(args); }},
         {Routes::success, [](const QVariantMap &args) -> Page * { return SuccessScreen::fromArguments(args); }},
     };
     return rows;

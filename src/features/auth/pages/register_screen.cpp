@@ -1,0 +1,116 @@
+#include "features/auth/pages/register_screen.h"
+
+#include "core/errors/server_exception.h"
+#include "core/routes/app_router.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "features/auth/pages/auth_page_support.h"
+#include "features/auth/repositories/auth_repository.h"
+#include "features/auth/widgets/app_logo.h"
+#include "features/auth/widgets/auth_fields.h"
+#include "features/auth/widgets/auth_form_frame.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+using AuthPages::stillShown;
+
+namespace {
+using Check = std::optional<QString>;
+constexpr int kMinPasswordLength = 6;
+} // namespace
+
+RegisterScreen::RegisterScreen(QWidget *parent)
+    : Page(parent) {
+    setObjectName(QStringLiteral("RegisterScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new AuthFormFrame(this);
+    layout->addWidget(frame);
+    QVBoxLayout *column = frame->column();
+
+    column->addWidget(new AppLogo(80, 5), 0, Qt::AlignHCenter);
+    frame->addGap(20);
+    column->addWidget(AuthFields::title(QStringLiteral("إنشاء حساب جديد")));
+    frame->addGap(8);
+    column->addWidget(AuthFields::subtitle(QStringLiteral("يرجى ملء البيانات التالية لإكمال التسجيل"), 16));
+    frame->addGap(28);
+
+    m_username = new CustomTextField(QStringLiteral("اسم المستخدم"), QStringLiteral("أدخل اسمك الكامل"));
+    m_username->setObjectName(QStringLiteral("usernameField"));
+    m_username->setLeadingIcon(QStringLiteral("person"));
+    m_username->setValidator([](const QString &text) -> Check {
+        if (text.isEmpty()) return QStringLiteral("يرجى إدخال اسم المستخدم");
+        return std::nullopt;
+    });
+    column->addWidget(m_username);
+    frame->addGap(16);
+
+    m_phone = AuthFields::phoneField();
+    column->addWidget(m_phone);
+    frame->addGap(16);
+
+    m_password = AuthFields::passwordField(
+        QStringLiteral("كلمة المرور"), QStringLiteral("أدخل كلمة المرور"), [](const QString &text) -> Check {
+            if (text.isEmpty()) return QStringLiteral("يرجى إدخال كلمة المرور");
+            if (text.size() < kMinPasswordLength)
+                return QStringLiteral("كلمة المرور يجب أن تكون 6 أحرف على الأقل");
+            return std::nullopt;
+        });
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    column->addWidget(m_password);
+    frame->addGap(16);
+
+    m_confirmation = AuthFields::passwordField(QStringLiteral("تأكيد كلمة المرور"),
+                                               QStringLiteral("أعد إدخال كلمة المرور"),
+                                               [this](const QString &text) -> Check {
+                                                   if (text.isEmpty())
+                                                       return QStringLiteral("يرجى تأكيد كلمة المرور");
+                                                   if (text != m_password->text())
+                                                       return QStringLiteral("كلمتا المرور غير متطابقتين");
+                                                   return std::nullopt;
+                                               });
+    m_confirmation->setObjectName(QStringLiteral("confirmationField"));
+    column->addWidget(m_confirmation);
+    for (CustomTextField *field : {m_password, m_confirmation})
+        field->setInputFilters({new PasswordCharacterFilter});
+    frame->addGap(28);
+
+    m_create = new CustomButton(QStringLiteral("إنشاء الحساب"), [this] { createAccount(); });
+    column->addWidget(m_create);
+    frame->addGap(16);
+
+    auto *signIn = AuthFields::textButton(QStringLiteral("تسجيل الدخول"));
+    connect(signIn, &QPushButton::clicked, this, [this] { AuthPages::closeOrSignIn(this); });
+    column->addWidget(AuthFields::noteWithAction(QStringLiteral("لديك حساب بالفعل؟"), signIn));
+
+    for (CustomTextField *field : {m_username, m_phone, m_password, m_confirmation})
+        connect(field, &CustomTextField::submitted, m_create, &QAbstractButton::click);
+}
+
+QCoro::Task<> RegisterScreen::createAccount() {
+    if (m_loading || !CustomTextField::validateAll(this)) co_return;
+    QPointer<Page> self(this);
+    m_loading = true;
+    m_create->setLoading(true);
+    const QString phone = m_phone->text().trimmed();
+    try {
+        const QString message = co_await AuthPages::repository().register_(
+            m_username->text().trimmed(), phone, m_password->text().trimmed());
+        if (!stillShown(self)) co_return;
+        AppSnackbar::showSuccess(this, message);
+        Navigator::root()->replace(Routes::otp, AuthPages::arguments("isFromRegister", true, "phone", phone));
+    } catch (const ServerException &e) {
+        if (stillShown(self)) AppSnackbar::showError(this, e.message());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Register: failed:" << e.what();
+        if (stillShown(self)) AppSnackbar::showError(this, AuthPages::kUnexpectedError);
+    }
+    if (self) {
+        m_loading = false;
+        m_create->setLoading(false);
+    }
+}
