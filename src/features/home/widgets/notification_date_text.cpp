@@ -1,0 +1,17 @@
+#include "features/home/widgets/notification_date_text.h"
+
+QString notificationDateText(const QDateTime &createdAt, const QDateTime &now)
+{
+    const QDateTime created = createdAt.toLocalTime();
+    const QDateTime current = now.toLocalTime();
+    if (created.date() == current.date()) {
+        const qint64 seconds = created.secsTo(current);
+        const qint64 minutes = seconds / 60; // whole minutes; a future time gives 0 or less
+        if (minutes < 60)
+            return minutes > 0 ? QStringLiteral("منذ %1 دقيقة").arg(minutes) : QStringLiteral("الآن");
+        const qint64 hours = minutes / 60;
+        if (hours < 24)
+            return QStringLiteral("منذ %1 ساعة").arg(hours);
+    }
+    return created.toString(QStringLiteral("yyyy/MM/dd"));
+}

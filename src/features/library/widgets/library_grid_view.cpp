@@ -1,0 +1,351 @@
+#include "features/library/widgets/library_grid_view.h"
+
+#include "features/library/widgets/library_grid_model.h"
+#include "features/library/widgets/modern_folder_card.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractItemView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_Hover, true);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LibraryGridView::setGrid(int columns, qreal aspectRatio)
+{
+    columns = std::max(1, columns);
+    if (columns == m_columns && qFuzzyCompare(aspectRatio, m_aspect))
+        return;
+    m_columns = columns;
+    m_aspect = aspectRatio;
+    updateGeometryHint();
+    viewport()->update();
+}
+
+int LibraryGridView::itemCount() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+
+QSizeF LibraryGridView::cardSize(int width) const
+{
+    const qreal cardWidth = std::max<qreal>(1.0, (width - (m_columns - 1) * kSpacing) / qreal(m_columns));
+    return {cardWidth, cardWidth / m_aspect};
+}
+
+int LibraryGridView::heightForWidth(int width) const
+{
+    const int rows = rowCountOf(itemCount());
+    if (rows == 0)
+        return 0;
+    const qreal cardHeight = cardSize(width).height();
+    return int(std::ceil(rows * cardHeight + (rows - 1) * kSpacing));
+}
+
+QSize LibraryGridView::sizeHint() const
+{
+    const int width = std::max(this->width(), 300);
+    return {width, heightForWidth(width)};
+}
+
+QRect LibraryGridView::cardRect(int row) const
+{
+    if (row < 0 || row >= itemCount())
+        return {};
+    const int width = viewport()->width();
+    const QSizeF card = cardSize(width);
+    const int column = row % m_columns;
+    const int line = row / m_columns;
+    const qreal fromStart = column * (card.width() + kSpacing);
+    const qreal x = layoutDirection() == Qt::RightToLeft ? width - fromStart - card.width() : fromStart;
+    const qreal y = line * (card.height() + kSpacing);
+    return QRectF(x, y, card.width(), card.height()).toAlignedRect().adjusted(0, 0, -1, -1);
+}
+
+QRect LibraryGridView::paintedRect(int row) const
+{
+    const QRect card = cardRect(row);
+    const int grow = int(std::ceil(std::max(card.width(), card.height()) * (kHoverScale - 1.0) / 2.0)) + 2;
+    return card.adjusted(-grow, -grow, grow, grow);
+}
+
+QRect LibraryGridView::visualRect(const QModelIndex &index) const
+{
+    return index.isValid() ? cardRect(index.row()) : QRect();
+}
+
+void LibraryGridView::scrollTo(const QModelIndex &index, ScrollHint)
+{
+    // The page's scroll area scrolls, not this view.
+    const QRect rect = visualRect(index);
+    if (rect.isNull())
+        return;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            if (!area->widget())
+                return;
+            const QPoint topLeft = viewport()->mapTo(area->widget(), rect.topLeft());
+            area->ensureVisible(topLeft.x() + rect.width() / 2, topLeft.y() + rect.height() / 2,
+                                rect.width() / 2 + 8, rect.height() / 2 + 8);
+            return;
+        }
+    }
+}
+
+QModelIndex LibraryGridView::indexAt(const QPoint &point) const
+{
+    const int count = itemCount();
+    if (count == 0 || point.y() < 0)
+        return {};
+    const QSizeF card = cardSize(viewport()->width());
+    const int line = int(point.y() / (card.height() + kSpacing));
+    const qreal fromStart = layoutDirection() == Qt::RightToLeft ? viewport()->width() - point.x() : point.x();
+    const int column = int(fromStart / (card.width() + kSpacing));
+    if (column < 0 || column >= m_columns)
+        return {};
+    const int row = line * m_columns + column;
+    if (row >= count || !cardRect(row).contains(point))
+        return {};
+    return model()->index(row, 0, rootIndex());
+}
+
+QModelIndex LibraryGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = itemCount();
+    if (count == 0)
+        return {};
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (current < 0)
+        return model()->index(0, 0, rootIndex());
+    // Left and right follow the screen: in right to left the next card is on the left.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int row = current;
+    switch (action) {
+    case MoveLeft:
+        row = rtl ? current + 1 : current - 1;
+        break;
+    case MoveRight:
+        row = rtl ? current - 1 : current + 1;
+        break;
+    case MoveNext:
+        row = current + 1;
+        break;
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveUp:
+        row = current - m_columns;
+        break;
+    case MoveDown:
+        row = current + m_columns;
+        break;
+    case MovePageUp:
+        row = current - m_columns * 3;
+        break;
+    case MovePageDown:
+        row = current + m_columns * 3;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    }
+    row = std::clamp(row, 0, count - 1);
+    return model()->index(row, 0, rootIndex());
+}
+
+void LibraryGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QModelIndex index = indexAt(rect.normalized().center());
+    if (index.isValid())
+        selectionModel()->select(index, command);
+    else if (command & QItemSelectionModel::Clear)
+        selectionModel()->clearSelection();
+}
+
+QRegion LibraryGridView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const QModelIndex &index : selection.indexes())
+        region += paintedRect(index.row());
+    return region;
+}
+
+void LibraryGridView::paintEvent(QPaintEvent *event)
+{
+    const int count = itemCount();
+    if (count == 0)
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Only the rows the exposed area touches: a folder of thousands costs what a screenful costs.
+    const QSizeF card = cardSize(viewport()->width());
+    const qreal step = card.height() + kSpacing;
+    const QRect exposed = event->rect();
+    const int firstLine = std::max(0, int((exposed.top() - card.height()) / step));
+    const int lastLine = std::min(rowCountOf(count) - 1, int(exposed.bottom() / step) + 1);
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus();
+
+    // The hovered card is drawn last so that its growth overlaps its neighbours.
+    int grownRow = -1;
+    auto drawRow = [&](int row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        ModernFolderCard::Data data;
+        data.title = index.data(Qt::DisplayRole).toString();
+        data.caption = index.data(LibraryGridModel::CaptionRole).toString();
+        data.isFile = index.data(LibraryGridModel::IsFileRole).toBool();
+        ModernFolderCard::paint(painter, cardRect(row), data, hoverScale(row), m_hovered == row,
+                                focused && current.isValid() && current.row() == row, layoutDirection());
+    };
+    for (int line = firstLine; line <= lastLine; ++line) {
+        for (int column = 0; column < m_columns; ++column) {
+            const int row = line * m_columns + column;
+            if (row >= count)
+                break;
+            if (hoverScale(row) > 1.0 && grownRow < 0) {
+                grownRow = row;
+                continue;
+            }
+            drawRow(row);
+        }
+    }
+    if (grownRow >= 0)
+        drawRow(grownRow);
+}
+
+void LibraryGridView::setHovered(int row)
+{
+    if (row == m_hovered)
+        return;
+    const int previous = m_hovered;
+    m_hovered = row;
+    if (previous >= 0)
+        animateScale(previous, 1.0);
+    if (row >= 0)
+        animateScale(row, kHoverScale);
+    viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void LibraryGridView::animateScale(int row, qreal to)
+{
+    QVariantAnimation *animation = m_animations.value(row);
+    if (!animation) {
+        animation = new QVariantAnimation(this);
+        animation->setDuration(kHoverMs);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this, row](const QVariant &value) {
+            const QRect before = paintedRect(row);
+            m_scales.insert(row, value.toReal());
+            viewport()->update(before);
+        });
+        connect(animation, &QVariantAnimation::finished, this, [this, row] {
+            if (qFuzzyCompare(m_scales.value(row, 1.0), 1.0))
+                m_scales.remove(row);
+            if (QVariantAnimation *done = m_animations.take(row))
+                done->deleteLater();
+        });
+        m_animations.insert(row, animation);
+    }
+    animation->stop();
+    animation->setStartValue(hoverScale(row));
+    animation->setEndValue(to);
+    animation->start();
+}
+
+void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    setHovered(index.isValid() ? index.row() : -1);
+    QAbstractItemView::mouseMoveEvent(event);
+}
+
+void LibraryGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    const QPersistentModelIndex before = currentIndex();
+    QAbstractItemView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && pressed.isValid() && pressed == before)
+        Q_EMIT cardActivated(pressed);
+}
+
+void LibraryGridView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (currentIndex().isValid()) {
+            Q_EMIT cardActivated(currentIndex());
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void LibraryGridView::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QAbstractItemView::leaveEvent(event);
+}
+
+bool LibraryGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        setHovered(-1);
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void LibraryGridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractItemView::resizeEvent(event);
+    updateGeometryHint();
+}
+
+void LibraryGridView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometryHint();
+}
+
+void LibraryGridView::reset()
+{
+    QAbstractItemView::reset();
+    qDeleteAll(m_animations);
+    m_animations.clear();
+    m_scales.clear();
+    m_hovered = -1;
+    updateGeometryHint();
+    viewport()->update();
+}
+
+void LibraryGridView::updateGeometryHint()
+{
+    const int wanted = heightForWidth(width());
+    if (height() != wanted)
+        setFixedHeight(wanted);
+    updateGeometry();
+}

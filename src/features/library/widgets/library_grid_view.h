@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QHash>
+
+class QVariantAnimation;
+
+// The cards of one library folder, drawn by one widget however many there are: a grid of
+// `columns` equal cards of the given width-to-height ratio, 20 apart, right to left. It never
+// scrolls by itself: it is as tall as its rows (heightForWidth) and lives in the page's scroll.
+// A card grows to 1.03 under the pointer; a click, Enter or Space opens it (cardActivated).
+class LibraryGridView : public QAbstractItemView {
+    Q_OBJECT
+public:
+    static constexpr int kSpacing = 20;
+    static constexpr qreal kHoverScale = 1.03;
+    static constexpr int kHoverMs = 200;
+
+    explicit LibraryGridView(QWidget *parent = nullptr);
+
+    void setGrid(int columns, qreal aspectRatio);
+    int columns() const { return m_columns; }
+
+    // The card of a row in the view's coordinates.
+    QRect cardRect(int row) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+
+    qreal hoverScale(int row) const { return m_scales.value(row, 1.0); }
+    int hoveredRow() const { return m_hovered; }
+
+Q_SIGNALS:
+    void cardActivated(const QModelIndex &index);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override { return 0; }
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void reset() override;
+
+private:
+    QSizeF cardSize(int width) const;
+    int rowCountOf(int items) const { return m_columns > 0 ? (items + m_columns - 1) / m_columns : 0; }
+    int itemCount() const;
+    void setHovered(int row);
+    void animateScale(int row, qreal to);
+    void updateGeometryHint();
+    QRect paintedRect(int row) const; // the card grown by its hover scale, for repaints
+
+    int m_columns = 3;
+    qreal m_aspect = 1.3;
+    int m_hovered = -1;
+    QHash<int, qreal> m_scales;
+    QHash<int, QVariantAnimation *> m_animations;
+};

@@ -1,0 +1,85 @@
+#include "features/library/widgets/modern_folder_card.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_icon.h"
+#include "features/library/widgets/text_painting.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ModernFolderCard {
+
+void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, bool hovered, bool focused,
+           Qt::LayoutDirection direction)
+{
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    const bool rtl = direction == Qt::RightToLeft;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = QRectF(rect).center();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+
+    const QRectF card = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(card, 16, 16);
+
+    // A soft shadow, a little deeper under the pointer.
+    QColor shadow = colors.textMain;
+    for (int i = 1; i <= 4; ++i) {
+        shadow.setAlphaF(float((hovered ? 0.035 : 0.02) * (5 - i) / 4.0));
+        painter.fillPath(QPainterPath(shape).translated(0, i + (hovered ? 2 : 0)), shadow);
+    }
+    painter.fillPath(shape, colors.surface);
+    painter.setPen(QPen(focused ? colors.primary : colors.fieldBorder, focused ? 2.0 : 1.0));
+    painter.drawPath(shape);
+
+    // The kind's outline, large and faint, cut by the card's bottom corner at the row's end.
+    painter.save();
+    painter.setClipPath(shape);
+    const int decorationSize = int(std::min(card.width(), card.height()) * 0.62);
+    const QString decoration = data.isFile ? QStringLiteral("picture_as_pdf") : QStringLiteral("folder_open");
+    QColor faint = colors.primary;
+    faint.setAlphaF(colors.isDark ? 0.16f : 0.07f);
+    const qreal decorationX = rtl ? card.left() - decorationSize * 0.18 : card.right() - decorationSize * 0.82;
+    const QRectF decorationRect(decorationX, card.bottom() - decorationSize * 0.78, decorationSize, decorationSize);
+    painter.drawPixmap(decorationRect.toRect(), AppIcon::pixmap(decoration, decorationSize, faint));
+    painter.restore();
+
+    const qreal padding = std::clamp(card.width() * 0.07, 14.0, 22.0);
+    const QRectF inner = card.adjusted(padding, padding, -padding, -padding);
+
+    // Top row: the kind's picture at the start, a forward arrow at the other end.
+    const QSizeF typeSize(32, 32);
+    const QRectF typeRect(rtl ? inner.right() - typeSize.width() : inner.left(), inner.top(), typeSize.width(),
+                          typeSize.height());
+    const QString typeIcon = data.isFile ? QStringLiteral("pdf") : QStringLiteral("folder");
+    const QColor typeColour = data.isFile ? colors.error : colors.amber;
+    painter.drawPixmap(typeRect.toRect(), AppIcon::pixmap(typeIcon, 32, typeColour));
+
+    const int arrowSize = 22;
+    const QRectF arrowRect(rtl ? inner.left() : inner.right() - arrowSize, inner.top() + (32 - arrowSize) / 2.0,
+                           arrowSize, arrowSize);
+    const QString arrow = rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward");
+    painter.drawPixmap(arrowRect.toRect(),
+                       AppIcon::pixmap(arrow, arrowSize, hovered ? colors.primary : colors.textSecondary));
+
+    // Title (two lines at most) and caption (one line).
+    QFont titleFont = AppTypography::styled(AppTypography::Style::h4, 18, 700);
+    QFont captionFont = AppTypography::bodySmall();
+    const qreal titleTop = typeRect.bottom() + 14;
+    const QRectF titleRect(inner.left(), titleTop, inner.width(), inner.bottom() - titleTop);
+    const qreal titleHeight =
+        TextPainting::drawElided(painter, titleRect, data.title, titleFont, 2, colors.textMain, direction);
+    const QRectF captionRect(inner.left(), titleTop + titleHeight + 6, inner.width(),
+                             std::max<qreal>(0, inner.bottom() - (titleTop + titleHeight + 6)));
+    TextPainting::drawElided(painter, captionRect, data.caption, captionFont, 1, colors.textSecondary, direction);
+
+    painter.restore();
+}
+
+} // namespace ModernFolderCard

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// One card of a library folder: the kind's picture (folder or PDF) with a forward arrow at the
+// row's other end, the title (two lines at most), a one-line caption, and a faint outline of
+// the kind in the bottom corner. Painted, not built from widgets, so that a folder of hundreds
+// of entries stays one widget (LibraryGridView).
+namespace ModernFolderCard {
+
+struct Data {
+    QString title;
+    QString caption;
+    bool isFile = false;
+};
+
+// `scale` grows the card about its centre (1.03 under the pointer).
+void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, bool hovered, bool focused,
+           Qt::LayoutDirection direction);
+
+} // namespace ModernFolderCard
