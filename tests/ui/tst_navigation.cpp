@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using Opt = std::optional<QString>;
 
@@ -16,6 +17,7 @@ Opt publishedRoute() { return AuthHelper::currentRouteNotifier()->value(); }
 
 // Stands in for the instructor frame: takes the page stack into its own layout.
 class FakeFrame : public QWidget {
+    Q_OBJECT
 public:
     explicit FakeFrame(Navigator *navigator)
     {
