@@ -65,7 +65,7 @@ void MyApp::wrapForRole(const std::optional<QString> &role)
 {
     auto *layout = m_updaterWrapper->layout();
     const bool framed = Roles::isInstructor(role) && frameFactory();
-    if (framed == bool(m_frame))
+    if (layout->count() > 0 && framed == bool(m_frame))
         return;
 
     // Keep the page stack (and its pages) alive while the wrapping changes around it.
