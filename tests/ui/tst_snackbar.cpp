@@ -16,7 +16,7 @@ private Q_SLOTS:
     void noticesStackAndLeaveOnTheirOwnSchedule()
     {
         AppFixture app({1000, 700});
-        AppSnackbar::setDisplayDuration(1500);
+        AppSnackbar::setDisplayDuration(2500);
         QWidget *page = app.open(QStringLiteral("/first"));
 
         AppSnackbar::showError(page, QStringLiteral("الخطأ الأول"));

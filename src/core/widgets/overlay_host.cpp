@@ -106,6 +106,8 @@ public:
         const QPointer<QWidget> returnFocus = m_returnFocus;
         const bool hadFocus = isAncestorOf(window()->focusWidget()) || window()->focusWidget() == this;
         m_host->layerFinished(this);
+        if (m_host->m_destroying)
+            return; // the window is going: no focus to hand back, nothing left to animate
         if (hadFocus) {
             if (returnFocus && returnFocus->isVisible() && returnFocus->isEnabled())
                 returnFocus->setFocus(Qt::PopupFocusReason);
@@ -352,7 +354,11 @@ OverlayHost::OverlayHost(QWidget *window) : QWidget(window)
     raise();
 }
 
-OverlayHost::~OverlayHost() { dismissAll(); }
+OverlayHost::~OverlayHost()
+{
+    m_destroying = true;
+    dismissAll();
+}
 
 OverlayHost *OverlayHost::of(QWidget *widget)
 {

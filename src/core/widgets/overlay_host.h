@@ -203,4 +203,5 @@ private:
     QList<QPointer<OverlayLayer>> m_layers;
     QWidget *m_noticeLayer = nullptr;
     bool m_raiseQueued = false;
+    bool m_destroying = false;
 };
