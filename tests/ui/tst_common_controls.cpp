@@ -19,8 +19,7 @@ class TestCommonControls : public QObject {
 private Q_SLOTS:
     void initTestCase() { AppFixture::initProcess(); }
 
-    void buttonWhileLoadingIgnoresClicks()
-    {
+    void buttonWhileLoadingIgnoresClicks() {
         int pressed = 0;
         CustomButton button(QStringLiteral("تسجيل الدخول"), [&] { ++pressed; });
         button.resize(300, 56);
@@ -46,28 +45,31 @@ private Q_SLOTS:
         QVERIFY(!button.isEnabled());
     }
 
-    void pictureAddressRule_data()
-    {
+    void pictureAddressRule_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("loaded");
-        QTest::newRow("absolute http") << "http://cdn.example.com/a.png" << "http://cdn.example.com/a.png";
-        QTest::newRow("absolute https") << "https://cdn.example.com/b.jpg" << "https://cdn.example.com/b.jpg";
-        QTest::newRow("bare file name") << "photo.png" << "http://127.0.0.1:8765/photo.png";
-        QTest::newRow("server path") << "/uploads/x.png" << "http://127.0.0.1:8765/uploads/x.png";
-        QTest::newRow("server path without slash") << "uploads/x.png" << "http://127.0.0.1:8765/uploads/x.png";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("absolute http") << "http://cdn.example.com/a.png"
+                                       << "http://cdn.example.com/a.png";
+        QTest::newRow("absolute https") << "https://cdn.example.com/b.jpg"
+                                        << "https://cdn.example.com/b.jpg";
+        QTest::newRow("bare file name") << "photo.png"
+                                        << "http://127.0.0.1:8765/photo.png";
+        QTest::newRow("server path") << "/uploads/x.png"
+                                     << "http://127.0.0.1:8765/uploads/x.png";
+        QTest::newRow("server path without slash") << "uploads/x.png"
+                                                   << "http://127.0.0.1:8765/uploads/x.png";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
     }
 
-    void pictureAddressRule()
-    {
+    void pictureAddressRule() {
         QFETCH(QString, address);
         QFETCH(QString, loaded);
         QVERIFY(ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:8765/")));
         QCOMPARE(AppNetworkImage::resolveAddress(address), loaded);
     }
 
-    void failedPictureIcon_data()
-    {
+    void failedPictureIcon_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("circle");
         QTest::addColumn<QString>("address");
@@ -79,8 +81,7 @@ private Q_SLOTS:
         QTest::newRow("empty address") << 80 << false << "" << 24;
     }
 
-    void failedPictureIcon()
-    {
+    void failedPictureIcon() {
         QFETCH(int, width);
         QFETCH(bool, circle);
         QFETCH(QString, address);
@@ -88,16 +89,14 @@ private Q_SLOTS:
         AppNetworkImage image(address);
         image.setImageWidth(width);
         image.setImageHeight(width);
-        if (circle)
-            image.setShape(AppNetworkImage::Shape::Circle);
+        if (circle) image.setShape(AppNetworkImage::Shape::Circle);
         image.show();
         QTRY_COMPARE_WITH_TIMEOUT(image.state(), AppNetworkImage::State::Failed, 10000);
         QCOMPARE(image.failureIconSize(), iconSize);
         QVERIFY(!image.grab().isNull());
     }
 
-    void successRouteDefaults()
-    {
+    void successRouteDefaults() {
         AppFixture app({800, 700});
         Page *page = app.open(Routes::success);
         QVERIFY(qobject_cast<SuccessScreen *>(page));
@@ -111,39 +110,36 @@ private Q_SLOTS:
         QVERIFY(button->width() <= SuccessScreen::kMaxWidth);
     }
 
-    void successRouteArguments()
-    {
+    void successRouteArguments() {
         AppFixture app({800, 700});
         QWidget *receivedPage = nullptr;
         const SuccessAction action = [&](QWidget *page) { receivedPage = page; };
-        Page *page = app.open(Routes::success, {{QStringLiteral("title"), QStringLiteral("تم التحديث بنجاح!")},
-                                                {QStringLiteral("buttonText"), QStringLiteral("العودة")},
-                                                {QStringLiteral("onPressed"), QVariant::fromValue(action)}});
+        Page *page =
+            app.open(Routes::success, {{QStringLiteral("title"), QStringLiteral("تم التحديث بنجاح!")},
+                                       {QStringLiteral("buttonText"), QStringLiteral("العودة")},
+                                       {QStringLiteral("onPressed"), QVariant::fromValue(action)}});
         QVERIFY(app.findByText(QStringLiteral("تم التحديث بنجاح!")));
         QVERIFY(app.findByText(QStringLiteral("تمت العملية بنجاح")));
         AppFixture::click(app.findByText(QStringLiteral("العودة")));
         QCOMPARE(receivedPage, page);
 
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
-                                 AppRouter::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
+        QVERIFY_THROWS_EXCEPTION(
+            RouteTypeError, AppRouter::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
         QVERIFY_THROWS_EXCEPTION(RouteTypeError,
                                  AppRouter::generateRoute(Routes::success, {{QStringLiteral("title"), 5}}));
     }
 
-    void formValidatesEveryFieldAndKeepsText()
-    {
+    void formValidatesEveryFieldAndKeepsText() {
         QWidget form;
         auto *name = new CustomTextField(QStringLiteral("الاسم"), QStringLiteral("أدخل اسمك"), &form);
         auto *phone = new CustomTextField(QStringLiteral("رقم الهاتف"), QStringLiteral("7XXXXXXXX"), &form);
         const auto required = [](const QString &text) -> std::optional<QString> {
-            if (text.trimmed().isEmpty())
-                return QStringLiteral("هذا الحقل مطلوب");
+            if (text.trimmed().isEmpty()) return QStringLiteral("هذا الحقل مطلوب");
             return std::nullopt;
         };
         name->setValidator(required);
         phone->setValidator([](const QString &text) -> std::optional<QString> {
-            if (text.size() < 9)
-                return QStringLiteral("رقم الهاتف غير صحيح");
+            if (text.size() < 9) return QStringLiteral("رقم الهاتف غير صحيح");
             return std::nullopt;
         });
         phone->setText(QStringLiteral("0791"));
@@ -161,8 +157,7 @@ private Q_SLOTS:
         QVERIFY(!phone->hasError());
     }
 
-    void inputFiltersRewriteWhatIsTyped()
-    {
+    void inputFiltersRewriteWhatIsTyped() {
         CustomTextField field(QStringLiteral("رقم الهاتف"), QStringLiteral("7XXXXXXXX"));
         field.setInputFilters({new InputFilters::DigitsOnly, new InputFilters::LengthLimit(10)});
         field.lineEdit()->insert(QStringLiteral("٠٧٩-123 45678 9"));
@@ -172,13 +167,13 @@ private Q_SLOTS:
         QCOMPARE(field.text(), QStringLiteral("079"));
     }
 
-    void hoverGrowsAndClickRuns()
-    {
+    void hoverGrowsAndClickRuns() {
         QWidget parent;
         parent.resize(300, 200);
         auto *card = new QLabel(QStringLiteral("بطاقة"));
         int clicks = 0;
-        auto *handler = new HoverScaleHandler(card, [&] { ++clicks; }, &parent);
+        auto *handler = new HoverScaleHandler(
+            card, [&] { ++clicks; }, &parent);
         handler->setGeometry(50, 50, 200, 100);
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));

@@ -13,8 +13,7 @@
 namespace {
 
 // A dialog body: two fields and a button that answers true.
-QWidget *makeDialogContent()
-{
+QWidget *makeDialogContent() {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("dialog"));
     auto *layout = new QVBoxLayout(content);
@@ -32,9 +31,7 @@ QWidget *makeDialogContent()
     return content;
 }
 
-template <typename T>
-bool finished(const QCoro::Task<T> &task)
-{
+template <typename T> bool finished(const QCoro::Task<T> &task) {
     return task.isReady();
 }
 
@@ -43,14 +40,12 @@ bool finished(const QCoro::Task<T> &task)
 class TestOverlay : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         AppFixture::initProcess();
         OverlayHost::setAnimationsEnabled(false);
     }
 
-    void init()
-    {
+    void init() {
         m_window = std::make_unique<QWidget>();
         m_window->setLayoutDirection(Qt::RightToLeft);
         m_window->resize(800, 600);
@@ -69,8 +64,7 @@ private Q_SLOTS:
 
     void cleanup() { m_window.reset(); }
 
-    void resultReachesTheAwaitingCode()
-    {
+    void resultReachesTheAwaitingCode() {
         QWidget *content = makeDialogContent();
         auto task = m_host->showDialog<bool>(content);
         QCOMPARE(m_host->layerCount(), 1);
@@ -82,8 +76,7 @@ private Q_SLOTS:
         QCOMPARE(m_host->layerCount(), 0);
     }
 
-    void dismissal_data()
-    {
+    void dismissal_data() {
         QTest::addColumn<bool>("dismissable");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("closes");
@@ -94,8 +87,7 @@ private Q_SLOTS:
         QTest::newRow("not dismissable, Escape") << false << "escape" << false;
     }
 
-    void dismissal()
-    {
+    void dismissal() {
         QFETCH(bool, dismissable);
         QFETCH(QString, how);
         QFETCH(bool, closes);
@@ -111,7 +103,8 @@ private Q_SLOTS:
         else if (how == QLatin1String("inside"))
             QTest::mouseClick(layer, Qt::LeftButton, {}, content->geometry().center());
         else
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : layer, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : layer,
+                            Qt::Key_Escape);
 
         if (closes) {
             QCOMPARE(QCoro::waitFor(task), std::optional<bool>());
@@ -126,8 +119,7 @@ private Q_SLOTS:
     }
 
     // Escape belongs to the topmost layer: a locked dialog over a dismissable one keeps both.
-    void escapeOnlyReachesTheTopmostLayer()
-    {
+    void escapeOnlyReachesTheTopmostLayer() {
         auto below = m_host->showDialog<bool>(makeDialogContent());
         DialogOptions locked;
         locked.dismissable = false;
@@ -143,8 +135,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(below), std::optional<bool>());
     }
 
-    void focusMovesInStaysInsideAndReturns()
-    {
+    void focusMovesInStaysInsideAndReturns() {
         QCOMPARE(QApplication::focusWidget(), m_pageField);
         QWidget *content = makeDialogContent();
         auto task = m_host->showDialog<bool>(content);
@@ -165,8 +156,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), m_pageField);
     }
 
-    void mouseGoesThroughOnlyWhileEmpty()
-    {
+    void mouseGoesThroughOnlyWhileEmpty() {
         const QPoint onButton = m_pageButton->geometry().center();
         QCOMPARE(m_window->childAt(onButton), m_pageButton);
         auto task = m_host->showDialog<bool>(makeDialogContent());
@@ -176,8 +166,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->childAt(onButton), m_pageButton);
     }
 
-    void closingTheWindowEndsEveryLayer()
-    {
+    void closingTheWindowEndsEveryLayer() {
         auto dialog = m_host->showDialog<QString>(makeDialogContent());
         auto sheet = m_host->showBottomSheet<int>(makeDialogContent());
         m_window->close();
@@ -185,8 +174,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(sheet), std::optional<int>());
     }
 
-    void popupPlacement_data()
-    {
+    void popupPlacement_data() {
         QTest::addColumn<QRect>("anchor");
         QTest::addColumn<QRect>("expected");
         // Right to left: the panel's right edge lines up with the anchor's right edge, 4 below.
@@ -195,8 +183,7 @@ private Q_SLOTS:
         QTest::newRow("above when no room below") << QRect(500, 520, 100, 40) << QRect(400, 366, 200, 150);
     }
 
-    void popupPlacement()
-    {
+    void popupPlacement() {
         QFETCH(QRect, anchor);
         QFETCH(QRect, expected);
         auto *anchorWidget = new QWidget(m_window.get());
@@ -210,8 +197,7 @@ private Q_SLOTS:
         QCoro::waitFor(task);
     }
 
-    void drawerAndSheetHugTheirEdges()
-    {
+    void drawerAndSheetHugTheirEdges() {
         auto *drawer = new QWidget;
         drawer->setFixedWidth(280);
         auto drawerTask = m_host->showDrawer<bool>(drawer);
@@ -225,8 +211,7 @@ private Q_SLOTS:
         QCoro::waitFor(sheetTask);
     }
 
-    void noticesStayAboveDialogs()
-    {
+    void noticesStayAboveDialogs() {
         auto task = m_host->showDialog<bool>(makeDialogContent());
         AppSnackbar::showInfo(m_window.get(), QStringLiteral("تنبيه"));
         auto second = m_host->showDialog<bool>(makeDialogContent());
@@ -241,8 +226,7 @@ private Q_SLOTS:
     }
 
     // With the entrance animations on, the content ends in place, unscaled and focusable.
-    void animatedEntranceSettles()
-    {
+    void animatedEntranceSettles() {
         OverlayHost::setAnimationsEnabled(true);
         QWidget *content = makeDialogContent();
         auto task = m_host->showDialog<bool>(content);

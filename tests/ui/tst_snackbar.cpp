@@ -13,8 +13,7 @@ private Q_SLOTS:
 
     // Two notices shown a while apart: both stay up, the latest on top in the same place, and
     // the first leaves on its own schedule while the second is still there.
-    void noticesStackAndLeaveOnTheirOwnSchedule()
-    {
+    void noticesStackAndLeaveOnTheirOwnSchedule() {
         AppFixture app({1000, 700});
         AppSnackbar::setDisplayDuration(2500);
         QWidget *page = app.open(QStringLiteral("/first"));
@@ -45,8 +44,7 @@ private Q_SLOTS:
     }
 
     // The notice belongs to the window, not to the page that showed it.
-    void noticeOutlivesThePageThatShowedIt()
-    {
+    void noticeOutlivesThePageThatShowedIt() {
         AppFixture app({700, 700});
         AppSnackbar::setDisplayDuration(60000);
         QPointer<QWidget> page = app.open(QStringLiteral("/shows-notice"));
@@ -64,8 +62,7 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void noContextUsesTheRootWindow()
-    {
+    void noContextUsesTheRootWindow() {
         AppFixture app({700, 500});
         app.open(QStringLiteral("/any"));
         AppSnackbar::showInfo(QStringLiteral("معلومة"));

@@ -12,15 +12,15 @@
 namespace {
 class FakeProbe : public SystemThemeProbe {
 public:
-    explicit FakeProbe(bool *dark) : m_dark(dark) {}
+    explicit FakeProbe(bool *dark)
+        : m_dark(dark) {}
     bool prefersDark(const QPalette &) const override { return *m_dark; }
 
 private:
     bool *m_dark;
 };
 
-QPalette paletteWithWindow(const QColor &colour)
-{
+QPalette paletteWithWindow(const QColor &colour) {
     QPalette palette;
     palette.setColor(QPalette::Window, colour);
     return palette;
@@ -30,20 +30,17 @@ QPalette paletteWithWindow(const QColor &colour)
 class TestTheme : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qunsetenv("TILVARA_THEME");
         AppFixture::initProcess();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         AppTheme::instance()->setProbe(nullptr);
         AppTheme::instance()->setDark(false, false);
     }
 
-    void shippedFontsResolve()
-    {
+    void shippedFontsResolve() {
         QVERIFY(QFontDatabase::families().contains(AppTypography::family));
         QCOMPARE(QFontInfo(AppTypography::h1()).family(), AppTypography::family);
         QCOMPARE(QFontInfo(AppTypography::bodySmall()).family(), AppTypography::family);
@@ -51,20 +48,19 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(QFont(AppTypography::displayFamily)).family(), AppTypography::family);
     }
 
-    void probeChoosesTheme_data()
-    {
+    void probeChoosesTheme_data() {
         QTest::addColumn<QString>("env");
         QTest::addColumn<QColor>("platformWindow");
         QTest::addColumn<bool>("dark");
         QTest::newRow("no override, light platform") << QString() << QColor(Qt::white) << false;
         QTest::newRow("no override, dark platform") << QString() << QColor(0x20, 0x20, 0x20) << true;
         QTest::newRow("forced dark over light") << QStringLiteral("dark") << QColor(Qt::white) << true;
-        QTest::newRow("forced light over dark") << QStringLiteral("LIGHT") << QColor(0x20, 0x20, 0x20) << false;
+        QTest::newRow("forced light over dark")
+            << QStringLiteral("LIGHT") << QColor(0x20, 0x20, 0x20) << false;
         QTest::newRow("unknown value ignored") << QStringLiteral("blue") << QColor(0x20, 0x20, 0x20) << true;
     }
 
-    void probeChoosesTheme()
-    {
+    void probeChoosesTheme() {
         QFETCH(QString, env);
         QFETCH(QColor, platformWindow);
         QFETCH(bool, dark);
@@ -76,8 +72,7 @@ private Q_SLOTS:
         qunsetenv("TILVARA_THEME");
     }
 
-    void switchingInstallsPaletteAndStyleSheet()
-    {
+    void switchingInstallsPaletteAndStyleSheet() {
         bool dark = true;
         AppTheme *theme = AppTheme::instance();
         theme->setProbe(std::make_unique<FakeProbe>(&dark));
@@ -104,8 +99,7 @@ private Q_SLOTS:
     }
 
     // The system switching to dark while the program runs: the window follows, cross-fading.
-    void systemChangeCrossFades()
-    {
+    void systemChangeCrossFades() {
         bool dark = false;
         AppTheme *theme = AppTheme::instance();
         theme->setProbe(std::make_unique<FakeProbe>(&dark));

@@ -15,8 +15,7 @@ class TestImageLoader : public QObject {
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::init(); }
 
-    void init()
-    {
+    void init() {
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
         const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
@@ -28,16 +27,14 @@ private Q_SLOTS:
                                                  QString::number(++m_round));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         m_loader.reset();
         m_server.reset();
     }
 
     // Many widgets asking for the same picture at once share one request, and later asks are
     // answered from memory.
-    void oneRequestForManySimultaneousAsks()
-    {
+    void oneRequestForManySimultaneousAsks() {
         const QString path = QStringLiteral("/uploads/pic.png");
         TestServer::Fault slow;
         slow.path = path;
@@ -61,8 +58,7 @@ private Q_SLOTS:
     }
 
     // Several pictures ending in the same pass of the event loop each reach their own waiters.
-    void differentPicturesAtOnce()
-    {
+    void differentPicturesAtOnce() {
         const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
         std::vector<QCoro::Task<QImage>> asks;
         for (int i = 0; i < 4; ++i) {
@@ -78,8 +74,7 @@ private Q_SLOTS:
     }
 
     // A failure gives a null image and is not remembered: the next ask tries again.
-    void failureIsNotCached()
-    {
+    void failureIsNotCached() {
         const QString path = QStringLiteral("/uploads/missing.png");
         const QUrl url(m_server->origin() + path);
         QVERIFY(QCoro::waitFor(m_loader->load(url)).isNull());
@@ -88,18 +83,18 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests(path).size(), size_t(2));
     }
 
-    void undecodableBodyIsAFailure()
-    {
+    void undecodableBodyIsAFailure() {
         const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
         QFile bogus(QDir(uploads).filePath(QStringLiteral("bogus.png")));
         QVERIFY(bogus.open(QIODevice::WriteOnly));
         bogus.write("not a picture at all");
         bogus.close();
-        QVERIFY(QCoro::waitFor(m_loader->load(QUrl(m_server->origin() + QStringLiteral("/uploads/bogus.png")))).isNull());
+        QVERIFY(
+            QCoro::waitFor(m_loader->load(QUrl(m_server->origin() + QStringLiteral("/uploads/bogus.png"))))
+                .isNull());
     }
 
-    void onlyWebAddressesAreFetched_data()
-    {
+    void onlyWebAddressesAreFetched_data() {
         QTest::addColumn<QString>("address");
         QTest::newRow("local file") << "file:///etc/hostname";
         QTest::newRow("resource") << "qrc:/assets/icons/error_outline.svg";
@@ -107,8 +102,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "";
     }
 
-    void onlyWebAddressesAreFetched()
-    {
+    void onlyWebAddressesAreFetched() {
         QFETCH(QString, address);
         QVERIFY(QCoro::waitFor(m_loader->load(QUrl(address))).isNull());
     }

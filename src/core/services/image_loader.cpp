@@ -13,12 +13,13 @@
 #include <utility>
 
 ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
-{
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this)) {
     setMemoryCacheBytes(kDefaultMemoryBytes);
-    const QString dir = diskCacheDir.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
-                            : diskCacheDir;
+    const QString dir =
+        diskCacheDir.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
+            : diskCacheDir;
     auto *disk = new QNetworkDiskCache(m_network);
     disk->setCacheDirectory(dir);
     disk->setMaximumCacheSize(kDiskCacheBytes);
@@ -27,8 +28,7 @@ ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
     m_network->setTransferTimeout(kTimeoutMs);
 }
 
-ImageLoader::~ImageLoader()
-{
+ImageLoader::~ImageLoader() {
     // Nobody waits forever on a loader that is gone; they resume from the event loop, not from
     // inside this destructor.
     const auto pending = std::exchange(m_inFlight, {});
@@ -40,56 +40,54 @@ ImageLoader::~ImageLoader()
     }
 }
 
-ImageLoader *ImageLoader::instance()
-{
+ImageLoader *ImageLoader::instance() {
     static ImageLoader *loader = new ImageLoader; // lives as long as the process
     return loader;
 }
 
-QString ImageLoader::keyOf(const QUrl &url) { return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded); }
+QString ImageLoader::keyOf(const QUrl &url) {
+    return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+}
 
-void ImageLoader::setMemoryCacheBytes(qint64 bytes) { m_memory.setMaxCost(qMax<qint64>(1, bytes / 1024)); }
+void ImageLoader::setMemoryCacheBytes(qint64 bytes) {
+    m_memory.setMaxCost(qMax<qint64>(1, bytes / 1024));
+}
 
-std::optional<QImage> ImageLoader::cached(const QUrl &url) const
-{
-    if (const QImage *image = m_memory.object(keyOf(url)))
-        return *image;
+std::optional<QImage> ImageLoader::cached(const QUrl &url) const {
+    if (const QImage *image = m_memory.object(keyOf(url))) return *image;
     return std::nullopt;
 }
 
-bool ImageLoader::isLoading(const QUrl &url) const { return m_inFlight.contains(keyOf(url)); }
+bool ImageLoader::isLoading(const QUrl &url) const {
+    return m_inFlight.contains(keyOf(url));
+}
 
-QCoro::Task<QImage> ImageLoader::load(QUrl url)
-{
+QCoro::Task<QImage> ImageLoader::load(QUrl url) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         co_return QImage();
     const QString key = keyOf(url);
-    if (const QImage *image = m_memory.object(key))
-        co_return *image;
-    if (!m_inFlight.contains(key))
-        start(key, url);
+    if (const QImage *image = m_memory.object(key)) co_return *image;
+    if (!m_inFlight.contains(key)) start(key, url);
     // Waiting on the load itself (not on a signal) keeps this safe when several loads end in
     // one pass of the event loop.
     co_return co_await PendingAwaiter(m_inFlight.value(key));
 }
 
-void ImageLoader::start(const QString &key, const QUrl &url)
-{
+void ImageLoader::start(const QString &key, const QUrl &url) {
     m_inFlight.insert(key, std::make_shared<Pending>());
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
     QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBodyBytes || total > kMaxBodyBytes)
-            reply->abort();
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
 }
 
-void ImageLoader::finished(QNetworkReply *reply, const QString &key)
-{
+void ImageLoader::finished(QNetworkReply *reply, const QString &key) {
     reply->deleteLater();
     QImage image;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -108,8 +106,7 @@ void ImageLoader::finished(QNetworkReply *reply, const QString &key)
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     const std::shared_ptr<Pending> load = m_inFlight.take(key);
     Q_EMIT imageReady(key, image);
-    if (!load)
-        return;
+    if (!load) return;
     load->done = true;
     load->image = image;
     for (const auto waiter : std::exchange(load->waiters, {}))

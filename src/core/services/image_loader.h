@@ -2,9 +2,9 @@
 
 #include <QCache>
 #include <QCoroTask>
+#include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -56,7 +56,8 @@ private:
     };
     class PendingAwaiter {
     public:
-        explicit PendingAwaiter(std::shared_ptr<Pending> pending) : m_pending(std::move(pending)) {}
+        explicit PendingAwaiter(std::shared_ptr<Pending> pending)
+            : m_pending(std::move(pending)) {}
         bool await_ready() const noexcept { return m_pending->done; }
         void await_suspend(std::coroutine_handle<> waiter) { m_pending->waiters.push_back(waiter); }
         QImage await_resume() const { return m_pending->image; }

@@ -32,16 +32,16 @@ struct ThemeColors {
     QColor success;
     QColor amber;
 
-    QColor textMain;       // titles and body text on the page background
-    QColor textSecondary;  // medium and small body text
-    QColor hint;           // placeholder text in fields
+    QColor textMain;      // titles and body text on the page background
+    QColor textSecondary; // medium and small body text
+    QColor hint;          // placeholder text in fields
     QColor pageBackground;
-    QColor surface;        // cards, menus, dialogs
+    QColor surface; // cards, menus, dialogs
     QColor fieldFill;
     QColor fieldBorder;
     QColor divider;
     QColor icon;
-    QColor barrier;        // the dimmed layer behind modal dialogs
+    QColor barrier; // the dimmed layer behind modal dialogs
     QColor shimmerBase;
     QColor shimmerHighlight;
 

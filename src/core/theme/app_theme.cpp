@@ -12,18 +12,24 @@
 
 namespace {
 
-QString hex(const QColor &c) { return c.name(QColor::HexRgb); }
+QString hex(const QColor &c) {
+    return c.name(QColor::HexRgb);
+}
 
-QString rgba(const QColor &c, qreal alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
+QString rgba(const QColor &c, qreal alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(int(alpha * 255));
 }
 
 // A snapshot of a window in its old colours, fading out over the window in its new ones.
 class ThemeFadeOverlay : public QWidget {
 public:
-    ThemeFadeOverlay(QWidget *window, QPixmap snapshot) : QWidget(window), m_snapshot(std::move(snapshot))
-    {
+    ThemeFadeOverlay(QWidget *window, QPixmap snapshot)
+        : QWidget(window)
+        , m_snapshot(std::move(snapshot)) {
         setObjectName(QStringLiteral("ThemeFadeOverlay"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -43,8 +49,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setOpacity(m_opacity);
         painter.drawPixmap(0, 0, m_snapshot);
@@ -57,8 +62,7 @@ private:
 
 } // namespace
 
-ThemeColors ThemeColors::light()
-{
+ThemeColors ThemeColors::light() {
     ThemeColors c;
     c.isDark = false;
     c.primary = QColor(AppColors::primary);
@@ -82,8 +86,7 @@ ThemeColors ThemeColors::light()
     return c;
 }
 
-ThemeColors ThemeColors::dark()
-{
+ThemeColors ThemeColors::dark() {
     ThemeColors c = light();
     c.isDark = true;
     c.textMain = QColor(AppColors::textMainDark);
@@ -98,19 +101,17 @@ ThemeColors ThemeColors::dark()
     return c;
 }
 
-AppTheme::AppTheme() : m_probe(std::make_unique<SystemThemeProbe>()) {}
+AppTheme::AppTheme()
+    : m_probe(std::make_unique<SystemThemeProbe>()) {}
 
-AppTheme *AppTheme::instance()
-{
+AppTheme *AppTheme::instance() {
     static AppTheme *theme = new AppTheme; // lives as long as the process
     return theme;
 }
 
-void AppTheme::loadFonts()
-{
+void AppTheme::loadFonts() {
     static bool loaded = false;
-    if (loaded)
-        return;
+    if (loaded) return;
     loaded = true;
     static const char *const files[] = {"Tajawal-Regular.ttf", "Tajawal-Medium.ttf", "Tajawal-Bold.ttf",
                                         "Tajawal-ExtraBold.ttf"};
@@ -123,11 +124,9 @@ void AppTheme::loadFonts()
     QFont::insertSubstitution(AppTypography::displayFamily, AppTypography::family);
 }
 
-void AppTheme::apply(QApplication &app)
-{
+void AppTheme::apply(QApplication &app) {
     loadFonts();
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setFont(AppTypography::bodyMedium());
     AppTheme *theme = instance();
     const bool dark = theme->m_probe->prefersDark(theme->platformPalette());
@@ -138,8 +137,7 @@ void AppTheme::apply(QApplication &app)
     }
 }
 
-QPalette AppTheme::paletteFor(const ThemeColors &c)
-{
+QPalette AppTheme::paletteFor(const ThemeColors &c) {
     QPalette p;
     p.setColor(QPalette::Window, c.pageBackground);
     p.setColor(QPalette::WindowText, c.textMain);
@@ -168,32 +166,31 @@ QPalette AppTheme::paletteFor(const ThemeColors &c)
     return p;
 }
 
-QString AppTheme::styleSheetFor(const ThemeColors &c)
-{
+QString AppTheme::styleSheetFor(const ThemeColors &c) {
     const QString primary = hex(c.primary);
     const QString onPrimary = hex(c.onPrimary);
     QString css;
     // Filled buttons (the default), text buttons and outlined buttons.
-    css += QStringLiteral(
-               "QPushButton { background-color: %1; color: %2; border: none; border-radius: 12px;"
-               " padding: 16px 24px; }"
-               "QPushButton:hover { background-color: %3; }"
-               "QPushButton:pressed { background-color: %4; }"
-               "QPushButton:focus { border: 2px solid %5; padding: 14px 22px; }"
-               "QPushButton:disabled { background-color: %6; color: %7; }")
+    css += QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 12px;"
+                          " padding: 16px 24px; }"
+                          "QPushButton:hover { background-color: %3; }"
+                          "QPushButton:pressed { background-color: %4; }"
+                          "QPushButton:focus { border: 2px solid %5; padding: 14px 22px; }"
+                          "QPushButton:disabled { background-color: %6; color: %7; }")
                .arg(primary, onPrimary, hex(c.primary.lighter(125)), hex(c.primary.darker(120)), hex(c.amber),
                     rgba(c.textMain, 0.12), rgba(c.textMain, 0.38));
-    css += QStringLiteral(
-               "QPushButton[variant=\"text\"] { background-color: transparent; color: %1; padding: 8px 12px; }"
-               "QPushButton[variant=\"text\"]:hover { background-color: %2; }"
-               "QPushButton[variant=\"text\"]:focus { border: 2px solid %3; padding: 6px 10px; }"
-               "QPushButton[variant=\"text\"]:disabled { background-color: transparent; color: %4; }"
-               "QPushButton[variant=\"outlined\"] { background-color: transparent; color: %1;"
-               " border: 1px solid %1; padding: 15px 23px; }"
-               "QPushButton[variant=\"outlined\"]:hover { background-color: %2; }"
-               "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %1; padding: 14px 22px; }"
-               "QPushButton[variant=\"outlined\"]:disabled { color: %4; border-color: %4; }")
-               .arg(primary, rgba(c.primary, 0.08), hex(c.amber), rgba(c.textMain, 0.38));
+    css +=
+        QStringLiteral(
+            "QPushButton[variant=\"text\"] { background-color: transparent; color: %1; padding: 8px 12px; }"
+            "QPushButton[variant=\"text\"]:hover { background-color: %2; }"
+            "QPushButton[variant=\"text\"]:focus { border: 2px solid %3; padding: 6px 10px; }"
+            "QPushButton[variant=\"text\"]:disabled { background-color: transparent; color: %4; }"
+            "QPushButton[variant=\"outlined\"] { background-color: transparent; color: %1;"
+            " border: 1px solid %1; padding: 15px 23px; }"
+            "QPushButton[variant=\"outlined\"]:hover { background-color: %2; }"
+            "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %1; padding: 14px 22px; }"
+            "QPushButton[variant=\"outlined\"]:disabled { color: %4; border-color: %4; }")
+            .arg(primary, rgba(c.primary, 0.08), hex(c.amber), rgba(c.textMain, 0.38));
     css += QStringLiteral("QToolButton { background-color: transparent; border: none; border-radius: 8px;"
                           " padding: 4px; color: %1; }"
                           "QToolButton:hover { background-color: %2; }"
@@ -219,14 +216,16 @@ QString AppTheme::styleSheetFor(const ThemeColors &c)
                     rgba(c.textMain, 0.38), hex(c.surface), rgba(c.primary, 0.12));
     // A field embedded in a control that draws its own frame (CustomTextField).
     // Its frame is white in both themes, so its text is always the dark main text.
-    css += QStringLiteral("QLineEdit[embedded=\"true\"], QLineEdit[embedded=\"true\"]:focus,"
-                          " QLineEdit[embedded=\"true\"][error=\"true\"] { background: transparent; border: none;"
-                          " padding: 0px; border-radius: 0px; color: %1; }")
+    css += QStringLiteral(
+               "QLineEdit[embedded=\"true\"], QLineEdit[embedded=\"true\"]:focus,"
+               " QLineEdit[embedded=\"true\"][error=\"true\"] { background: transparent; border: none;"
+               " padding: 0px; border-radius: 0px; color: %1; }")
                .arg(hex(QColor(AppColors::textMainLight)));
-    css += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
-                          " width: 24px; border: none; }"
-                          "QComboBox::down-arrow { image: url(:/assets/icons/combo_arrow.svg); width: 20px;"
-                          " height: 20px; }");
+    css +=
+        QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                       " width: 24px; border: none; }"
+                       "QComboBox::down-arrow { image: url(:/assets/icons/combo_arrow.svg); width: 20px;"
+                       " height: 20px; }");
     // Dividers.
     css += QStringLiteral("QFrame[frameShape=\"4\"] { border: none; background-color: %1; max-height: 1px;"
                           " min-height: 1px; }"
@@ -252,36 +251,31 @@ QString AppTheme::styleSheetFor(const ThemeColors &c)
                           "QToolTip { background-color: %2; color: %1; border: none; padding: 6px 8px; }")
                .arg(hex(c.surface), hex(c.textMain), hex(c.fieldBorder), rgba(c.primary, 0.10), primary,
                     rgba(c.textMain, 0.38), hex(c.divider));
-    css += QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding: 8px; border: none;"
-                          " border-bottom: 1px solid %3; }"
-                          "QProgressBar { border: none; border-radius: 4px; background-color: %4;"
-                          " text-align: center; color: %2; }"
-                          "QProgressBar::chunk { border-radius: 4px; background-color: %5; }")
-               .arg(hex(c.pageBackground), hex(c.textMain), hex(c.divider), rgba(c.amber, 0.2), hex(c.amber));
+    css +=
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding: 8px; border: none;"
+                       " border-bottom: 1px solid %3; }"
+                       "QProgressBar { border: none; border-radius: 4px; background-color: %4;"
+                       " text-align: center; color: %2; }"
+                       "QProgressBar::chunk { border-radius: 4px; background-color: %5; }")
+            .arg(hex(c.pageBackground), hex(c.textMain), hex(c.divider), rgba(c.amber, 0.2), hex(c.amber));
     return css;
 }
 
-void AppTheme::setDark(bool dark, bool animate)
-{
-    if (m_installed && dark == m_colors.isDark)
-        return;
-    if (animate)
-        crossFadeWindows();
+void AppTheme::setDark(bool dark, bool animate) {
+    if (m_installed && dark == m_colors.isDark) return;
+    if (animate) crossFadeWindows();
     install(ThemeColors::forDark(dark));
 }
 
-void AppTheme::refreshFromSystem(bool animate)
-{
+void AppTheme::refreshFromSystem(bool animate) {
     setDark(m_probe->prefersDark(platformPalette()), animate);
 }
 
-void AppTheme::setProbe(std::unique_ptr<SystemThemeProbe> probe)
-{
+void AppTheme::setProbe(std::unique_ptr<SystemThemeProbe> probe) {
     m_probe = probe ? std::move(probe) : std::make_unique<SystemThemeProbe>();
 }
 
-void AppTheme::install(const ThemeColors &colors)
-{
+void AppTheme::install(const ThemeColors &colors) {
     m_colors = colors;
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_applying = true;
@@ -292,8 +286,7 @@ void AppTheme::install(const ThemeColors &colors)
     Q_EMIT changed();
 }
 
-void AppTheme::crossFadeWindows()
-{
+void AppTheme::crossFadeWindows() {
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (!window->isVisible() || window->width() <= 0 || window->height() <= 0 ||
@@ -303,12 +296,9 @@ void AppTheme::crossFadeWindows()
     }
 }
 
-QPalette AppTheme::platformPalette()
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return QPalette();
-    if (!m_installed)
-        return QApplication::palette();
+QPalette AppTheme::platformPalette() {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return QPalette();
+    if (!m_installed) return QApplication::palette();
     // Our own palette hides the platform's: drop it for a moment to read what lies beneath.
     m_applying = true;
     const QPalette ours = QApplication::palette();
@@ -319,10 +309,8 @@ QPalette AppTheme::platformPalette()
     return platform;
 }
 
-void AppTheme::scheduleRefresh()
-{
-    if (m_refreshQueued)
-        return;
+void AppTheme::scheduleRefresh() {
+    if (m_refreshQueued) return;
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_refreshQueued = false;
@@ -330,8 +318,7 @@ void AppTheme::scheduleRefresh()
     });
 }
 
-bool AppTheme::eventFilter(QObject *watched, QEvent *event)
-{
+bool AppTheme::eventFilter(QObject *watched, QEvent *event) {
     if (!m_applying) {
         const auto type = event->type();
         if ((type == QEvent::ThemeChange && watched->isWindowType()) ||

@@ -29,13 +29,11 @@ constexpr std::array<StyleSpec, 12> kSpecs = {{
     {12, 500, 0.0, 0.5},  // labelMedium
 }};
 
-QFont build(const StyleSpec &spec)
-{
+QFont build(const StyleSpec &spec) {
     QFont font(AppTypography::family);
     font.setPixelSize(spec.size);
     font.setWeight(QFont::Weight(spec.weight));
-    if (spec.letterSpacing != 0.0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, spec.letterSpacing);
+    if (spec.letterSpacing != 0.0) font.setLetterSpacing(QFont::AbsoluteSpacing, spec.letterSpacing);
     // Arabic needs its contextual shaping; kerning stays on, no synthetic styles.
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
@@ -43,8 +41,7 @@ QFont build(const StyleSpec &spec)
 
 } // namespace
 
-const QFont &AppTypography::font(Style style)
-{
+const QFont &AppTypography::font(Style style) {
     static const std::array<QFont, 12> fonts = [] {
         std::array<QFont, 12> built;
         for (size_t i = 0; i < kSpecs.size(); ++i)
@@ -54,22 +51,19 @@ const QFont &AppTypography::font(Style style)
     return fonts[size_t(style)];
 }
 
-qreal AppTypography::lineHeight(Style style) { return kSpecs[size_t(style)].lineHeight; }
+qreal AppTypography::lineHeight(Style style) {
+    return kSpecs[size_t(style)].lineHeight;
+}
 
-int AppTypography::lineHeightPx(Style style)
-{
+int AppTypography::lineHeightPx(Style style) {
     const auto &spec = kSpecs[size_t(style)];
-    if (spec.lineHeight > 0)
-        return int(std::ceil(spec.size * spec.lineHeight));
+    if (spec.lineHeight > 0) return int(std::ceil(spec.size * spec.lineHeight));
     return QFontMetrics(font(style)).height();
 }
 
-QFont AppTypography::styled(Style style, int pixelSize, int weight)
-{
+QFont AppTypography::styled(Style style, int pixelSize, int weight) {
     QFont copy = font(style);
-    if (pixelSize > 0)
-        copy.setPixelSize(pixelSize);
-    if (weight > 0)
-        copy.setWeight(QFont::Weight(weight));
+    if (pixelSize > 0) copy.setPixelSize(pixelSize);
+    if (weight > 0) copy.setWeight(QFont::Weight(weight));
     return copy;
 }

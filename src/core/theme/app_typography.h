@@ -8,7 +8,20 @@
 // weight where they need to:  QFont f = AppTypography::h4(); f.setPixelSize(18);
 class AppTypography {
 public:
-    enum class Style { h1, h2, h3, h4, h5, h6, bodyLarge, bodyMedium, bodySmall, button, labelLarge, labelMedium };
+    enum class Style {
+        h1,
+        h2,
+        h3,
+        h4,
+        h5,
+        h6,
+        bodyLarge,
+        bodyMedium,
+        bodySmall,
+        button,
+        labelLarge,
+        labelMedium
+    };
 
     static inline const QString family = QStringLiteral("Tajawal");
     // The display family of the product name; mapped to a shipped font by AppTheme::loadFonts().

@@ -8,15 +8,12 @@
 
 namespace {
 
-QString pathOf(const QString &name)
-{
-    if (name.startsWith(u':') || name.contains(u'/'))
-        return name;
+QString pathOf(const QString &name) {
+    if (name.startsWith(u':') || name.contains(u'/')) return name;
     return QStringLiteral(":/assets/icons/") + name + QStringLiteral(".svg");
 }
 
-QCache<QString, QPixmap> &cache()
-{
+QCache<QString, QPixmap> &cache() {
     static QCache<QString, QPixmap> pixmaps(8 * 1024 * 1024); // cost in bytes
     return pixmaps;
 }
@@ -25,17 +22,16 @@ QCache<QString, QPixmap> &cache()
 
 namespace AppIcon {
 
-bool exists(const QString &name) { return QFile::exists(pathOf(name)); }
+bool exists(const QString &name) {
+    return QFile::exists(pathOf(name));
+}
 
-QPixmap pixmap(const QString &name, int size, const QColor &colour, qreal devicePixelRatio)
-{
-    if (size <= 0)
-        return {};
-    if (devicePixelRatio <= 0)
-        devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(name).arg(size).arg(colour.rgba()).arg(devicePixelRatio);
-    if (const QPixmap *hit = cache().object(key))
-        return *hit;
+QPixmap pixmap(const QString &name, int size, const QColor &colour, qreal devicePixelRatio) {
+    if (size <= 0) return {};
+    if (devicePixelRatio <= 0) devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(name).arg(size).arg(colour.rgba()).arg(devicePixelRatio);
+    if (const QPixmap *hit = cache().object(key)) return *hit;
 
     QSvgRenderer renderer(pathOf(name));
     if (!renderer.isValid()) {
@@ -59,8 +55,7 @@ QPixmap pixmap(const QString &name, int size, const QColor &colour, qreal device
     return copy;
 }
 
-QIcon icon(const QString &name, const QColor &colour, int size)
-{
+QIcon icon(const QString &name, const QColor &colour, int size) {
     QIcon icon;
     icon.addPixmap(pixmap(name, size, colour));
     return icon;

@@ -13,50 +13,43 @@
 namespace {
 // The widget's own loads: finishes are ignored once the address changed or the widget went.
 QCoro::Task<> fetch(QPointer<AppNetworkImage> widget, QString url, quint64 generation,
-                    std::function<void(AppNetworkImage *, const QImage &, quint64)> deliver)
-{
+                    std::function<void(AppNetworkImage *, const QImage &, quint64)> deliver) {
     try {
         const QImage image = co_await ImageLoader::instance()->load(QUrl(url));
-        if (widget)
-            deliver(widget, image, generation);
+        if (widget) deliver(widget, image, generation);
     } catch (...) {
-        if (widget)
-            deliver(widget, QImage(), generation);
+        if (widget) deliver(widget, QImage(), generation);
     }
 }
 } // namespace
 
-AppNetworkImage::AppNetworkImage(const QString &address, QWidget *parent) : QWidget(parent)
-{
+AppNetworkImage::AppNetworkImage(const QString &address, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("AppNetworkImage"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
     setAddress(address);
 }
 
-AppNetworkImage::~AppNetworkImage() { Shimmer::unfollow(this); }
+AppNetworkImage::~AppNetworkImage() {
+    Shimmer::unfollow(this);
+}
 
-QString AppNetworkImage::resolveAddress(const QString &address)
-{
-    if (address.isEmpty())
-        return QString();
-    if (address.startsWith(QLatin1String("http")))
-        return address;
+QString AppNetworkImage::resolveAddress(const QString &address) {
+    if (address.isEmpty()) return QString();
+    if (address.startsWith(QLatin1String("http"))) return address;
     return ServerConfig::originPath(address);
 }
 
-void AppNetworkImage::setAddress(const QString &address)
-{
-    if (address == m_address && m_state != State::Empty)
-        return;
+void AppNetworkImage::setAddress(const QString &address) {
+    if (address == m_address && m_state != State::Empty) return;
     m_address = address;
     m_resolved = resolveAddress(address);
     setAccessibleName(m_resolved);
     reload();
 }
 
-void AppNetworkImage::reload()
-{
+void AppNetworkImage::reload() {
     ++m_generation;
     m_image = QImage();
     m_scaled = QPixmap();
@@ -70,20 +63,17 @@ void AppNetworkImage::reload()
     }
     setState(State::Loading);
     fetch(this, m_resolved, m_generation, [](AppNetworkImage *self, const QImage &image, quint64 generation) {
-        if (generation == self->m_generation)
-            self->shown(image);
+        if (generation == self->m_generation) self->shown(image);
     });
 }
 
-void AppNetworkImage::shown(const QImage &image)
-{
+void AppNetworkImage::shown(const QImage &image) {
     m_image = image;
     m_scaled = QPixmap();
     setState(image.isNull() ? State::Failed : State::Loaded);
 }
 
-void AppNetworkImage::setState(State state)
-{
+void AppNetworkImage::setState(State state) {
     if (state == State::Loading && isVisible())
         Shimmer::follow(this);
     else if (state != State::Loading)
@@ -91,12 +81,10 @@ void AppNetworkImage::setState(State state)
     const bool changed = state != m_state;
     m_state = state;
     update();
-    if (changed)
-        Q_EMIT stateChanged(state);
+    if (changed) Q_EMIT stateChanged(state);
 }
 
-void AppNetworkImage::setImageWidth(std::optional<int> width)
-{
+void AppNetworkImage::setImageWidth(std::optional<int> width) {
     m_width = width;
     if (width)
         setFixedWidth(*width);
@@ -107,8 +95,7 @@ void AppNetworkImage::setImageWidth(std::optional<int> width)
     updateGeometry();
 }
 
-void AppNetworkImage::setImageHeight(std::optional<int> height)
-{
+void AppNetworkImage::setImageHeight(std::optional<int> height) {
     m_height = height;
     if (height)
         setFixedHeight(*height);
@@ -119,59 +106,53 @@ void AppNetworkImage::setImageHeight(std::optional<int> height)
     updateGeometry();
 }
 
-void AppNetworkImage::setFit(Fit fit)
-{
+void AppNetworkImage::setFit(Fit fit) {
     m_fit = fit;
     m_scaled = QPixmap();
     update();
 }
 
-void AppNetworkImage::setCornerRadius(qreal radius)
-{
+void AppNetworkImage::setCornerRadius(qreal radius) {
     m_radius = radius;
     update();
 }
 
-void AppNetworkImage::setShape(Shape shape)
-{
+void AppNetworkImage::setShape(Shape shape) {
     m_shape = shape;
     m_scaled = QPixmap();
     update();
 }
 
-int AppNetworkImage::failureIconSize() const { return m_width.value_or(width()) < 40 ? 16 : 24; }
-
-QSize AppNetworkImage::sizeHint() const { return {m_width.value_or(120), m_height.value_or(120)}; }
-
-QPainterPath AppNetworkImage::clipPath() const
-{
-    return Shimmer::outline(rect(), m_shape == Shape::Circle ? Shimmer::Shape::Circle : Shimmer::Shape::Rectangle,
-                            m_radius);
+int AppNetworkImage::failureIconSize() const {
+    return m_width.value_or(width()) < 40 ? 16 : 24;
 }
 
-void AppNetworkImage::resizeEvent(QResizeEvent *event)
-{
+QSize AppNetworkImage::sizeHint() const {
+    return {m_width.value_or(120), m_height.value_or(120)};
+}
+
+QPainterPath AppNetworkImage::clipPath() const {
+    return Shimmer::outline(
+        rect(), m_shape == Shape::Circle ? Shimmer::Shape::Circle : Shimmer::Shape::Rectangle, m_radius);
+}
+
+void AppNetworkImage::resizeEvent(QResizeEvent *event) {
     m_scaled = QPixmap();
     QWidget::resizeEvent(event);
 }
 
-void AppNetworkImage::showEvent(QShowEvent *event)
-{
-    if (m_state == State::Loading)
-        Shimmer::follow(this);
+void AppNetworkImage::showEvent(QShowEvent *event) {
+    if (m_state == State::Loading) Shimmer::follow(this);
     QWidget::showEvent(event);
 }
 
-void AppNetworkImage::hideEvent(QHideEvent *event)
-{
+void AppNetworkImage::hideEvent(QHideEvent *event) {
     Shimmer::unfollow(this);
     QWidget::hideEvent(event);
 }
 
-void AppNetworkImage::paintEvent(QPaintEvent *)
-{
-    if (width() <= 0 || height() <= 0)
-        return;
+void AppNetworkImage::paintEvent(QPaintEvent *) {
+    if (width() <= 0 || height() <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setLayoutDirection(layoutDirection());
@@ -189,8 +170,8 @@ void AppNetworkImage::paintEvent(QPaintEvent *)
         tint.setAlphaF(0.12f);
         painter.fillPath(clip, tint);
         const int side = failureIconSize();
-        const QPixmap icon = AppIcon::pixmap(QStringLiteral("image_not_supported"), side, colors.textSecondary,
-                                             devicePixelRatioF());
+        const QPixmap icon = AppIcon::pixmap(QStringLiteral("image_not_supported"), side,
+                                             colors.textSecondary, devicePixelRatioF());
         painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), icon);
         return;
     }

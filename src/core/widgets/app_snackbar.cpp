@@ -19,14 +19,12 @@
 
 namespace {
 
-int &displayMsSetting()
-{
+int &displayMsSetting() {
     static int ms = AppSnackbar::kDisplayMs;
     return ms;
 }
 
-QString iconOf(TopSnackBarWidget::Kind kind)
-{
+QString iconOf(TopSnackBarWidget::Kind kind) {
     switch (kind) {
     case TopSnackBarWidget::Kind::Error:
         return QStringLiteral("error_outline");
@@ -38,14 +36,10 @@ QString iconOf(TopSnackBarWidget::Kind kind)
     return {};
 }
 
-QWidget *rootWindow(QWidget *context)
-{
-    if (context)
-        return context->window();
-    if (auto *navigator = qobject_cast<QWidget *>(AuthHelper::navigatorKey()))
-        return navigator->window();
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
+QWidget *rootWindow(QWidget *context) {
+    if (context) return context->window();
+    if (auto *navigator = qobject_cast<QWidget *>(AuthHelper::navigatorKey())) return navigator->window();
+    if (QWidget *active = QApplication::activeWindow()) return active;
     const auto windows = QApplication::topLevelWidgets();
     const auto visible = std::find_if(windows.cbegin(), windows.cend(), [](QWidget *w) {
         return w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup;
@@ -56,8 +50,9 @@ QWidget *rootWindow(QWidget *context)
 } // namespace
 
 TopSnackBarWidget::TopSnackBarWidget(Kind kind, const QString &message, QWidget *noticeLayer)
-    : QWidget(noticeLayer), m_kind(kind), m_message(message)
-{
+    : QWidget(noticeLayer)
+    , m_kind(kind)
+    , m_message(message) {
     setObjectName(QStringLiteral("TopSnackBarWidget"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(message);
@@ -85,8 +80,7 @@ TopSnackBarWidget::TopSnackBarWidget(Kind kind, const QString &message, QWidget 
     noticeLayer->installEventFilter(this);
 }
 
-QColor TopSnackBarWidget::colour() const
-{
+QColor TopSnackBarWidget::colour() const {
     switch (m_kind) {
     case Kind::Error:
         return QColor(AppColors::error);
@@ -98,8 +92,7 @@ QColor TopSnackBarWidget::colour() const
     return QColor(AppColors::primary);
 }
 
-void TopSnackBarWidget::start(int displayMs)
-{
+void TopSnackBarWidget::start(int displayMs) {
     m_y = 0;
     place(); // sizes the band for the layer's width, so its height is known
     m_y = hiddenY();
@@ -113,10 +106,8 @@ void TopSnackBarWidget::start(int displayMs)
     QTimer::singleShot(displayMs, this, [this] { leave(); });
 }
 
-void TopSnackBarWidget::leave()
-{
-    if (m_leaving)
-        return;
+void TopSnackBarWidget::leave() {
+    if (m_leaving) return;
     m_leaving = true;
     slide(hiddenY(), kExitMs, QEasingCurve(QEasingCurve::InCubic), [this] {
         hide();
@@ -124,10 +115,8 @@ void TopSnackBarWidget::leave()
     });
 }
 
-void TopSnackBarWidget::slide(int toY, int ms, const QEasingCurve &curve, std::function<void()> done)
-{
-    if (m_animation)
-        m_animation->stop();
+void TopSnackBarWidget::slide(int toY, int ms, const QEasingCurve &curve, std::function<void()> done) {
+    if (m_animation) m_animation->stop();
     auto *animation = new QVariantAnimation(this);
     m_animation = animation;
     animation->setStartValue(m_y);
@@ -138,28 +127,24 @@ void TopSnackBarWidget::slide(int toY, int ms, const QEasingCurve &curve, std::f
         m_y = value.toReal();
         place();
     });
-    if (done)
-        connect(animation, &QVariantAnimation::finished, this, std::move(done));
+    if (done) connect(animation, &QVariantAnimation::finished, this, std::move(done));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TopSnackBarWidget::place()
-{
+void TopSnackBarWidget::place() {
     QWidget *layer = parentWidget();
     const int width = std::max(0, std::min(kMaxWidth, layer->width() - 32));
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     setGeometry((layer->width() - width) / 2, qRound(m_y), width, height);
 }
 
-bool TopSnackBarWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
+bool TopSnackBarWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
     return QWidget::eventFilter(watched, event);
 }
 
-void TopSnackBarWidget::paintEvent(QPaintEvent *)
-{
+void TopSnackBarWidget::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF band = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -168,27 +153,27 @@ void TopSnackBarWidget::paintEvent(QPaintEvent *)
     painter.fillPath(path, colour());
 }
 
-void AppSnackbar::showError(QWidget *context, const QString &message)
-{
+void AppSnackbar::showError(QWidget *context, const QString &message) {
     show(context, TopSnackBarWidget::Kind::Error, message);
 }
 
-void AppSnackbar::showSuccess(QWidget *context, const QString &message)
-{
+void AppSnackbar::showSuccess(QWidget *context, const QString &message) {
     show(context, TopSnackBarWidget::Kind::Success, message);
 }
 
-void AppSnackbar::showInfo(QWidget *context, const QString &message)
-{
+void AppSnackbar::showInfo(QWidget *context, const QString &message) {
     show(context, TopSnackBarWidget::Kind::Info, message);
 }
 
-void AppSnackbar::setDisplayDuration(int ms) { displayMsSetting() = ms > 0 ? ms : kDisplayMs; }
+void AppSnackbar::setDisplayDuration(int ms) {
+    displayMsSetting() = ms > 0 ? ms : kDisplayMs;
+}
 
-int AppSnackbar::displayDuration() { return displayMsSetting(); }
+int AppSnackbar::displayDuration() {
+    return displayMsSetting();
+}
 
-void AppSnackbar::show(QWidget *context, TopSnackBarWidget::Kind kind, const QString &message)
-{
+void AppSnackbar::show(QWidget *context, TopSnackBarWidget::Kind kind, const QString &message) {
     QWidget *window = rootWindow(context);
     OverlayHost *host = window ? OverlayHost::of(window) : nullptr;
     if (!host) {
@@ -199,14 +184,11 @@ void AppSnackbar::show(QWidget *context, TopSnackBarWidget::Kind kind, const QSt
     notice->start(displayDuration());
 }
 
-QList<TopSnackBarWidget *> AppSnackbar::notices(QWidget *context)
-{
+QList<TopSnackBarWidget *> AppSnackbar::notices(QWidget *context) {
     QWidget *window = rootWindow(context);
-    if (!window)
-        return {};
+    if (!window) return {};
     auto *host = window->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!host)
-        return {};
+    if (!host) return {};
     QList<TopSnackBarWidget *> list;
     for (QObject *child : host->noticeLayer()->children())
         if (auto *notice = qobject_cast<TopSnackBarWidget *>(child); notice && notice->isVisible())
@@ -214,8 +196,7 @@ QList<TopSnackBarWidget *> AppSnackbar::notices(QWidget *context)
     return list;
 }
 
-QStringList AppSnackbar::visibleMessages(QWidget *context)
-{
+QStringList AppSnackbar::visibleMessages(QWidget *context) {
     QStringList messages;
     for (const TopSnackBarWidget *notice : notices(context))
         messages.append(notice->message());

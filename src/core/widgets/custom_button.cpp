@@ -9,8 +9,7 @@
 #include <QVariantAnimation>
 
 CustomButton::CustomButton(const QString &text, std::function<void()> action, QWidget *parent)
-    : QAbstractButton(parent)
-{
+    : QAbstractButton(parent) {
     setObjectName(QStringLiteral("CustomButton"));
     setText(text);
     setAccessibleName(text);
@@ -20,8 +19,7 @@ CustomButton::CustomButton(const QString &text, std::function<void()> action, QW
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // A click that slipped in while loading (or after the action was taken away) does nothing.
-        if (!m_loading && m_action)
-            m_action();
+        if (!m_loading && m_action) m_action();
     });
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
     m_spinner = new QVariantAnimation(this);
@@ -36,36 +34,32 @@ CustomButton::CustomButton(const QString &text, std::function<void()> action, QW
     setAction(std::move(action));
 }
 
-void CustomButton::setAction(std::function<void()> action)
-{
+void CustomButton::setAction(std::function<void()> action) {
     m_action = std::move(action);
     updateState();
 }
 
-void CustomButton::setLoading(bool loading)
-{
-    if (loading == m_loading)
-        return;
+void CustomButton::setLoading(bool loading) {
+    if (loading == m_loading) return;
     m_loading = loading;
     updateState();
 }
 
-void CustomButton::setOutlined(bool outlined)
-{
+void CustomButton::setOutlined(bool outlined) {
     m_outlined = outlined;
     update();
 }
 
-void CustomButton::setColour(std::optional<QColor> colour)
-{
+void CustomButton::setColour(std::optional<QColor> colour) {
     m_colour = colour;
     update();
 }
 
-QColor CustomButton::colour() const { return m_colour.value_or(AppTheme::instance()->colors().primary); }
+QColor CustomButton::colour() const {
+    return m_colour.value_or(AppTheme::instance()->colors().primary);
+}
 
-void CustomButton::setButtonWidth(std::optional<int> width)
-{
+void CustomButton::setButtonWidth(std::optional<int> width) {
     m_width = width;
     if (width) {
         setFixedWidth(*width);
@@ -77,28 +71,26 @@ void CustomButton::setButtonWidth(std::optional<int> width)
     updateGeometry();
 }
 
-void CustomButton::setButtonHeight(int height)
-{
+void CustomButton::setButtonHeight(int height) {
     m_height = height;
     setFixedHeight(height);
 }
 
-void CustomButton::setCornerRadius(qreal radius)
-{
+void CustomButton::setCornerRadius(qreal radius) {
     m_radius = radius;
     update();
 }
 
-QSize CustomButton::sizeHint() const
-{
+QSize CustomButton::sizeHint() const {
     const int textWidth = fontMetrics().horizontalAdvance(text()) + 48;
     return {m_width.value_or(std::max(textWidth, 120)), m_height};
 }
 
-QSize CustomButton::minimumSizeHint() const { return {m_width.value_or(m_height), m_height}; }
+QSize CustomButton::minimumSizeHint() const {
+    return {m_width.value_or(m_height), m_height};
+}
 
-void CustomButton::updateState()
-{
+void CustomButton::updateState() {
     setEnabled(!m_loading && bool(m_action));
     setFixedHeight(m_height);
     if (m_loading) {
@@ -111,29 +103,25 @@ void CustomButton::updateState()
     update();
 }
 
-void CustomButton::changeEvent(QEvent *event)
-{
+void CustomButton::changeEvent(QEvent *event) {
     if (event->type() == QEvent::EnabledChange && isEnabled() && (m_loading || !m_action))
         setEnabled(false); // the action decides, not whoever enabled us
     QAbstractButton::changeEvent(event);
 }
 
-void CustomButton::enterEvent(QEnterEvent *event)
-{
+void CustomButton::enterEvent(QEnterEvent *event) {
     m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void CustomButton::leaveEvent(QEvent *event)
-{
+void CustomButton::leaveEvent(QEvent *event) {
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void CustomButton::keyPressEvent(QKeyEvent *event)
-{
+void CustomButton::keyPressEvent(QKeyEvent *event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
         animateClick();
         return;
@@ -141,8 +129,7 @@ void CustomButton::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
-void CustomButton::paintEvent(QPaintEvent *)
-{
+void CustomButton::paintEvent(QPaintEvent *) {
     const ThemeColors &theme = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -152,8 +139,7 @@ void CustomButton::paintEvent(QPaintEvent *)
 
     if (m_outlined) {
         QColor border = base;
-        if (!active && !m_loading)
-            border.setAlphaF(0.38f);
+        if (!active && !m_loading) border.setAlphaF(0.38f);
         if (m_hovered && active) {
             QColor wash = base;
             wash.setAlphaF(0.08f);
@@ -196,16 +182,14 @@ void CustomButton::paintEvent(QPaintEvent *)
     }
     // Outlined buttons usually sit on the light page, where white text would vanish.
     QColor textColour = m_outlined ? base : QColor(Qt::white);
-    if (m_outlined && !active)
-        textColour.setAlphaF(0.38f);
+    if (m_outlined && !active) textColour.setAlphaF(0.38f);
     painter.setPen(textColour);
     painter.setFont(font());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, int(box.width()) - 24);
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
-void CustomButton::paintRing(QPainter &painter, const QRectF &area)
-{
+void CustomButton::paintRing(QPainter &painter, const QRectF &area) {
     const qreal side = std::min<qreal>(24.0, area.height() - 16);
     QRectF ring(0, 0, side, side);
     ring.moveCenter(area.center());

@@ -18,21 +18,20 @@
 // theme, so its text is always the dark main text.
 class FieldBox : public QWidget {
 public:
-    FieldBox(CustomTextField *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
-    {
+    FieldBox(CustomTextField *owner, QWidget *parent)
+        : QWidget(parent)
+        , m_owner(owner) {
         setObjectName(QStringLiteral("CustomTextFieldBox"));
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
-    void setEdit(QLineEdit *edit)
-    {
+    void setEdit(QLineEdit *edit) {
         m_edit = edit;
         edit->installEventFilter(this);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         const ThemeColors &colors = AppTheme::instance()->colors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -51,24 +50,20 @@ protected:
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
         QColor fill(AppColors::white);
-        if (!isEnabled())
-            fill = colors.fieldBorder.lighter(108);
+        if (!isEnabled()) fill = colors.fieldBorder.lighter(108);
         painter.fillPath(path, fill);
         painter.setPen(QPen(border, width));
         painter.drawPath(path);
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
             update();
         return QWidget::eventFilter(watched, event);
     }
 
-    void mousePressEvent(QMouseEvent *) override
-    {
-        if (m_edit)
-            m_edit->setFocus(Qt::MouseFocusReason);
+    void mousePressEvent(QMouseEvent *) override {
+        if (m_edit) m_edit->setFocus(Qt::MouseFocusReason);
     }
 
 private:
@@ -76,8 +71,8 @@ private:
     QLineEdit *m_edit = nullptr;
 };
 
-CustomTextField::CustomTextField(const QString &label, const QString &hint, QWidget *parent) : QWidget(parent)
-{
+CustomTextField::CustomTextField(const QString &label, const QString &hint, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("CustomTextField"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -133,35 +128,38 @@ CustomTextField::CustomTextField(const QString &label, const QString &hint, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CustomTextField::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutDirectionChange)
-        alignToReadingStart();
+void CustomTextField::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LayoutDirectionChange) alignToReadingStart();
     QWidget::changeEvent(event);
 }
 
-void CustomTextField::alignToReadingStart()
-{
+void CustomTextField::alignToReadingStart() {
     // Latin text (a phone number, a password) starts at the same edge as Arabic text would.
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     m_edit->setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
 }
 
-QString CustomTextField::text() const { return m_edit->text(); }
+QString CustomTextField::text() const {
+    return m_edit->text();
+}
 
-void CustomTextField::setText(const QString &text) { m_edit->setText(text); }
+void CustomTextField::setText(const QString &text) {
+    m_edit->setText(text);
+}
 
-QString CustomTextField::label() const { return m_label->text(); }
+QString CustomTextField::label() const {
+    return m_label->text();
+}
 
-void CustomTextField::setHiddenText(bool hidden)
-{
+void CustomTextField::setHiddenText(bool hidden) {
     m_edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-bool CustomTextField::isHiddenText() const { return m_edit->echoMode() == QLineEdit::Password; }
+bool CustomTextField::isHiddenText() const {
+    return m_edit->echoMode() == QLineEdit::Password;
+}
 
-void CustomTextField::setKeyboardKind(KeyboardKind kind)
-{
+void CustomTextField::setKeyboardKind(KeyboardKind kind) {
     Qt::InputMethodHints hints = Qt::ImhNone;
     switch (kind) {
     case KeyboardKind::Text:
@@ -182,10 +180,11 @@ void CustomTextField::setKeyboardKind(KeyboardKind kind)
     m_edit->setInputMethodHints(hints);
 }
 
-void CustomTextField::setValidator(Validator validator) { m_validator = std::move(validator); }
+void CustomTextField::setValidator(Validator validator) {
+    m_validator = std::move(validator);
+}
 
-void CustomTextField::setInputFilters(const QList<QValidator *> &filters)
-{
+void CustomTextField::setInputFilters(const QList<QValidator *> &filters) {
     if (QValidator *old = const_cast<QValidator *>(m_edit->validator()); old && old->parent() == m_edit)
         old->deleteLater();
     if (filters.isEmpty()) {
@@ -197,18 +196,15 @@ void CustomTextField::setInputFilters(const QList<QValidator *> &filters)
     QString current = m_edit->text();
     int pos = int(current.size());
     m_edit->validator()->validate(current, pos);
-    if (current != m_edit->text())
-        m_edit->setText(current);
+    if (current != m_edit->text()) m_edit->setText(current);
 }
 
-void CustomTextField::setLeadingIcon(const QString &iconName)
-{
+void CustomTextField::setLeadingIcon(const QString &iconName) {
     m_leadingIcon = iconName;
     updateLeadingIcon();
 }
 
-void CustomTextField::updateLeadingIcon()
-{
+void CustomTextField::updateLeadingIcon() {
     if (m_leadingIcon.isEmpty()) {
         m_leading->hide();
         return;
@@ -217,12 +213,9 @@ void CustomTextField::updateLeadingIcon()
     m_leading->show();
 }
 
-void CustomTextField::setTrailingWidget(QWidget *widget)
-{
-    if (m_trailing == widget)
-        return;
-    if (m_trailing)
-        m_trailing->deleteLater();
+void CustomTextField::setTrailingWidget(QWidget *widget) {
+    if (m_trailing == widget) return;
+    if (m_trailing) m_trailing->deleteLater();
     m_trailing = widget;
     if (widget) {
         widget->setParent(m_box);
@@ -231,32 +224,27 @@ void CustomTextField::setTrailingWidget(QWidget *widget)
     }
 }
 
-void CustomTextField::setFieldEnabled(bool enabled)
-{
+void CustomTextField::setFieldEnabled(bool enabled) {
     m_edit->setEnabled(enabled);
     m_box->setEnabled(enabled);
     m_box->update();
 }
 
-bool CustomTextField::validate()
-{
+bool CustomTextField::validate() {
     const std::optional<QString> message = m_validator ? m_validator(text()) : std::nullopt;
     setErrorText(message.value_or(QString()));
     return !message;
 }
 
-bool CustomTextField::validateAll(QWidget *form)
-{
+bool CustomTextField::validateAll(QWidget *form) {
     bool ok = true;
-    if (!form)
-        return ok;
+    if (!form) return ok;
     for (CustomTextField *field : form->findChildren<CustomTextField *>())
         ok = field->validate() && ok;
     return ok;
 }
 
-void CustomTextField::setErrorText(const QString &message)
-{
+void CustomTextField::setErrorText(const QString &message) {
     m_error->setText(message);
     QPalette palette = m_error->palette();
     palette.setColor(QPalette::WindowText, AppTheme::instance()->colors().error);
@@ -266,6 +254,10 @@ void CustomTextField::setErrorText(const QString &message)
     m_box->update();
 }
 
-QString CustomTextField::errorText() const { return m_error->text(); }
+QString CustomTextField::errorText() const {
+    return m_error->text();
+}
 
-bool CustomTextField::hasError() const { return !m_error->text().isEmpty(); }
+bool CustomTextField::hasError() const {
+    return !m_error->text().isEmpty();
+}

@@ -10,14 +10,13 @@
 #include <QVariantAnimation>
 
 HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> action, QWidget *parent)
-    : QWidget(parent), m_child(child)
-{
+    : QWidget(parent)
+    , m_child(child) {
     setObjectName(QStringLiteral("HoverScaleHandler"));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (child)
-        layout->addWidget(child);
+    if (child) layout->addWidget(child);
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(kDurationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -26,48 +25,39 @@ HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> actio
     setAction(std::move(action));
 }
 
-void HoverScaleHandler::setAction(std::function<void()> action)
-{
+void HoverScaleHandler::setAction(std::function<void()> action) {
     m_action = std::move(action);
     // Reached with Tab, not taken by a click: a clicked card must shrink back when the pointer leaves.
     setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void HoverScaleHandler::enterEvent(QEnterEvent *event)
-{
+void HoverScaleHandler::enterEvent(QEnterEvent *event) {
     m_hovered = true;
     growTo(kHoverScale);
     QWidget::enterEvent(event);
 }
 
-void HoverScaleHandler::leaveEvent(QEvent *event)
-{
+void HoverScaleHandler::leaveEvent(QEvent *event) {
     m_hovered = false;
-    if (!m_keyboardFocus)
-        growTo(1.0);
+    if (!m_keyboardFocus) growTo(1.0);
     QWidget::leaveEvent(event);
 }
 
-void HoverScaleHandler::focusInEvent(QFocusEvent *event)
-{
+void HoverScaleHandler::focusInEvent(QFocusEvent *event) {
     // Only focus reached from the keyboard shows: a window that merely became active does not
     // make its first card look hovered.
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (m_keyboardFocus)
-        growTo(kHoverScale);
+    if (m_keyboardFocus) growTo(kHoverScale);
     QWidget::focusInEvent(event);
 }
 
-void HoverScaleHandler::focusOutEvent(QFocusEvent *event)
-{
+void HoverScaleHandler::focusOutEvent(QFocusEvent *event) {
     m_keyboardFocus = false;
-    if (!m_hovered)
-        growTo(1.0);
+    if (!m_hovered) growTo(1.0);
     QWidget::focusOutEvent(event);
 }
 
-void HoverScaleHandler::mousePressEvent(QMouseEvent *event)
-{
+void HoverScaleHandler::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
         event->accept();
@@ -76,8 +66,7 @@ void HoverScaleHandler::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void HoverScaleHandler::mouseReleaseEvent(QMouseEvent *event)
-{
+void HoverScaleHandler::mouseReleaseEvent(QMouseEvent *event) {
     const bool wasPressed = m_pressed;
     m_pressed = false;
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
@@ -88,8 +77,7 @@ void HoverScaleHandler::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void HoverScaleHandler::keyPressEvent(QKeyEvent *event)
-{
+void HoverScaleHandler::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -105,25 +93,20 @@ void HoverScaleHandler::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void HoverScaleHandler::activate()
-{
+void HoverScaleHandler::activate() {
     Q_EMIT clicked();
-    if (m_action)
-        m_action();
+    if (m_action) m_action();
 }
 
-void HoverScaleHandler::growTo(qreal target)
-{
-    if (qFuzzyCompare(target, m_scale) && m_animation->state() != QAbstractAnimation::Running)
-        return;
+void HoverScaleHandler::growTo(qreal target) {
+    if (qFuzzyCompare(target, m_scale) && m_animation->state() != QAbstractAnimation::Running) return;
     m_animation->stop();
     m_animation->setStartValue(m_scale);
     m_animation->setEndValue(target);
     m_animation->start();
 }
 
-void HoverScaleHandler::applyScale(qreal scale)
-{
+void HoverScaleHandler::applyScale(qreal scale) {
     m_scale = scale;
     // At rest nothing extra is drawn: the effect costs an off-screen pass, so it only lives
     // while the handler is grown or growing.

@@ -2,8 +2,7 @@
 
 namespace InputFilters {
 
-QValidator::State DigitsOnly::validate(QString &input, int &pos) const
-{
+QValidator::State DigitsOnly::validate(QString &input, int &pos) const {
     QString digits;
     digits.reserve(input.size());
     int newPos = 0;
@@ -15,8 +14,7 @@ QValidator::State DigitsOnly::validate(QString &input, int &pos) const
             c = QChar(u'0' + (c.unicode() - 0x06F0));
         if (c >= u'0' && c <= u'9') {
             digits.append(c);
-            if (i < pos)
-                ++newPos;
+            if (i < pos) ++newPos;
         }
     }
     input = digits;
@@ -24,8 +22,7 @@ QValidator::State DigitsOnly::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
-QValidator::State LengthLimit::validate(QString &input, int &pos) const
-{
+QValidator::State LengthLimit::validate(QString &input, int &pos) const {
     if (m_max >= 0 && input.size() > m_max) {
         input.truncate(m_max);
         pos = std::min(pos, int(m_max));
@@ -33,37 +30,29 @@ QValidator::State LengthLimit::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
-Chain::Chain(QList<QValidator *> filters, QObject *parent) : QValidator(parent)
-{
+Chain::Chain(QList<QValidator *> filters, QObject *parent)
+    : QValidator(parent) {
     for (QValidator *filter : filters) {
-        if (!filter)
-            continue;
-        if (!filter->parent())
-            filter->setParent(this);
+        if (!filter) continue;
+        if (!filter->parent()) filter->setParent(this);
         m_filters.append(filter);
     }
 }
 
-QValidator::State Chain::validate(QString &input, int &pos) const
-{
+QValidator::State Chain::validate(QString &input, int &pos) const {
     State result = Acceptable;
     for (const auto &filter : m_filters) {
-        if (!filter)
-            continue;
+        if (!filter) continue;
         const State state = filter->validate(input, pos);
-        if (state == Invalid)
-            return Invalid;
-        if (state == Intermediate)
-            result = Intermediate;
+        if (state == Invalid) return Invalid;
+        if (state == Intermediate) result = Intermediate;
     }
     return result;
 }
 
-void Chain::fixup(QString &input) const
-{
+void Chain::fixup(QString &input) const {
     for (const auto &filter : m_filters)
-        if (filter)
-            filter->fixup(input);
+        if (filter) filter->fixup(input);
 }
 
 } // namespace InputFilters

@@ -20,7 +20,9 @@ public:
 class LengthLimit : public QValidator {
     Q_OBJECT
 public:
-    explicit LengthLimit(int maxLength, QObject *parent = nullptr) : QValidator(parent), m_max(maxLength) {}
+    explicit LengthLimit(int maxLength, QObject *parent = nullptr)
+        : QValidator(parent)
+        , m_max(maxLength) {}
     State validate(QString &input, int &pos) const override;
 
 private:

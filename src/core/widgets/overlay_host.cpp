@@ -18,14 +18,12 @@ using OverlayDetail::Kind;
 
 namespace {
 
-bool &animationsFlag()
-{
+bool &animationsFlag() {
     static bool enabled = true;
     return enabled;
 }
 
-int entranceMs(Kind kind)
-{
+int entranceMs(Kind kind) {
     switch (kind) {
     case Kind::Dialog:
         return 220;
@@ -38,17 +36,14 @@ int entranceMs(Kind kind)
     return 200;
 }
 
-bool isTabStop(QWidget *widget)
-{
+bool isTabStop(QWidget *widget) {
     return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
            !widget->focusProxy();
 }
 
 // Resumes an awaiting coroutine from the event loop, never inside the call that ended the layer.
-void complete(const std::shared_ptr<OverlayDetail::Completion> &completion, std::optional<QVariant> result)
-{
-    if (completion->done)
-        return;
+void complete(const std::shared_ptr<OverlayDetail::Completion> &completion, std::optional<QVariant> result) {
+    if (completion->done) return;
     completion->done = true;
     completion->result = std::move(result);
     if (const auto waiter = completion->waiter) {
@@ -64,9 +59,11 @@ void complete(const std::shared_ptr<OverlayDetail::Completion> &completion, std:
 class OverlayLayer : public QWidget {
 public:
     OverlayLayer(OverlayHost *host, QWidget *content, const OverlayDetail::Request &request)
-        : QWidget(host), m_host(host), m_content(content), m_request(request),
-          m_completion(std::make_shared<OverlayDetail::Completion>())
-    {
+        : QWidget(host)
+        , m_host(host)
+        , m_content(content)
+        , m_request(request)
+        , m_completion(std::make_shared<OverlayDetail::Completion>()) {
         setObjectName(QStringLiteral("OverlayLayer"));
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -85,8 +82,7 @@ public:
     bool isDismissable() const { return m_request.dismissable; }
     bool isFinished() const { return m_finished; }
 
-    void enter()
-    {
+    void enter() {
         moveFocusInside();
         if (!OverlayHost::animationsEnabled()) {
             setProgress(1.0);
@@ -96,10 +92,8 @@ public:
         animate(0.0, 1.0, entranceMs(m_request.kind), QEasingCurve::OutCubic, [this] { settle(); });
     }
 
-    void finish(std::optional<QVariant> result)
-    {
-        if (m_finished)
-            return;
+    void finish(std::optional<QVariant> result) {
+        if (m_finished) return;
         m_finished = true;
         setAttribute(Qt::WA_TransparentForMouseEvents);
         complete(m_completion, std::move(result));
@@ -121,31 +115,29 @@ public:
             deleteLater();
             return;
         }
-        if (m_animation)
-            m_animation->stop();
+        if (m_animation) m_animation->stop();
         animate(m_progress, 0.0, entranceMs(m_request.kind) * 3 / 4, QEasingCurve::InCubic, [this] {
             hide();
             deleteLater();
         });
     }
 
-    void layoutContent()
-    {
-        if (!m_content)
-            return;
+    void layoutContent() {
+        if (!m_content) return;
         const QRect area = rect();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         QRect box;
         switch (m_request.kind) {
         case Kind::Dialog: {
-            const QRect inner = area.adjusted(m_request.margin, m_request.margin, -m_request.margin,
-                                              -m_request.margin);
+            const QRect inner =
+                area.adjusted(m_request.margin, m_request.margin, -m_request.margin, -m_request.margin);
             const QSize size = fittedSize(inner.size());
             box = QStyle::alignedRect(layoutDirection(), m_request.alignment, size, inner);
             break;
         }
         case Kind::Sheet: {
-            const int width = m_request.maxWidth > 0 ? std::min(m_request.maxWidth, area.width()) : area.width();
+            const int width =
+                m_request.maxWidth > 0 ? std::min(m_request.maxWidth, area.width()) : area.width();
             const int height = std::min(preferredHeight(width), area.height() * 9 / 10);
             const int offset = int((1.0 - m_progress) * height);
             box = QRect((area.width() - width) / 2, area.height() - height + offset, width, height);
@@ -185,11 +177,9 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QColor barrier = m_request.barrierColor.value_or(AppTheme::instance()->colors().barrier);
-        if (barrier.alpha() == 0)
-            return;
+        if (barrier.alpha() == 0) return;
         barrier.setAlphaF(float(barrier.alphaF() * m_progress));
         QPainter painter(this);
         painter.fillRect(rect(), barrier);
@@ -197,14 +187,12 @@ protected:
 
     void resizeEvent(QResizeEvent *) override { layoutContent(); }
 
-    void mousePressEvent(QMouseEvent *event) override
-    {
+    void mousePressEvent(QMouseEvent *event) override {
         m_pressedOutside = !m_content || !m_content->geometry().contains(event->position().toPoint());
         event->accept();
     }
 
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
+    void mouseReleaseEvent(QMouseEvent *event) override {
         const bool outside = !m_content || !m_content->geometry().contains(event->position().toPoint());
         if (m_pressedOutside && outside && m_request.dismissable && event->button() == Qt::LeftButton)
             finish(std::nullopt);
@@ -212,11 +200,9 @@ protected:
         event->accept();
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
+    void keyPressEvent(QKeyEvent *event) override {
         if (event->key() == Qt::Key_Escape) {
-            if (m_request.dismissable && m_host->topmostLayer() == this)
-                finish(std::nullopt);
+            if (m_request.dismissable && m_host->topmostLayer() == this) finish(std::nullopt);
             event->accept();
             return;
         }
@@ -224,16 +210,13 @@ protected:
     }
 
     // Keeps Tab and Shift+Tab inside the layer: the page beneath is out of reach.
-    bool focusNextPrevChild(bool next) override
-    {
+    bool focusNextPrevChild(bool next) override {
         QWidget *start = window()->focusWidget();
-        if (!start || !isAncestorOf(start))
-            start = this;
+        if (!start || !isAncestorOf(start)) start = this;
         QWidget *candidate = start;
         for (int guard = 0; guard < 100000; ++guard) {
             candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-            if (candidate == start)
-                break;
+            if (candidate == start) break;
             if (isAncestorOf(candidate) && isTabStop(candidate)) {
                 candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 return true;
@@ -242,25 +225,23 @@ protected:
         return true;
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == m_content && event->type() == QEvent::LayoutRequest)
             QTimer::singleShot(0, this, [this] { layoutContent(); });
         return QWidget::eventFilter(watched, event);
     }
 
 private:
-    QSize fittedSize(QSize bounds) const
-    {
+    QSize fittedSize(QSize bounds) const {
         QSize size = m_content->sizeHint().expandedTo(m_content->minimumSizeHint()).boundedTo(bounds);
-        size = size.expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize()).boundedTo(bounds);
+        size =
+            size.expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize()).boundedTo(bounds);
         if (m_content->hasHeightForWidth())
             size.setHeight(std::min(m_content->heightForWidth(size.width()), bounds.height()));
         return size;
     }
 
-    int preferredHeight(int width) const
-    {
+    int preferredHeight(int width) const {
         int height = m_content->hasHeightForWidth()
                          ? m_content->heightForWidth(width)
                          : m_content->sizeHint().expandedTo(m_content->minimumSizeHint()).height();
@@ -268,12 +249,10 @@ private:
         return std::min(height, m_content->maximumHeight());
     }
 
-    void moveFocusInside()
-    {
+    void moveFocusInside() {
         for (QWidget *candidate = m_content->nextInFocusChain(); candidate && candidate != m_content;
              candidate = candidate->nextInFocusChain()) {
-            if (!m_content->isAncestorOf(candidate))
-                continue;
+            if (!m_content->isAncestorOf(candidate)) continue;
             if (isTabStop(candidate)) {
                 candidate->setFocus(Qt::PopupFocusReason);
                 return;
@@ -285,8 +264,7 @@ private:
             setFocus(Qt::PopupFocusReason);
     }
 
-    void setProgress(qreal progress)
-    {
+    void setProgress(qreal progress) {
         m_progress = progress;
         if (m_content) {
             if (m_request.kind == Kind::Dialog || m_request.kind == Kind::Popup) {
@@ -309,11 +287,8 @@ private:
 
     void settle() { setProgress(1.0); }
 
-    template <typename Done>
-    void animate(qreal from, qreal to, int ms, QEasingCurve::Type curve, Done done)
-    {
-        if (m_animation)
-            m_animation->deleteLater();
+    template <typename Done> void animate(qreal from, qreal to, int ms, QEasingCurve::Type curve, Done done) {
+        if (m_animation) m_animation->deleteLater();
         m_animation = new QVariantAnimation(this);
         m_animation->setStartValue(from);
         m_animation->setEndValue(to);
@@ -336,8 +311,8 @@ private:
     bool m_pressedOutside = false;
 };
 
-OverlayHost::OverlayHost(QWidget *window) : QWidget(window)
-{
+OverlayHost::OverlayHost(QWidget *window)
+    : QWidget(window) {
     Q_ASSERT(window);
     setObjectName(QStringLiteral("OverlayHost"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -354,28 +329,28 @@ OverlayHost::OverlayHost(QWidget *window) : QWidget(window)
     raise();
 }
 
-OverlayHost::~OverlayHost()
-{
+OverlayHost::~OverlayHost() {
     m_destroying = true;
     dismissAll();
 }
 
-OverlayHost *OverlayHost::of(QWidget *widget)
-{
-    if (!widget)
-        return nullptr;
+OverlayHost *OverlayHost::of(QWidget *widget) {
+    if (!widget) return nullptr;
     QWidget *window = widget->window();
     if (auto *existing = window->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new OverlayHost(window);
 }
 
-void OverlayHost::setAnimationsEnabled(bool enabled) { animationsFlag() = enabled; }
-bool OverlayHost::animationsEnabled() { return animationsFlag(); }
+void OverlayHost::setAnimationsEnabled(bool enabled) {
+    animationsFlag() = enabled;
+}
+bool OverlayHost::animationsEnabled() {
+    return animationsFlag();
+}
 
 OverlayDetail::Request OverlayHost::popupRequest(const PopupOptions &options, QWidget *anchor,
-                                                 std::optional<QPoint> point)
-{
+                                                 std::optional<QPoint> point) {
     OverlayDetail::Request request;
     request.kind = Kind::Popup;
     request.dismissable = options.dismissable;
@@ -386,8 +361,7 @@ OverlayDetail::Request OverlayHost::popupRequest(const PopupOptions &options, QW
     return request;
 }
 
-OverlayDetail::Awaiter OverlayHost::open(QWidget *content, const OverlayDetail::Request &request)
-{
+OverlayDetail::Awaiter OverlayHost::open(QWidget *content, const OverlayDetail::Request &request) {
     if (!content) {
         auto completion = std::make_shared<OverlayDetail::Completion>();
         complete(completion, std::nullopt);
@@ -403,84 +377,70 @@ OverlayDetail::Awaiter OverlayHost::open(QWidget *content, const OverlayDetail::
 }
 
 namespace {
-OverlayLayer *layerHolding(QWidget *widget)
-{
+OverlayLayer *layerHolding(QWidget *widget) {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->objectName() == QLatin1String("OverlayLayer") && qobject_cast<OverlayHost *>(w->parentWidget()))
+        if (w->objectName() == QLatin1String("OverlayLayer") &&
+            qobject_cast<OverlayHost *>(w->parentWidget()))
             return static_cast<OverlayLayer *>(w);
     }
     return nullptr;
 }
 } // namespace
 
-bool OverlayHost::close(QWidget *widget, const QVariant &result)
-{
+bool OverlayHost::close(QWidget *widget, const QVariant &result) {
     OverlayLayer *layer = layerHolding(widget);
-    if (!layer || layer->isFinished())
-        return false;
+    if (!layer || layer->isFinished()) return false;
     layer->finish(result);
     return true;
 }
 
-bool OverlayHost::dismiss(QWidget *widget)
-{
+bool OverlayHost::dismiss(QWidget *widget) {
     OverlayLayer *layer = layerHolding(widget);
-    if (!layer || layer->isFinished())
-        return false;
+    if (!layer || layer->isFinished()) return false;
     layer->finish(std::nullopt);
     return true;
 }
 
-void OverlayHost::dismissAll()
-{
+void OverlayHost::dismissAll() {
     const auto layers = m_layers;
     for (auto it = layers.crbegin(); it != layers.crend(); ++it)
-        if (*it)
-            (*it)->finish(std::nullopt);
+        if (*it) (*it)->finish(std::nullopt);
 }
 
-int OverlayHost::layerCount() const
-{
-    return int(std::count_if(m_layers.cbegin(), m_layers.cend(), [](const auto &layer) { return bool(layer); }));
+int OverlayHost::layerCount() const {
+    return int(
+        std::count_if(m_layers.cbegin(), m_layers.cend(), [](const auto &layer) { return bool(layer); }));
 }
 
-QList<QWidget *> OverlayHost::layerContents() const
-{
+QList<QWidget *> OverlayHost::layerContents() const {
     QList<QWidget *> contents;
     for (const auto &layer : m_layers)
-        if (layer && layer->content())
-            contents.append(layer->content());
+        if (layer && layer->content()) contents.append(layer->content());
     return contents;
 }
 
-QWidget *OverlayHost::topmostContent() const
-{
+QWidget *OverlayHost::topmostContent() const {
     OverlayLayer *top = topmostLayer();
     return top ? top->content() : nullptr;
 }
 
-OverlayLayer *OverlayHost::topmostLayer() const
-{
+OverlayLayer *OverlayHost::topmostLayer() const {
     for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it)
-        if (*it)
-            return *it;
+        if (*it) return *it;
     return nullptr;
 }
 
-void OverlayHost::layerFinished(OverlayLayer *layer)
-{
+void OverlayHost::layerFinished(OverlayLayer *layer) {
     m_layers.removeAll(layer);
     updateMouseTransparency();
     Q_EMIT layerClosed(layer->content());
 }
 
-void OverlayHost::updateMouseTransparency()
-{
+void OverlayHost::updateMouseTransparency() {
     setAttribute(Qt::WA_TransparentForMouseEvents, layerCount() == 0);
 }
 
-void OverlayHost::resizeEvent(QResizeEvent *event)
-{
+void OverlayHost::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_noticeLayer->setGeometry(rect());
     for (QObject *child : children())
@@ -488,8 +448,7 @@ void OverlayHost::resizeEvent(QResizeEvent *event)
             layer->setGeometry(rect());
 }
 
-bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
-{
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -513,8 +472,7 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::Hide:
-            if (!event->spontaneous())
-                dismissAll();
+            if (!event->spontaneous()) dismissAll();
             break;
         case QEvent::KeyPress:
             // Escape that reached the window from outside every layer.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QColor>
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -70,7 +70,8 @@ struct Completion {
 
 class Awaiter {
 public:
-    explicit Awaiter(std::shared_ptr<Completion> completion) : m_completion(std::move(completion)) {}
+    explicit Awaiter(std::shared_ptr<Completion> completion)
+        : m_completion(std::move(completion)) {}
     bool await_ready() const noexcept { return m_completion->done; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { m_completion->waiter = waiter; }
     std::optional<QVariant> await_resume() const { return m_completion->result; }
@@ -79,16 +80,12 @@ private:
     std::shared_ptr<Completion> m_completion;
 };
 
-template <typename T>
-std::optional<T> resultAs(const std::optional<QVariant> &value)
-{
-    if (!value)
-        return std::nullopt;
+template <typename T> std::optional<T> resultAs(const std::optional<QVariant> &value) {
+    if (!value) return std::nullopt;
     if constexpr (std::is_same_v<T, QVariant>) {
         return *value;
     } else {
-        if (!value->isValid() || !value->template canConvert<T>())
-            return std::nullopt;
+        if (!value->isValid() || !value->template canConvert<T>()) return std::nullopt;
         return value->template value<T>();
     }
 }
@@ -119,8 +116,7 @@ public:
     static bool animationsEnabled();
 
     template <typename T>
-    QCoro::Task<std::optional<T>> showDialog(QWidget *content, DialogOptions options = {})
-    {
+    QCoro::Task<std::optional<T>> showDialog(QWidget *content, DialogOptions options = {}) {
         OverlayDetail::Request request;
         request.kind = OverlayDetail::Kind::Dialog;
         request.dismissable = options.dismissable;
@@ -131,8 +127,7 @@ public:
     }
 
     template <typename T>
-    QCoro::Task<std::optional<T>> showBottomSheet(QWidget *content, SheetOptions options = {})
-    {
+    QCoro::Task<std::optional<T>> showBottomSheet(QWidget *content, SheetOptions options = {}) {
         OverlayDetail::Request request;
         request.kind = OverlayDetail::Kind::Sheet;
         request.dismissable = options.dismissable;
@@ -142,21 +137,18 @@ public:
     }
 
     template <typename T>
-    QCoro::Task<std::optional<T>> showPopup(QWidget *content, QWidget *anchor, PopupOptions options = {})
-    {
+    QCoro::Task<std::optional<T>> showPopup(QWidget *content, QWidget *anchor, PopupOptions options = {}) {
         co_return OverlayDetail::resultAs<T>(co_await open(content, popupRequest(options, anchor, {})));
     }
 
     // `point` is in the coordinates of the host's window.
     template <typename T>
-    QCoro::Task<std::optional<T>> showPopupAt(QWidget *content, QPoint point, PopupOptions options = {})
-    {
+    QCoro::Task<std::optional<T>> showPopupAt(QWidget *content, QPoint point, PopupOptions options = {}) {
         co_return OverlayDetail::resultAs<T>(co_await open(content, popupRequest(options, nullptr, point)));
     }
 
     template <typename T>
-    QCoro::Task<std::optional<T>> showDrawer(QWidget *content, DrawerOptions options = {})
-    {
+    QCoro::Task<std::optional<T>> showDrawer(QWidget *content, DrawerOptions options = {}) {
         OverlayDetail::Request request;
         request.kind = OverlayDetail::Kind::Drawer;
         request.dismissable = options.dismissable;

@@ -16,35 +16,29 @@ namespace {
 // One timer for every visible placeholder.
 class ShimmerClock : public QObject {
 public:
-    static ShimmerClock &instance()
-    {
+    static ShimmerClock &instance() {
         static ShimmerClock *clock = new ShimmerClock;
         return *clock;
     }
 
     qreal phase() const { return qreal(m_elapsed.elapsed() % Shimmer::kPeriodMs) / Shimmer::kPeriodMs; }
 
-    void add(QWidget *widget)
-    {
+    void add(QWidget *widget) {
         m_widgets.erase(std::remove(m_widgets.begin(), m_widgets.end(), nullptr), m_widgets.end());
         if (std::find(m_widgets.begin(), m_widgets.end(), widget) == m_widgets.end())
             m_widgets.emplace_back(widget);
-        if (!m_timer.isActive())
-            m_timer.start();
+        if (!m_timer.isActive()) m_timer.start();
     }
 
-    void remove(QWidget *widget)
-    {
+    void remove(QWidget *widget) {
         m_widgets.erase(std::remove_if(m_widgets.begin(), m_widgets.end(),
                                        [widget](const QPointer<QWidget> &w) { return !w || w == widget; }),
                         m_widgets.end());
-        if (m_widgets.empty())
-            m_timer.stop();
+        if (m_widgets.empty()) m_timer.stop();
     }
 
 private:
-    ShimmerClock()
-    {
+    ShimmerClock() {
         m_elapsed.start();
         m_timer.setInterval(33);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -68,27 +62,24 @@ private:
 
 } // namespace
 
-Shimmer::Shimmer(QWidget *parent) : QWidget(parent)
-{
+Shimmer::Shimmer(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("Shimmer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("جاري التحميل"));
 }
 
-void Shimmer::setShape(Shape shape)
-{
+void Shimmer::setShape(Shape shape) {
     m_shape = shape;
     update();
 }
 
-void Shimmer::setCornerRadius(qreal radius)
-{
+void Shimmer::setCornerRadius(qreal radius) {
     m_radius = radius;
     update();
 }
 
-QPainterPath Shimmer::outline(const QRectF &rect, Shape shape, qreal radius)
-{
+QPainterPath Shimmer::outline(const QRectF &rect, Shape shape, qreal radius) {
     QPainterPath path;
     if (shape == Shape::Circle) {
         const qreal side = std::min(rect.width(), rect.height());
@@ -103,8 +94,7 @@ QPainterPath Shimmer::outline(const QRectF &rect, Shape shape, qreal radius)
     return path;
 }
 
-void Shimmer::paint(QPainter &painter, const QPainterPath &clip)
-{
+void Shimmer::paint(QPainter &painter, const QPainterPath &clip) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     const QRectF box = clip.boundingRect();
     painter.save();
@@ -126,25 +116,26 @@ void Shimmer::paint(QPainter &painter, const QPainterPath &clip)
     painter.restore();
 }
 
-void Shimmer::follow(QWidget *widget) { ShimmerClock::instance().add(widget); }
+void Shimmer::follow(QWidget *widget) {
+    ShimmerClock::instance().add(widget);
+}
 
-void Shimmer::unfollow(QWidget *widget) { ShimmerClock::instance().remove(widget); }
+void Shimmer::unfollow(QWidget *widget) {
+    ShimmerClock::instance().remove(widget);
+}
 
-void Shimmer::paintEvent(QPaintEvent *)
-{
+void Shimmer::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setLayoutDirection(layoutDirection());
     paint(painter, outline(rect(), m_shape, m_radius));
 }
 
-void Shimmer::showEvent(QShowEvent *event)
-{
+void Shimmer::showEvent(QShowEvent *event) {
     follow(this);
     QWidget::showEvent(event);
 }
 
-void Shimmer::hideEvent(QHideEvent *event)
-{
+void Shimmer::hideEvent(QHideEvent *event) {
     unfollow(this);
     QWidget::hideEvent(event);
 }

@@ -23,8 +23,7 @@ constexpr int kRiseMs = 600;
 constexpr qreal kRiseDistance = 30;
 
 // The emphasised ease-in-out curve: slow start, fast middle, long gentle landing.
-QEasingCurve emphasizedInOut()
-{
+QEasingCurve emphasizedInOut() {
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.05, 0), QPointF(0.133333, 0.06), QPointF(0.166666, 0.4));
     curve.addCubicBezierSegment(QPointF(0.208333, 0.82), QPointF(0.25, 1), QPointF(1, 1));
@@ -32,8 +31,7 @@ QEasingCurve emphasizedInOut()
 }
 
 void runAnimation(QWidget *owner, int ms, const QEasingCurve &curve, std::function<void(qreal)> step,
-                  std::function<void()> done = {})
-{
+                  std::function<void()> done = {}) {
     auto *animation = new QVariantAnimation(owner);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -41,14 +39,12 @@ void runAnimation(QWidget *owner, int ms, const QEasingCurve &curve, std::functi
     animation->setEasingCurve(curve);
     QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
                      [step = std::move(step)](const QVariant &value) { step(value.toReal()); });
-    if (done)
-        QObject::connect(animation, &QVariantAnimation::finished, owner, std::move(done));
+    if (done) QObject::connect(animation, &QVariantAnimation::finished, owner, std::move(done));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // Fades `widget` in while it rises into place, after `delayMs`.
-void fadeInRising(QWidget *widget, int delayMs)
-{
+void fadeInRising(QWidget *widget, int delayMs) {
     auto *effect = transformEffectOf(widget);
     effect->setOpacity(0.0);
     effect->setOffset(QPointF(0, kRiseDistance));
@@ -57,8 +53,7 @@ void fadeInRising(QWidget *widget, int delayMs)
         runAnimation(
             target, kRiseMs, QEasingCurve(QEasingCurve::OutCubic),
             [target](qreal t) {
-                if (!target)
-                    return;
+                if (!target) return;
                 auto *effect = transformEffectOf(target);
                 effect->setOpacity(t);
                 effect->setOffset(QPointF(0, kRiseDistance * (1.0 - t)));
@@ -72,23 +67,21 @@ void fadeInRising(QWidget *widget, int delayMs)
 // The icon in a lightly tinted circle; it can be drawn zoomed for the entrance.
 class SuccessIconBadge : public QWidget {
 public:
-    SuccessIconBadge(const QString &icon, QWidget *parent) : QWidget(parent), m_icon(icon)
-    {
+    SuccessIconBadge(const QString &icon, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon) {
         setFixedSize(SuccessScreen::kIconSize + 60, SuccessScreen::kIconSize + 60);
         connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
     }
 
-    void setZoom(qreal zoom)
-    {
+    void setZoom(qreal zoom) {
         m_zoom = zoom;
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_zoom <= 0)
-            return;
+    void paintEvent(QPaintEvent *) override {
+        if (m_zoom <= 0) return;
         const QColor success = AppTheme::instance()->colors().success;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -101,7 +94,8 @@ protected:
         painter.setBrush(tint);
         painter.drawEllipse(rect());
         const int side = SuccessScreen::kIconSize;
-        const QPixmap icon = AppIcon::pixmap(m_icon, side, success, devicePixelRatioF() * std::max<qreal>(1.0, m_zoom));
+        const QPixmap icon =
+            AppIcon::pixmap(m_icon, side, success, devicePixelRatioF() * std::max<qreal>(1.0, m_zoom));
         painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), icon);
     }
 
@@ -112,8 +106,8 @@ private:
 
 SuccessScreen::SuccessScreen(const QString &title, const QString &message, const QString &buttonText,
                              SuccessAction onPressed, const QString &icon, QWidget *parent)
-    : Page(parent), m_onPressed(std::move(onPressed))
-{
+    : Page(parent)
+    , m_onPressed(std::move(onPressed)) {
     setObjectName(QStringLiteral("SuccessScreen"));
     // A column at most 450 wide, centred; it reaches the page's bottom edge so the rising
     // button is never cut off by it.
@@ -157,15 +151,16 @@ SuccessScreen::SuccessScreen(const QString &title, const QString &message, const
 
     layout->addStretch(1);
     QPointer<SuccessScreen> self(this);
-    m_button = new CustomButton(buttonText, [self] {
-        if (self && self->m_onPressed)
-            self->m_onPressed(self);
-    }, column);
+    m_button = new CustomButton(
+        buttonText,
+        [self] {
+            if (self && self->m_onPressed) self->m_onPressed(self);
+        },
+        column);
     layout->addWidget(m_button);
 }
 
-void SuccessScreen::showEvent(QShowEvent *event)
-{
+void SuccessScreen::showEvent(QShowEvent *event) {
     Page::showEvent(event);
     if (!m_played) {
         m_played = true;
@@ -173,23 +168,19 @@ void SuccessScreen::showEvent(QShowEvent *event)
     }
 }
 
-void SuccessScreen::playEntrance()
-{
-    if (!Navigator::animationsEnabled())
-        return;
+void SuccessScreen::playEntrance() {
+    if (!Navigator::animationsEnabled()) return;
     m_badge->setZoom(0.0);
     QPointer<SuccessIconBadge> badge(m_badge);
     runAnimation(this, 800, emphasizedInOut(), [badge](qreal t) {
-        if (badge)
-            badge->setZoom(t);
+        if (badge) badge->setZoom(t);
     });
     fadeInRising(m_title, 0);
     fadeInRising(m_message, 200);
     fadeInRising(m_button, 400);
 }
 
-SuccessScreen *SuccessScreen::fromArguments(const QVariantMap &arguments)
-{
+SuccessScreen *SuccessScreen::fromArguments(const QVariantMap &arguments) {
     using namespace RouteArguments;
     SuccessAction onPressed = [](QWidget *) {};
     const auto action = arguments.constFind(QStringLiteral("onPressed"));
@@ -197,11 +188,10 @@ SuccessScreen *SuccessScreen::fromArguments(const QVariantMap &arguments)
         if (action->metaType() != QMetaType::fromType<SuccessAction>())
             throw RouteTypeError(QStringLiteral("route argument \"onPressed\" must be an action, got %1")
                                      .arg(QLatin1String(action->typeName())));
-        if (const auto given = action->value<SuccessAction>())
-            onPressed = given;
+        if (const auto given = action->value<SuccessAction>()) onPressed = given;
     }
     return new SuccessScreen(textOr(arguments, QStringLiteral("title"), defaultTitle),
                              textOr(arguments, QStringLiteral("message"), defaultMessage),
-                             textOr(arguments, QStringLiteral("buttonText"), defaultButtonText), std::move(onPressed),
-                             textOr(arguments, QStringLiteral("icon"), defaultIcon));
+                             textOr(arguments, QStringLiteral("buttonText"), defaultButtonText),
+                             std::move(onPressed), textOr(arguments, QStringLiteral("icon"), defaultIcon));
 }

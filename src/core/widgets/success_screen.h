@@ -27,8 +27,8 @@ public:
     static inline const QString defaultButtonText = QStringLiteral("الاستمرار");
     static inline const QString defaultIcon = QStringLiteral("check_circle_rounded");
 
-    SuccessScreen(const QString &title, const QString &message, const QString &buttonText, SuccessAction onPressed,
-                  const QString &icon, QWidget *parent = nullptr);
+    SuccessScreen(const QString &title, const QString &message, const QString &buttonText,
+                  SuccessAction onPressed, const QString &icon, QWidget *parent = nullptr);
 
     // The "/success" route: "title", "message", "buttonText" and "icon" (an icon name) are texts,
     // "onPressed" a SuccessAction; absent keys take the defaults (the action then does nothing).
