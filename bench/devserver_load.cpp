@@ -23,58 +23,51 @@
 
 namespace {
 
-qint64 residentKiB(qint64 pid)
-{
+qint64 residentKiB(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray &line : lines) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
 
 // Starts the server and reads its port from the first console line.
-bool startServer(QProcess &process, const QString &program, const QString &dataDir, quint16 *port)
-{
+bool startServer(QProcess &process, const QString &program, const QString &dataDir, quint16 *port) {
     process.setProgram(program);
     process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir,
                           QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--approve-delay"),
                           QStringLiteral("0")});
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
-    if (!process.waitForStarted(10000))
-        return false;
+    if (!process.waitForStarted(10000)) return false;
     static const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
     QElapsedTimer timer;
     timer.start();
     QByteArray output;
     while (timer.elapsed() < 20000) {
-        if (process.waitForReadyRead(1000))
-            output += process.readAllStandardOutput();
+        if (process.waitForReadyRead(1000)) output += process.readAllStandardOutput();
         const auto match = listening.match(QString::fromUtf8(output));
         if (match.hasMatch()) {
             *port = quint16(match.captured(1).toUInt());
             return true;
         }
-        if (process.state() != QProcess::Running)
-            return false;
+        if (process.state() != QProcess::Running) return false;
     }
     return false;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption requestsOption(QStringLiteral("requests"), QStringLiteral("Number of requests."),
                                             QStringLiteral("N"), QStringLiteral("10000"));
-    const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("Path of tilvara-devserver."),
+    const QCommandLineOption serverOption(QStringLiteral("server"),
+                                          QStringLiteral("Path of tilvara-devserver."),
                                           QStringLiteral("PATH"), QStringLiteral(TILVARA_DEVSERVER_PATH));
     parser.addOptions({requestsOption, serverOption});
     parser.process(app);
@@ -107,11 +100,11 @@ int main(int argc, char **argv)
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
+        if (!reply->isFinished()) loop.exec();
         const QByteArray body = reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!reply->isFinished() || reply->error() != QNetworkReply::NoError || status != 200 || !body.startsWith('['))
+        if (!reply->isFinished() || reply->error() != QNetworkReply::NoError || status != 200 ||
+            !body.startsWith('['))
             ++failures;
         bytes += body.size();
         latenciesMs.push_back(one.nsecsElapsed() / 1e6);
@@ -125,12 +118,13 @@ int main(int argc, char **argv)
     const double seconds = wall.nsecsElapsed() / 1e9;
 
     server.terminate();
-    if (!server.waitForFinished(5000))
-        server.kill();
+    if (!server.waitForFinished(5000)) server.kill();
 
     std::vector<double> sorted = latenciesMs;
     std::sort(sorted.begin(), sorted.end());
-    const auto percentile = [&](double p) { return sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))]; };
+    const auto percentile = [&](double p) {
+        return sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))];
+    };
     double sum = 0;
     for (double v : sorted)
         sum += v;
@@ -139,14 +133,15 @@ int main(int argc, char **argv)
                 static_cast<long long>(bytes / total));
     std::printf("failures      %d\n", failures);
     std::printf("wall time     %.2f s (%.0f requests/s)\n", seconds, total / seconds);
-    std::printf("latency ms    mean %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", sum / total, percentile(0.50),
-                percentile(0.90), percentile(0.99), sorted.back());
+    std::printf("latency ms    mean %.3f  p50 %.3f  p90 %.3f  p99 %.3f  max %.3f\n", sum / total,
+                percentile(0.50), percentile(0.90), percentile(0.99), sorted.back());
     std::printf("server RSS    ");
     for (const auto &[done, kib] : memory)
         std::printf("%d:%.1fMiB ", done, kib / 1024.0);
     std::printf("\n");
     const qint64 afterWarmUp = memory.size() > 1 ? memory[1].second : memory[0].second;
     std::printf("RSS growth    %.1f MiB after the first tenth, %.1f MiB over the whole run\n",
-                (memory.back().second - afterWarmUp) / 1024.0, (memory.back().second - memory.front().second) / 1024.0);
+                (memory.back().second - afterWarmUp) / 1024.0,
+                (memory.back().second - memory.front().second) / 1024.0);
     return failures == 0 ? 0 : 1;
 }

@@ -7,72 +7,77 @@
 
 namespace {
 
-void printLine(const QString &line)
-{
+void printLine(const QString &line) {
     std::fputs(qPrintable(line + u'\n'), stdout);
     std::fflush(stdout);
 }
 
-int fail(const QString &message)
-{
+int fail(const QString &message) {
     std::fputs(qPrintable(QStringLiteral("tilvara-devserver: %1\n").arg(message)), stderr);
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tilvara-devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The stand-in Tilvara backend for development and tests."));
+    parser.setApplicationDescription(
+        QStringLiteral("The stand-in Tilvara backend for development and tests."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (0: any free port)."),
                                         QStringLiteral("N"), QStringLiteral("8080"));
-    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder for the database and uploads."),
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+                                        QStringLiteral("Folder for the database and uploads."),
                                         QStringLiteral("DIR"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Content of a new database: demo or empty."),
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Content of a new database: demo or empty."),
                                         QStringLiteral("demo|empty"), QStringLiteral("empty"));
     const QCommandLineOption testControlOption(QStringLiteral("test-control"),
                                                QStringLiteral("Mount the /__test/ control surface."));
-    const QCommandLineOption approveDelayOption(QStringLiteral("approve-delay"),
-                                                QStringLiteral("Demo seed: approve payment requests after MS (0: never)."),
-                                                QStringLiteral("MS"), QStringLiteral("20000"));
+    const QCommandLineOption approveDelayOption(
+        QStringLiteral("approve-delay"),
+        QStringLiteral("Demo seed: approve payment requests after MS (0: never)."), QStringLiteral("MS"),
+        QStringLiteral("20000"));
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Address to listen on (default: 127.0.0.1)."),
                                           QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption minVersionOption(QStringLiteral("min-version"),
-                                              QStringLiteral("Lowest desktop version allowed to run."), QStringLiteral("V"));
+                                              QStringLiteral("Lowest desktop version allowed to run."),
+                                              QStringLiteral("V"));
     const QCommandLineOption latestVersionOption(QStringLiteral("latest-version"),
-                                                 QStringLiteral("Newest desktop version offered."), QStringLiteral("V"));
+                                                 QStringLiteral("Newest desktop version offered."),
+                                                 QStringLiteral("V"));
     const QCommandLineOption updateUrlOption(QStringLiteral("update-url"),
-                                             QStringLiteral("Installer address of the version feed."), QStringLiteral("URL"));
+                                             QStringLiteral("Installer address of the version feed."),
+                                             QStringLiteral("URL"));
     const QCommandLineOption iterationsOption(QStringLiteral("password-iterations"),
                                               QStringLiteral("PBKDF2 rounds for new password hashes."),
                                               QStringLiteral("N"), QStringLiteral("100000"));
-    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
-                                           QStringLiteral("Print one line per request (method, path, status)."));
+    const QCommandLineOption verboseOption(
+        QStringLiteral("verbose"), QStringLiteral("Print one line per request (method, path, status)."));
     const QCommandLineOption studentPasswordOption(
         QStringLiteral("demo-student-password"),
-        QStringLiteral("Password of the demo student (demo seed of a new database)."), QStringLiteral("TEXT"));
+        QStringLiteral("Password of the demo student (demo seed of a new database)."),
+        QStringLiteral("TEXT"));
     const QCommandLineOption captainPasswordOption(
         QStringLiteral("demo-captain-password"),
-        QStringLiteral("Password of the demo instructor (demo seed of a new database)."), QStringLiteral("TEXT"));
-    parser.addOptions({portOption, dataOption, seedOption, testControlOption, approveDelayOption, listenOption,
-                       minVersionOption, latestVersionOption, updateUrlOption, iterationsOption, verboseOption,
-                       studentPasswordOption, captainPasswordOption});
+        QStringLiteral("Password of the demo instructor (demo seed of a new database)."),
+        QStringLiteral("TEXT"));
+    parser.addOptions({portOption, dataOption, seedOption, testControlOption, approveDelayOption,
+                       listenOption, minVersionOption, latestVersionOption, updateUrlOption, iterationsOption,
+                       verboseOption, studentPasswordOption, captainPasswordOption});
     parser.process(app);
 
     DevServerOptions options;
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port > 65535)
-        return fail(QStringLiteral("--port needs a number from 0 to 65535"));
+    if (!ok || port > 65535) return fail(QStringLiteral("--port needs a number from 0 to 65535"));
     options.port = quint16(port);
-    if (!parser.isSet(dataOption))
-        return fail(QStringLiteral("--data DIR is required"));
+    if (!parser.isSet(dataOption)) return fail(QStringLiteral("--data DIR is required"));
     options.dataDir = parser.value(dataOption);
     const QString seed = parser.value(seedOption);
     if (seed == u"demo")
@@ -81,8 +86,7 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--seed must be demo or empty"));
     options.testControl = parser.isSet(testControlOption);
     options.autoApproveDelayMs = parser.value(approveDelayOption).toInt(&ok);
-    if (!ok)
-        return fail(QStringLiteral("--approve-delay needs a number of milliseconds"));
+    if (!ok) return fail(QStringLiteral("--approve-delay needs a number of milliseconds"));
     if (!options.address.setAddress(parser.value(listenOption)))
         return fail(QStringLiteral("--listen needs an IP address"));
     options.minVersion = parser.value(minVersionOption);
@@ -98,8 +102,7 @@ int main(int argc, char **argv)
         options.demoCaptainPassword = parser.value(captainPasswordOption);
 
     DevServer server;
-    if (!server.start(options))
-        return fail(server.errorString());
+    if (!server.start(options)) return fail(server.errorString());
 
     printLine(QStringLiteral("[devserver] listening on http://%1:%2/ (data: %3)")
                   .arg(options.address.toString())
@@ -107,9 +110,9 @@ int main(int argc, char **argv)
                   .arg(options.dataDir));
     if (options.seed == DevServerOptions::Seed::Demo) {
         for (const DevServer::DemoAccount &account : server.demoAccounts())
-            printLine(QStringLiteral("[devserver] demo %1: %2 / %3").arg(account.role, account.phone, account.password));
+            printLine(QStringLiteral("[devserver] demo %1: %2 / %3")
+                          .arg(account.role, account.phone, account.password));
     }
-    if (options.testControl)
-        printLine(QStringLiteral("[devserver] test control is on under /__test/"));
+    if (options.testControl) printLine(QStringLiteral("[devserver] test control is on under /__test/"));
     return app.exec();
 }

@@ -14,7 +14,8 @@
 using namespace devserver;
 
 struct DevServer::Impl {
-    explicit Impl(DevServer *owner) : q(owner) {}
+    explicit Impl(DevServer *owner)
+        : q(owner) {}
 
     void handle(HttpRequest request, const Connection &connection);
     void scheduleAutoApprove(qint64 paymentId);
@@ -29,11 +30,11 @@ struct DevServer::Impl {
     quint16 port = 0;
 };
 
-void DevServer::Impl::handle(HttpRequest request, const Connection &connection)
-{
+void DevServer::Impl::handle(HttpRequest request, const Connection &connection) {
     if (request.path == u"/__test" || request.path.startsWith(u"/__test/")) {
         if (!testControl) {
-            connection.send(HttpResponse::error(404, QStringLiteral("المسار المطلوب غير موجود"), "ROUTE_NOT_FOUND"));
+            connection.send(
+                HttpResponse::error(404, QStringLiteral("المسار المطلوب غير موجود"), "ROUTE_NOT_FOUND"));
             return;
         }
         connection.send(testRouter.dispatch(request));
@@ -64,25 +65,26 @@ void DevServer::Impl::handle(HttpRequest request, const Connection &connection)
         answer();
 }
 
-void DevServer::Impl::scheduleAutoApprove(qint64 paymentId)
-{
+void DevServer::Impl::scheduleAutoApprove(qint64 paymentId) {
     QTimer::singleShot(ctx.options.autoApproveDelayMs, q, [this, paymentId] {
         try {
             auto row = ctx.db.one(QStringLiteral("SELECT status FROM payments WHERE id = ?"), {paymentId});
             if (row && row->value(0).toString() == QStringLiteral("قيد المراجعة"))
                 approvePayment(ctx, paymentId, QString());
         } catch (const std::exception &e) {
-            consoleLine(QStringLiteral("[devserver] automatic approval failed: %1").arg(QString::fromUtf8(e.what())));
+            consoleLine(
+                QStringLiteral("[devserver] automatic approval failed: %1").arg(QString::fromUtf8(e.what())));
         }
     });
 }
 
-DevServer::DevServer(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}
+DevServer::DevServer(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>(this)) {}
 
 DevServer::~DevServer() = default;
 
-bool DevServer::start(const DevServerOptions &options)
-{
+bool DevServer::start(const DevServerOptions &options) {
     if (d->http) {
         d->error = QStringLiteral("the server is already running");
         return false;
@@ -104,13 +106,11 @@ bool DevServer::start(const DevServerOptions &options)
             return false;
         }
     }
-    if (!ctx.db.open(QDir(ctx.dataDir).filePath(QStringLiteral("devserver.sqlite")), &d->error))
-        return false;
+    if (!ctx.db.open(QDir(ctx.dataDir).filePath(QStringLiteral("devserver.sqlite")), &d->error)) return false;
 
     try {
         Seed::ensureBasics(ctx);
-        if (options.seed == DevServerOptions::Seed::Demo)
-            Seed::demo(ctx);
+        if (options.seed == DevServerOptions::Seed::Demo) Seed::demo(ctx);
     } catch (const std::exception &e) {
         d->error = QStringLiteral("cannot prepare the data: %1").arg(QString::fromUtf8(e.what()));
         return false;
@@ -153,18 +153,15 @@ bool DevServer::start(const DevServerOptions &options)
     return true;
 }
 
-QString DevServer::errorString() const
-{
+QString DevServer::errorString() const {
     return d->error;
 }
 
-quint16 DevServer::port() const
-{
+quint16 DevServer::port() const {
     return d->port;
 }
 
-QUrl DevServer::baseUrl() const
-{
+QUrl DevServer::baseUrl() const {
     const QHostAddress &address = d->ctx.options.address;
     QString host = QStringLiteral("127.0.0.1");
     if (address == QHostAddress::LocalHostIPv6)
@@ -174,7 +171,6 @@ QUrl DevServer::baseUrl() const
     return QUrl(QStringLiteral("http://%1:%2/").arg(host).arg(d->port));
 }
 
-QList<DevServer::DemoAccount> DevServer::demoAccounts() const
-{
+QList<DevServer::DemoAccount> DevServer::demoAccounts() const {
     return Seed::demoAccounts(d->ctx.options);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes seed/sample-lesson.mp4: ten seconds of a moving test pattern, MPEG-4 Part 2 in MP4 with
+# Writes seed/sample-lesson.mp4: ten seconds of a moving test pattern, MPEG-4 Visual in MP4 with
 # the index at the front (plays while it downloads; Media Foundation and GStreamer both decode it).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -18,22 +18,24 @@
 namespace {
 
 const QColor kPalette[][2] = {
-    {QColor(0x1E, 0x3A, 0x8A), QColor(0x38, 0x8B, 0xF5)}, {QColor(0x0F, 0x76, 0x6E), QColor(0x5E, 0xEA, 0xD4)},
-    {QColor(0x9A, 0x34, 0x12), QColor(0xFB, 0x92, 0x3C)}, {QColor(0x58, 0x1C, 0x87), QColor(0xC0, 0x84, 0xFC)},
-    {QColor(0x16, 0x65, 0x34), QColor(0x86, 0xEF, 0xAC)}, {QColor(0x9F, 0x12, 0x39), QColor(0xFB, 0x71, 0x85)},
-    {QColor(0x1E, 0x29, 0x3B), QColor(0x94, 0xA3, 0xB8)}, {QColor(0x85, 0x4D, 0x0E), QColor(0xFA, 0xCC, 0x15)},
+    {QColor(0x1E, 0x3A, 0x8A), QColor(0x38, 0x8B, 0xF5)},
+    {QColor(0x0F, 0x76, 0x6E), QColor(0x5E, 0xEA, 0xD4)},
+    {QColor(0x9A, 0x34, 0x12), QColor(0xFB, 0x92, 0x3C)},
+    {QColor(0x58, 0x1C, 0x87), QColor(0xC0, 0x84, 0xFC)},
+    {QColor(0x16, 0x65, 0x34), QColor(0x86, 0xEF, 0xAC)},
+    {QColor(0x9F, 0x12, 0x39), QColor(0xFB, 0x71, 0x85)},
+    {QColor(0x1E, 0x29, 0x3B), QColor(0x94, 0xA3, 0xB8)},
+    {QColor(0x85, 0x4D, 0x0E), QColor(0xFA, 0xCC, 0x15)},
 };
 
-void fillBackground(QPainter &p, const QRect &r, int palette)
-{
+void fillBackground(QPainter &p, const QRect &r, int palette) {
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, kPalette[palette % 8][0]);
     g.setColorAt(1, kPalette[palette % 8][1]);
     p.fillRect(r, g);
 }
 
-bool save(const QImage &image, const QString &path)
-{
+bool save(const QImage &image, const QString &path) {
     const bool jpeg = path.endsWith(QLatin1String(".jpg"));
     if (!image.save(path, jpeg ? "JPG" : "PNG", jpeg ? 78 : -1)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -42,8 +44,7 @@ bool save(const QImage &image, const QString &path)
     return true;
 }
 
-QImage university(int index)
-{
+QImage university(int index) {
     QImage image(320, 320, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -66,8 +67,7 @@ QImage university(int index)
     return image;
 }
 
-QImage college(int index)
-{
+QImage college(int index) {
     QImage image(320, 320, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -117,8 +117,7 @@ QImage college(int index)
     return image;
 }
 
-QImage courseCover(int index)
-{
+QImage courseCover(int index) {
     QImage image(640, 360, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -126,8 +125,8 @@ QImage courseCover(int index)
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 6; ++i) {
         p.setBrush(QColor(255, 255, 255, 25 + i * 8));
-        p.drawEllipse(QPointF(80 + i * 100 + (index * 37) % 60, 280 - (i * 53 + index * 29) % 200), 30 + i * 6,
-                      30 + i * 6);
+        p.drawEllipse(QPointF(80 + i * 100 + (index * 37) % 60, 280 - (i * 53 + index * 29) % 200),
+                      30 + i * 6, 30 + i * 6);
     }
     p.setPen(QPen(QColor(255, 255, 255, 200), 6, Qt::SolidLine, Qt::RoundCap));
     QPainterPath wave;
@@ -139,8 +138,7 @@ QImage courseCover(int index)
     return image;
 }
 
-QImage avatar(int index)
-{
+QImage avatar(int index) {
     QImage image(200, 200, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -160,8 +158,7 @@ QImage avatar(int index)
     return image;
 }
 
-QImage paymentIcon(int index)
-{
+QImage paymentIcon(int index) {
     QImage image(96, 96, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -176,8 +173,7 @@ QImage paymentIcon(int index)
     return image;
 }
 
-QImage logo()
-{
+QImage logo() {
     QImage image(256, 256, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -200,20 +196,19 @@ QImage logo()
     return image;
 }
 
-bool writeDocument(const QString &path, const QString &title, const QString &body)
-{
+bool writeDocument(const QString &path, const QString &title, const QString &body) {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A5));
     writer.setResolution(96);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("tilvara-devserver seed"));
     QPainter painter(&writer);
-    if (!painter.isActive())
-        return false;
+    if (!painter.isActive()) return false;
     QTextDocument document;
     document.setDefaultTextOption(QTextOption(Qt::AlignRight));
-    document.setHtml(QStringLiteral("<div dir='rtl'><h2>%1</h2><p>%2</p><p dir='ltr'>Tilvara sample document</p></div>")
-                         .arg(title.toHtmlEscaped(), body.toHtmlEscaped()));
+    document.setHtml(
+        QStringLiteral("<div dir='rtl'><h2>%1</h2><p>%2</p><p dir='ltr'>Tilvara sample document</p></div>")
+            .arg(title.toHtmlEscaped(), body.toHtmlEscaped()));
     document.setTextWidth(writer.width());
     document.drawContents(&painter);
     return true;
@@ -221,8 +216,7 @@ bool writeDocument(const QString &path, const QString &title, const QString &bod
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);

@@ -8,22 +8,20 @@ class AccountsTest : public QObject {
 private:
     std::unique_ptr<TestServer> server;
 
-    TestServer::Reply post(const QString &path, const Json &body, const QByteArray &token = {})
-    {
+    TestServer::Reply post(const QString &path, const Json &body, const QByteArray &token = {}) {
         return server->call("POST", path, body, token);
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         server = std::make_unique<TestServer>(TestServer::Options{DevServerOptions::Seed::Empty});
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
     }
     void cleanup() { server.reset(); }
 
-    void registrationNeedsTheCodeThenSignsIn()
-    {
-        auto reply = post("/auth/register", {{"username", "layla"}, {"phone", "0791234567"}, {"password", "secret1"}});
+    void registrationNeedsTheCodeThenSignsIn() {
+        auto reply =
+            post("/auth/register", {{"username", "layla"}, {"phone", "0791234567"}, {"password", "secret1"}});
         QCOMPARE(reply.status, 201);
         QVERIFY(reply.body["message"].is_string());
 
@@ -58,28 +56,30 @@ private Q_SLOTS:
         QVERIFY(reply.body.is_array());
     }
 
-    void registrationRefusals_data()
-    {
+    void registrationRefusals_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorCode");
         QTest::newRow("not json") << QByteArray("{oops") << 400 << "INVALID_JSON";
         QTest::newRow("array") << QByteArray("[]") << 400 << "INVALID_JSON";
         QTest::newRow("empty") << QByteArray("") << 400 << "INVALID_JSON";
-        QTest::newRow("missing phone") << QByteArray(R"({"username":"a","password":"secret1"})") << 400
-                                       << "MISSING_FIELD";
-        QTest::newRow("phone as number") << QByteArray(R"({"username":"a","phone":791234567,"password":"secret1"})")
-                                         << 400 << "INVALID_FIELD";
-        QTest::newRow("letters in phone") << QByteArray(R"({"username":"a","phone":"07912abc","password":"secret1"})")
-                                          << 400 << "INVALID_PHONE";
-        QTest::newRow("short password") << QByteArray(R"({"username":"a","phone":"0791234567","password":"12345"})")
-                                        << 400 << "WEAK_PASSWORD";
-        QTest::newRow("taken phone") << QByteArray(R"({"username":"a","phone":"0790000009","password":"secret1"})")
+        QTest::newRow("missing phone")
+            << QByteArray(R"({"username":"a","password":"secret1"})") << 400 << "MISSING_FIELD";
+        QTest::newRow("phone as number")
+            << QByteArray(R"({"username":"a","phone":791234567,"password":"secret1"})") << 400
+            << "INVALID_FIELD";
+        QTest::newRow("letters in phone")
+            << QByteArray(R"({"username":"a","phone":"07912abc","password":"secret1"})") << 400
+            << "INVALID_PHONE";
+        QTest::newRow("short password")
+            << QByteArray(R"({"username":"a","phone":"0791234567","password":"12345"})") << 400
+            << "WEAK_PASSWORD";
+        QTest::newRow("taken phone") << QByteArray(
+                                            R"({"username":"a","phone":"0790000009","password":"secret1"})")
                                      << 409 << "PHONE_TAKEN";
     }
 
-    void registrationRefusals()
-    {
+    void registrationRefusals() {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, errorCode);
@@ -95,14 +95,14 @@ private Q_SLOTS:
         QVERIFY(!json["message"].get<std::string>().empty());
     }
 
-    void resendReplacesTheCodeAndCancelRemovesThePendingAccount()
-    {
+    void resendReplacesTheCodeAndCancelRemovesThePendingAccount() {
         post("/auth/register", {{"username", "omar"}, {"phone", "0795550000"}, {"password", "secret1"}});
         const QString first = server->lastCode("0795550000");
         QCOMPARE(post("/auth/register/resend", {{"phone", "0795550000"}}).status, 200);
         const QString second = server->lastCode("0795550000");
         if (first != second) { // one in a million they match
-            auto reply = post("/auth/register/verify", {{"phone", "0795550000"}, {"code", first.toStdString()}});
+            auto reply =
+                post("/auth/register/verify", {{"phone", "0795550000"}, {"code", first.toStdString()}});
             JCOMPARE(errorCodeOf(reply), "INVALID_CODE");
         }
         QCOMPARE(post("/auth/register/cancel", {{"phone", "0795550000"}}).status, 200);
@@ -110,8 +110,10 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 401);
         JCOMPARE(errorCodeOf(reply), "INVALID_CREDENTIALS");
         // The phone number is free again.
-        QCOMPARE(post("/auth/register", {{"username", "omar"}, {"phone", "0795550000"}, {"password", "secret1"}}).status,
-                 201);
+        QCOMPARE(
+            post("/auth/register", {{"username", "omar"}, {"phone", "0795550000"}, {"password", "secret1"}})
+                .status,
+            201);
 
         // An active account cannot be cancelled this way.
         server->createMember("0795550001", "secret1", "Active");
@@ -119,8 +121,7 @@ private Q_SLOTS:
         QCOMPARE(post("/auth/register/resend", {{"phone", "0700000000"}}).status, 404);
     }
 
-    void codesExpireAndAllowFewAttempts()
-    {
+    void codesExpireAndAllowFewAttempts() {
         post("/auth/register", {{"username", "a"}, {"phone", "0791112222"}, {"password", "secret1"}});
         server->advanceClock(11 * 60);
         auto reply = post("/auth/register/verify",
@@ -139,8 +140,7 @@ private Q_SLOTS:
         JCOMPARE(errorCodeOf(reply), "TOO_MANY_ATTEMPTS");
     }
 
-    void signInAnswersTokenAndMember()
-    {
+    void signInAnswersTokenAndMember() {
         server->createMember("0790001000", "Pass@123", "Huda", "معلم");
         auto reply = post("/auth/login", loginBody("0790001000", "Pass@123"));
         QCOMPARE(reply.status, 200);
@@ -154,18 +154,19 @@ private Q_SLOTS:
             QVERIFY2(member.contains(key), key);
 
         // Two sign-ins give two different tokens.
-        QVERIFY(server->signIn("0790001000", "Pass@123", "pc-1") != server->signIn("0790001000", "Pass@123", "pc-1"));
+        QVERIFY(server->signIn("0790001000", "Pass@123", "pc-1") !=
+                server->signIn("0790001000", "Pass@123", "pc-1"));
 
         reply = post("/auth/login", loginBody("0790001000", "wrong"));
         QCOMPARE(reply.status, 401);
         JCOMPARE(errorCodeOf(reply), "INVALID_CREDENTIALS");
-        JCOMPARE(errorCodeOf(post("/auth/login", loginBody("0799999999", "Pass@123"))), "INVALID_CREDENTIALS");
+        JCOMPARE(errorCodeOf(post("/auth/login", loginBody("0799999999", "Pass@123"))),
+                 "INVALID_CREDENTIALS");
         JCOMPARE(errorCodeOf(post("/auth/login", {{"identity", "0790001000"}, {"password", "Pass@123"}})),
                  "MISSING_FIELD");
     }
 
-    void deviceBindingRules()
-    {
+    void deviceBindingRules() {
         server->createMember("0790002000", "Pass@123", "Sami");
         // The first device binds itself.
         QCOMPARE(post("/auth/login", loginBody("0790002000", "Pass@123", "pc-A")).status, 200);
@@ -177,13 +178,15 @@ private Q_SLOTS:
         JCOMPARE(errorCodeOf(reply), "DEVICE_TYPE_MISMATCH");
         QVERIFY(QString::fromStdString(reply.body["message"]).contains("كمبيوتر"));
         QVERIFY(!reply.body.contains("is_banned"));
-        reply = post("/devices/request", {{"device_id", "pc-B"}, {"device_type", "desktop"}, {"device_name", "B"}});
+        reply = post("/devices/request",
+                     {{"device_id", "pc-B"}, {"device_type", "desktop"}, {"device_name", "B"}});
         QCOMPARE(reply.status, 401); // no refused sign-in with the right password that allows asking
 
         // A phone on an account bound to a computer: may ask to be added.
         reply = post("/auth/login", loginBody("0790002000", "Pass@123", "phone-1", "mobile"));
         JCOMPARE(errorCodeOf(reply), "DEVICE_MISMATCH");
-        reply = post("/devices/request", {{"device_id", "phone-1"}, {"device_type", "mobile"}, {"device_name", "P"}});
+        reply = post("/devices/request",
+                     {{"device_id", "phone-1"}, {"device_type", "mobile"}, {"device_name", "P"}});
         QCOMPARE(reply.status, 201);
         reply = post("/auth/login", loginBody("0790002000", "Pass@123", "phone-1", "mobile"));
         QCOMPARE(reply.status, 403);
@@ -194,11 +197,11 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 200);
 
         // A wrong password never reveals anything about devices.
-        JCOMPARE(errorCodeOf(post("/auth/login", loginBody("0790002000", "bad", "pc-Z"))), "INVALID_CREDENTIALS");
+        JCOMPARE(errorCodeOf(post("/auth/login", loginBody("0790002000", "bad", "pc-Z"))),
+                 "INVALID_CREDENTIALS");
     }
 
-    void signedInMemberListsAndRemovesDevices()
-    {
+    void signedInMemberListsAndRemovesDevices() {
         server->createMember("0790003000", "Pass@123", "Rana");
         const QByteArray token = server->signIn("0790003000", "Pass@123", "pc-1");
         auto reply = server->call("GET", "/devices/my", Json(), token);
@@ -218,7 +221,8 @@ private Q_SLOTS:
         JCOMPARE(errorCodeOf(reply), "LAST_DEVICE");
 
         // A signed-in member may ask for a phone; the pending request is listed.
-        reply = post("/devices/request", {{"device_id", "ph"}, {"device_type", "mobile"}, {"device_name", "Phone"}}, token);
+        reply = post("/devices/request",
+                     {{"device_id", "ph"}, {"device_type", "mobile"}, {"device_name", "Phone"}}, token);
         QCOMPARE(reply.status, 201);
         reply = server->call("GET", "/devices/my", Json(), token);
         QCOMPARE(reply.body.size(), size_t(2));
@@ -228,34 +232,40 @@ private Q_SLOTS:
         // Someone else's device id is unknown to this member.
         server->createMember("0790003001", "Pass@123", "Other");
         const QByteArray other = server->signIn("0790003001", "Pass@123", "pc-9");
-        QCOMPARE(server->call("DELETE", QStringLiteral("/devices/my/%1").arg(phoneId), Json(), other).status, 404);
+        QCOMPARE(server->call("DELETE", QStringLiteral("/devices/my/%1").arg(phoneId), Json(), other).status,
+                 404);
 
         reply = server->call("DELETE", QStringLiteral("/devices/my/%1").arg(phoneId), Json(), token);
         QCOMPARE(reply.status, 200);
         QCOMPARE(server->call("GET", "/devices/my", Json(), token).body.size(), size_t(1));
     }
 
-    void passwordRecovery()
-    {
+    void passwordRecovery() {
         server->createMember("0790004000", "OldPass1", "Nour");
         const QByteArray oldToken = server->signIn("0790004000", "OldPass1", "pc-1");
         QCOMPARE(post("/auth/forgot-password/request", {{"identity", "0790004000"}}).status, 200);
-        JCOMPARE(errorCodeOf(post("/auth/forgot-password/request", {{"identity", "0700000001"}})), "ACCOUNT_NOT_FOUND");
+        JCOMPARE(errorCodeOf(post("/auth/forgot-password/request", {{"identity", "0700000001"}})),
+                 "ACCOUNT_NOT_FOUND");
 
-        auto reply = post("/auth/forgot-password/verify",
-                          {{"identity", "0790004000"}, {"code", server->lastCode("0790004000").toStdString()}});
+        auto reply =
+            post("/auth/forgot-password/verify",
+                 {{"identity", "0790004000"}, {"code", server->lastCode("0790004000").toStdString()}});
         QCOMPARE(reply.status, 200);
         const std::string resetToken = reply.body["resetToken"];
         QVERIFY(!resetToken.empty());
 
-        JCOMPARE(errorCodeOf(post("/auth/forgot-password/reset", {{"resetToken", ""}, {"newPassword", "NewPass1"}})),
+        JCOMPARE(errorCodeOf(
+                     post("/auth/forgot-password/reset", {{"resetToken", ""}, {"newPassword", "NewPass1"}})),
                  "INVALID_RESET_TOKEN");
-        JCOMPARE(errorCodeOf(post("/auth/forgot-password/reset", {{"resetToken", resetToken}, {"newPassword", "12345"}})),
+        JCOMPARE(errorCodeOf(post("/auth/forgot-password/reset",
+                                  {{"resetToken", resetToken}, {"newPassword", "12345"}})),
                  "WEAK_PASSWORD");
-        reply = post("/auth/forgot-password/reset", {{"resetToken", resetToken}, {"newPassword", "NewPass1 "}});
+        reply =
+            post("/auth/forgot-password/reset", {{"resetToken", resetToken}, {"newPassword", "NewPass1 "}});
         QCOMPARE(reply.status, 200);
         // Single use.
-        JCOMPARE(errorCodeOf(post("/auth/forgot-password/reset", {{"resetToken", resetToken}, {"newPassword", "Other12"}})),
+        JCOMPARE(errorCodeOf(post("/auth/forgot-password/reset",
+                                  {{"resetToken", resetToken}, {"newPassword", "Other12"}})),
                  "INVALID_RESET_TOKEN");
 
         // The new password works exactly as typed, the old one and the old session do not.
@@ -264,19 +274,19 @@ private Q_SLOTS:
         QCOMPARE(server->call("GET", "/devices/my", Json(), oldToken).status, 401);
     }
 
-    void resetTokensExpire()
-    {
+    void resetTokensExpire() {
         server->createMember("0790004001", "OldPass1", "Nour");
         post("/auth/forgot-password/request", {{"identity", "0790004001"}});
-        auto reply = post("/auth/forgot-password/verify",
-                          {{"identity", "0790004001"}, {"code", server->lastCode("0790004001").toStdString()}});
+        auto reply =
+            post("/auth/forgot-password/verify",
+                 {{"identity", "0790004001"}, {"code", server->lastCode("0790004001").toStdString()}});
         server->advanceClock(16 * 60);
-        reply = post("/auth/forgot-password/reset", {{"resetToken", reply.body["resetToken"]}, {"newPassword", "NewPass1"}});
+        reply = post("/auth/forgot-password/reset",
+                     {{"resetToken", reply.body["resetToken"]}, {"newPassword", "NewPass1"}});
         JCOMPARE(errorCodeOf(reply), "INVALID_RESET_TOKEN");
     }
 
-    void protectedPathsNeedAKnownToken_data()
-    {
+    void protectedPathsNeedAKnownToken_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
         QTest::newRow("devices") << QByteArray("GET") << "/devices/my";
@@ -293,8 +303,7 @@ private Q_SLOTS:
         QTest::newRow("withdraw") << QByteArray("POST") << "/captain/withdrawals";
     }
 
-    void protectedPathsNeedAKnownToken()
-    {
+    void protectedPathsNeedAKnownToken() {
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         server->createMember("0790005000", "Pass@123", "Banned");
@@ -308,8 +317,7 @@ private Q_SLOTS:
         JCOMPARE(reply.body["is_banned"], true);
     }
 
-    void bannedMemberCannotSignIn()
-    {
+    void bannedMemberCannotSignIn() {
         server->createMember("0790005001", "Pass@123", "Banned");
         server->banMember("0790005001");
         const auto reply = post("/auth/login", loginBody("0790005001", "Pass@123"));
@@ -317,8 +325,7 @@ private Q_SLOTS:
         JCOMPARE(reply.body["is_banned"], true);
     }
 
-    void registerCancelWorksWithTheDoubledSlash()
-    {
+    void registerCancelWorksWithTheDoubledSlash() {
         post("/auth/register", {{"username", "a"}, {"phone", "0791231231"}, {"password", "secret1"}});
         QCOMPARE(server->call("POST", "//auth/register/cancel", Json{{"phone", "0791231231"}}).status, 200);
     }

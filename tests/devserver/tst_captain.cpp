@@ -12,35 +12,37 @@ private:
     QByteArray token;
 
     TestServer::Reply get(const QString &path) { return server->call("GET", path, Json(), token); }
-    TestServer::Reply post(const QString &path, const Json &body) { return server->call("POST", path, body, token); }
+    TestServer::Reply post(const QString &path, const Json &body) {
+        return server->call("POST", path, body, token);
+    }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         server = std::make_unique<TestServer>();
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
         token = server->signIn(TestServer::captainPhone, TestServer::captainPassword);
     }
     void cleanup() { server.reset(); }
 
-    void onlyInstructors()
-    {
+    void onlyInstructors() {
         const QByteArray student = server->signIn(TestServer::studentPhone, TestServer::studentPassword);
-        for (const char *p : {"/captain/stats", "/captain/courses", "/captain/announcements", "/captain/withdrawals"}) {
+        for (const char *p :
+             {"/captain/stats", "/captain/courses", "/captain/announcements", "/captain/withdrawals"}) {
             const auto reply = server->call("GET", p, Json(), student);
             QCOMPARE(reply.status, 403);
             JCOMPARE(reply.body["errorCode"], "FORBIDDEN");
         }
         // "معلم" is an instructor too.
         server->createMember("0793000000", "secret1", "T", "معلم");
-        QCOMPARE(server->call("GET", "/captain/stats", Json(), server->signIn("0793000000", "secret1")).status, 200);
+        QCOMPARE(
+            server->call("GET", "/captain/stats", Json(), server->signIn("0793000000", "secret1")).status,
+            200);
     }
 
-    void statisticsHonourTheRange()
-    {
+    void statisticsHonourTheRange() {
         const Json all = get("/captain/stats").body;
-        for (const char *key : {"courseCount", "studentCount", "earnings", "balance", "withdrawn", "chartData",
-                                "recentSubscriptions"})
+        for (const char *key : {"courseCount", "studentCount", "earnings", "balance", "withdrawn",
+                                "chartData", "recentSubscriptions"})
             QVERIFY2(all.contains(key), key);
         QVERIFY(all["courseCount"].get<int>() >= 5);
         QCOMPARE(all["chartData"].size(), size_t(12));
@@ -59,9 +61,10 @@ private Q_SLOTS:
 
         // The last 30 days hold fewer enrolments than all time.
         const QDate today = QDate::currentDate();
-        const Json recent = get(QStringLiteral("/captain/stats?startDate=%1&endDate=%2")
-                                    .arg(today.addDays(-30).toString(Qt::ISODate), today.toString(Qt::ISODate)))
-                                .body;
+        const Json recent =
+            get(QStringLiteral("/captain/stats?startDate=%1&endDate=%2")
+                    .arg(today.addDays(-30).toString(Qt::ISODate), today.toString(Qt::ISODate)))
+                .body;
         QVERIFY(recent["studentCount"].get<int>() > 0);
         QVERIFY(std::stod(recent["earnings"].get<std::string>()) < earnings);
         JCOMPARE(recent["courseCount"], all["courseCount"]);
@@ -79,8 +82,7 @@ private Q_SLOTS:
         QCOMPARE(get("/captain/stats?startDate=2024-05-02&endDate=2024-05-01").status, 400);
     }
 
-    void coursesAreTheInstructorsOwn()
-    {
+    void coursesAreTheInstructorsOwn() {
         const Json courses = get("/captain/courses").body;
         QVERIFY(courses.size() >= 5);
         for (const Json &course : courses) {
@@ -90,11 +92,13 @@ private Q_SLOTS:
         }
     }
 
-    void announcements()
-    {
+    void announcements() {
         const qint64 course = get("/captain/courses").body[0]["id"];
         const size_t before = get("/captain/announcements").body.size();
-        QCOMPARE(post("/captain/announcements", {{"course_id", course}, {"title", "امتحان"}, {"content", "غداً"}}).status, 201);
+        QCOMPARE(
+            post("/captain/announcements", {{"course_id", course}, {"title", "امتحان"}, {"content", "غداً"}})
+                .status,
+            201);
         QCOMPARE(post("/captain/announcements", {{"title", "للجميع"}, {"content", "مرحباً"}}).status, 201);
         const Json list = get("/captain/announcements").body;
         QCOMPARE(list.size(), before + 2);
@@ -112,14 +116,16 @@ private Q_SLOTS:
         const Json courses = server->call("GET", "/subjects").body;
         for (const Json &c : courses) {
             if (c["teacher_name"] != "أحمد المدرب") {
-                QCOMPARE(post("/captain/announcements", {{"course_id", c["id"]}, {"title", "x"}, {"content", "y"}}).status, 404);
+                QCOMPARE(
+                    post("/captain/announcements", {{"course_id", c["id"]}, {"title", "x"}, {"content", "y"}})
+                        .status,
+                    404);
                 break;
             }
         }
     }
 
-    void withdrawalsAreLimitedByTheBalance()
-    {
+    void withdrawalsAreLimitedByTheBalance() {
         const Json history = get("/captain/withdrawals").body;
         QCOMPARE(history.size(), size_t(3));
         for (const Json &w : history) {
@@ -128,21 +134,29 @@ private Q_SLOTS:
         }
         const double balance = std::stod(get("/captain/stats").body["balance"].get<std::string>());
 
-        auto reply = post("/captain/withdrawals", {{"amount", balance + 0.01}, {"method", "زين كاش"}, {"account_details", "079"}});
+        auto reply = post("/captain/withdrawals",
+                          {{"amount", balance + 0.01}, {"method", "زين كاش"}, {"account_details", "079"}});
         QCOMPARE(reply.status, 400);
         JCOMPARE(reply.body["errorCode"], "INSUFFICIENT_BALANCE");
         JCOMPARE(reply.body["message"], "عذراً، المبلغ يتجاوز رصيدك الحالي!");
 
         // The whole balance may be asked for; it is then no longer available.
-        reply = post("/captain/withdrawals", {{"amount", balance}, {"method", "أخرى - حوالة"}, {"account_details", "079"}});
+        reply = post("/captain/withdrawals",
+                     {{"amount", balance}, {"method", "أخرى - حوالة"}, {"account_details", "079"}});
         QCOMPARE(reply.status, 201);
         JCOMPARE(reply.body["withdrawal"]["status"], "pending");
         JCOMPARE(get("/captain/stats").body["balance"], "0.00");
-        QCOMPARE(post("/captain/withdrawals", {{"amount", 1}, {"method", "x"}, {"account_details", "y"}}).status, 400);
+        QCOMPARE(
+            post("/captain/withdrawals", {{"amount", 1}, {"method", "x"}, {"account_details", "y"}}).status,
+            400);
         JCOMPARE(get("/captain/withdrawals").body[0]["method"], "أخرى - حوالة");
 
-        QCOMPARE(post("/captain/withdrawals", {{"amount", "5"}, {"method", "x"}, {"account_details", "y"}}).status, 400);
-        QCOMPARE(post("/captain/withdrawals", {{"amount", -5}, {"method", "x"}, {"account_details", "y"}}).status, 400);
+        QCOMPARE(
+            post("/captain/withdrawals", {{"amount", "5"}, {"method", "x"}, {"account_details", "y"}}).status,
+            400);
+        QCOMPARE(
+            post("/captain/withdrawals", {{"amount", -5}, {"method", "x"}, {"account_details", "y"}}).status,
+            400);
         QCOMPARE(post("/captain/withdrawals", {{"amount", 1}, {"account_details", "y"}}).status, 400);
     }
 };

@@ -9,15 +9,13 @@ private:
     std::unique_ptr<TestServer> server;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         server = std::make_unique<TestServer>();
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
     }
     void cleanupTestCase() { server.reset(); }
 
-    void universitiesAndColleges()
-    {
+    void universitiesAndColleges() {
         const auto universities = server->call("GET", "/universities");
         QCOMPARE(universities.status, 200);
         QVERIFY(universities.body.is_array());
@@ -39,8 +37,7 @@ private Q_SLOTS:
         QCOMPARE(server->call("GET", "/universities/abc/colleges").status, 404);
     }
 
-    void pictureAddressesAreServed()
-    {
+    void pictureAddressesAreServed() {
         QNetworkAccessManager network;
         const std::string image = server->call("GET", "/universities").body[0]["image"];
         const RawReply reply = getRaw(network, QUrl(server->origin() + QString::fromStdString(image)));
@@ -49,19 +46,19 @@ private Q_SLOTS:
         QVERIFY(reply.body.size() > 1000);
     }
 
-    void subjectsFilterByUniversityAndCollege()
-    {
+    void subjectsFilterByUniversityAndCollege() {
         const auto colleges = server->call("GET", "/universities/1/colleges").body;
         const qint64 college = colleges[0]["id"];
-        const auto courses = server->call("GET", QStringLiteral("/subjects?universityId=1&collegeId=%1").arg(college));
+        const auto courses =
+            server->call("GET", QStringLiteral("/subjects?universityId=1&collegeId=%1").arg(college));
         QCOMPARE(courses.status, 200);
         QVERIFY(courses.body.size() >= 3);
         bool sawVersions = false, sawFree = false, sawFraction = false;
         for (const Json &course : courses.body) {
             JCOMPARE(course["college_id"], college);
             JCOMPARE(course["university_id"], 1);
-            for (const char *key : {"id", "title", "description", "featured_image", "price_type", "price", "teacher_name",
-                                    "teacher_image"})
+            for (const char *key : {"id", "title", "description", "featured_image", "price_type", "price",
+                                    "teacher_name", "teacher_image"})
                 QVERIFY2(course.contains(key), key);
             const std::string title = course["title"];
             sawVersions |= title == "Calculus (2023)";
@@ -77,8 +74,7 @@ private Q_SLOTS:
         QCOMPARE(server->call("GET", "/subjects?universityId=999&collegeId=999").body.size(), size_t(0));
     }
 
-    void courseDetailsAndCurriculum()
-    {
+    void courseDetailsAndCurriculum() {
         const auto course = server->call("GET", "/courses/1");
         QCOMPARE(course.status, 200);
         JCOMPARE(course.body["id"], 1);
@@ -103,15 +99,15 @@ private Q_SLOTS:
         QCOMPARE(server->call("GET", "/courses/9999/curriculum").status, 404);
     }
 
-    void lessonVideosForThoseWhoMayWatch()
-    {
+    void lessonVideosForThoseWhoMayWatch() {
         // The demo student is enrolled in course 1; its videos are absolute addresses that play.
         const QByteArray token = server->signIn(TestServer::studentPhone, TestServer::studentPassword);
         const auto curriculum = server->call("GET", "/courses/1/curriculum", Json(), token);
         const std::string content = curriculum.body["units"][0]["lessons"][0]["content"];
         QVERIFY2(QString::fromStdString(content).startsWith(server->origin() + "/uploads/"), content.c_str());
         QNetworkAccessManager network;
-        const RawReply video = getRaw(network, QUrl(QString::fromStdString(content)), {{"Range", "bytes=0-1023"}});
+        const RawReply video =
+            getRaw(network, QUrl(QString::fromStdString(content)), {{"Range", "bytes=0-1023"}});
         QCOMPARE(video.status, 206);
         QCOMPARE(video.body.size(), 1024);
         QVERIFY(video.header("content-range").startsWith("bytes 0-1023/"));
@@ -121,23 +117,24 @@ private Q_SLOTS:
         const Json courses = server->call("GET", "/subjects").body;
         for (const Json &course : courses) {
             if (course["price"] == Json(0)) {
-                const auto free = server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(course["id"].get<qint64>()));
+                const auto free = server->call(
+                    "GET", QStringLiteral("/courses/%1/curriculum").arg(course["id"].get<qint64>()));
                 QVERIFY(!free.body["units"][0]["lessons"][0]["content"].get<std::string>().empty());
                 break;
             }
         }
     }
 
-    void commentsReadAndAdd()
-    {
+    void commentsReadAndAdd() {
         const auto before = server->call("GET", "/comments");
         QCOMPARE(before.status, 200);
         QVERIFY(!before.body.empty());
         for (const char *key : {"name", "member_username", "description", "message"})
             QVERIFY2(before.body[0].contains(key), key);
 
-        auto reply = server->call("POST", "/comments",
-                                  {{"name", "زائر"}, {"description", "زائر / طالب"}, {"message", "رائع"}, {"source", "website"}});
+        auto reply = server->call(
+            "POST", "/comments",
+            {{"name", "زائر"}, {"description", "زائر / طالب"}, {"message", "رائع"}, {"source", "website"}});
         QCOMPARE(reply.status, 201);
         const Json after = server->call("GET", "/comments").body;
         JCOMPARE(after[0]["message"], "رائع");
@@ -147,8 +144,7 @@ private Q_SLOTS:
         QCOMPARE(server->call("POST", "/comments", {{"message", 5}}).status, 400);
     }
 
-    void libraryTree()
-    {
+    void libraryTree() {
         const auto library = server->call("GET", "/library");
         QCOMPARE(library.status, 200);
         QVERIFY(library.body.is_array());
@@ -176,8 +172,7 @@ private Q_SLOTS:
         QVERIFY(maxDepth >= 3);
     }
 
-    void unknownPathsAndMethods()
-    {
+    void unknownPathsAndMethods() {
         auto reply = server->call("GET", "/nothing/here");
         QCOMPARE(reply.status, 404);
         JCOMPARE(reply.body["errorCode"], "ROUTE_NOT_FOUND");

@@ -11,19 +11,19 @@ private:
     qint64 courseId = 0;
     QList<qint64> lessonIds;
 
-    TestServer::Reply post(const QString &path, const Json &body) { return server->call("POST", path, body, token); }
+    TestServer::Reply post(const QString &path, const Json &body) {
+        return server->call("POST", path, body, token);
+    }
 
-    Json enrolBody(const QString &code, qint64 course)
-    {
-        return Json{{"course_id", course},     {"coupon_code", code.toStdString()},
-                    {"first_name", "ليلى"},    {"last_name", "أحمد"},
-                    {"phone", "0791234567"},  {"university", "الجامعة الأردنية"},
-                    {"governorate", "عمان"},  {"agree_terms", true}};
+    Json enrolBody(const QString &code, qint64 course) {
+        return Json{{"course_id", course},   {"coupon_code", code.toStdString()},
+                    {"first_name", "ليلى"},  {"last_name", "أحمد"},
+                    {"phone", "0791234567"}, {"university", "الجامعة الأردنية"},
+                    {"governorate", "عمان"}, {"agree_terms", true}};
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         server = std::make_unique<TestServer>();
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
         server->createMember("0791000000", "secret1", "ليلى أحمد");
@@ -36,7 +36,8 @@ private Q_SLOTS:
             }
         }
         lessonIds.clear();
-        const Json units = server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(courseId)).body["units"];
+        const Json units =
+            server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(courseId)).body["units"];
         for (const Json &unit : units)
             for (const Json &lesson : unit["lessons"])
                 lessonIds.append(lesson["id"].get<qint64>());
@@ -44,14 +45,15 @@ private Q_SLOTS:
     }
     void cleanup() { server.reset(); }
 
-    void cardCodeEnrolsOnce()
-    {
+    void cardCodeEnrolsOnce() {
         const QString code = server->createCoupon();
-        auto check = server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token);
+        auto check =
+            server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token);
         QCOMPARE(check.status, 200);
         JCOMPARE(check.body["enrolled"], false);
 
-        auto reply = post("/course-enrollments/validate-coupon", {{"course_id", courseId}, {"coupon_code", code.toLower().toStdString() + " "}});
+        auto reply = post("/course-enrollments/validate-coupon",
+                          {{"course_id", courseId}, {"coupon_code", code.toLower().toStdString() + " "}});
         QCOMPARE(reply.status, 200);
         JCOMPARE(reply.body["valid"], true);
         JCOMPARE(reply.body["member"]["first_name"], "ليلى");
@@ -60,12 +62,14 @@ private Q_SLOTS:
         QVERIFY(reply.body["member"].contains("university"));
 
         QCOMPARE(post("/course-enrollments/enroll", enrolBody(code, courseId)).status, 201);
-        check = server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token);
+        check =
+            server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token);
         JCOMPARE(check.body["enrolled"], true);
         JCOMPARE(check.body["completed_lesson_ids"], Json::array());
 
         // The same code is spent now, for this student and any other.
-        reply = post("/course-enrollments/validate-coupon", {{"course_id", courseId + 1}, {"coupon_code", code.toStdString()}});
+        reply = post("/course-enrollments/validate-coupon",
+                     {{"course_id", courseId + 1}, {"coupon_code", code.toStdString()}});
         JCOMPARE(reply.body["valid"], false);
         QVERIFY(reply.body["message"].is_string());
         server->createMember("0791000001", "secret1", "Other");
@@ -76,7 +80,8 @@ private Q_SLOTS:
 
         // Enrolled already: a fresh code is refused for the same course.
         const QString second = server->createCoupon();
-        reply = post("/course-enrollments/validate-coupon", {{"course_id", courseId}, {"coupon_code", second.toStdString()}});
+        reply = post("/course-enrollments/validate-coupon",
+                     {{"course_id", courseId}, {"coupon_code", second.toStdString()}});
         JCOMPARE(reply.body["valid"], false);
         JCOMPARE(reply.body["reason"], "ALREADY_ENROLLED");
 
@@ -87,8 +92,7 @@ private Q_SLOTS:
         QVERIFY(mine.body[0]["title"].is_string());
     }
 
-    void enrolRefusals_data()
-    {
+    void enrolRefusals_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorCode");
@@ -101,8 +105,7 @@ private Q_SLOTS:
         QTest::newRow("code for another course") << "other course" << 409 << "COUPON_OTHER_COURSE";
     }
 
-    void enrolRefusals()
-    {
+    void enrolRefusals() {
         QFETCH(QString, change);
         QFETCH(int, status);
         QFETCH(QString, errorCode);
@@ -124,13 +127,13 @@ private Q_SLOTS:
         const auto reply = post("/course-enrollments/enroll", body);
         QCOMPARE(reply.status, status);
         QCOMPARE(QString::fromStdString(reply.body["errorCode"]), errorCode);
-        JCOMPARE(server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token)
-                     .body["enrolled"],
-                 false);
+        JCOMPARE(
+            server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token)
+                .body["enrolled"],
+            false);
     }
 
-    void lessonProgress()
-    {
+    void lessonProgress() {
         // Only enrolled students record progress.
         auto reply = post("/course-enrollments/lesson-progress",
                           {{"course_id", courseId}, {"lesson_id", lessonIds[0]}, {"completed", true}});
@@ -144,25 +147,32 @@ private Q_SLOTS:
                          .status,
                      200);
         // Unticking removes it; ticking twice keeps one.
-        post("/course-enrollments/lesson-progress", {{"course_id", courseId}, {"lesson_id", lessonIds[1]}, {"completed", false}});
-        post("/course-enrollments/lesson-progress", {{"course_id", courseId}, {"lesson_id", lessonIds[0]}, {"completed", true}});
-        const auto check = server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token);
+        post("/course-enrollments/lesson-progress",
+             {{"course_id", courseId}, {"lesson_id", lessonIds[1]}, {"completed", false}});
+        post("/course-enrollments/lesson-progress",
+             {{"course_id", courseId}, {"lesson_id", lessonIds[0]}, {"completed", true}});
+        const auto check =
+            server->call("GET", QStringLiteral("/course-enrollments/check/%1").arg(courseId), Json(), token);
         JCOMPARE(check.body["completed_lesson_ids"], Json::array({lessonIds[0], lessonIds[2]}));
 
         // A lesson of another course, and wrong types.
-        reply = post("/course-enrollments/lesson-progress", {{"course_id", courseId}, {"lesson_id", 999999}, {"completed", true}});
+        reply = post("/course-enrollments/lesson-progress",
+                     {{"course_id", courseId}, {"lesson_id", 999999}, {"completed", true}});
         QCOMPARE(reply.status, 404);
-        reply = post("/course-enrollments/lesson-progress", {{"course_id", courseId}, {"lesson_id", lessonIds[0]}, {"completed", "yes"}});
+        reply = post("/course-enrollments/lesson-progress",
+                     {{"course_id", courseId}, {"lesson_id", lessonIds[0]}, {"completed", "yes"}});
         QCOMPARE(reply.status, 400);
         QCOMPARE(server->call("GET", "/course-enrollments/check/999999", Json(), token).status, 404);
     }
 
-    void enrolledStudentGetsTheVideos()
-    {
-        auto units = server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(courseId), Json(), token).body["units"];
+    void enrolledStudentGetsTheVideos() {
+        auto units =
+            server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(courseId), Json(), token)
+                .body["units"];
         JCOMPARE(units[0]["lessons"][0]["content"], "");
         post("/course-enrollments/enroll", enrolBody(server->createCoupon(), courseId));
-        units = server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(courseId), Json(), token).body["units"];
+        units = server->call("GET", QStringLiteral("/courses/%1/curriculum").arg(courseId), Json(), token)
+                    .body["units"];
         QVERIFY(units[0]["lessons"][0]["content"].get<std::string>().starts_with("http://"));
     }
 };

@@ -11,8 +11,8 @@ class PersistenceTest : public QObject {
 private:
     QNetworkAccessManager network;
 
-    static DevServerOptions optionsFor(const QString &dir, DevServerOptions::Seed seed = DevServerOptions::Seed::Demo)
-    {
+    static DevServerOptions optionsFor(const QString &dir,
+                                       DevServerOptions::Seed seed = DevServerOptions::Seed::Demo) {
         DevServerOptions options;
         options.dataDir = dir;
         options.seed = seed;
@@ -22,19 +22,16 @@ private:
         return options;
     }
 
-    RawReply request(DevServer &server, const QByteArray &method, const QString &path, const QByteArray &body = {},
-                     const QByteArray &token = {})
-    {
+    RawReply request(DevServer &server, const QByteArray &method, const QString &path,
+                     const QByteArray &body = {}, const QByteArray &token = {}) {
         QNetworkRequest r(QUrl(server.baseUrl().toString() + path));
         r.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty())
-            r.setRawHeader("Authorization", "Bearer " + token);
+        if (!token.isEmpty()) r.setRawHeader("Authorization", "Bearer " + token);
         return sendAndWait(network, network.sendCustomRequest(r, method, body));
     }
 
 private Q_SLOTS:
-    void restartKeepsEverything()
-    {
+    void restartKeepsEverything() {
         QTemporaryDir dir;
         QByteArray token;
         QString photo;
@@ -44,7 +41,8 @@ private Q_SLOTS:
             QVERIFY2(server.start(optionsFor(dir.path())), qPrintable(server.errorString()));
             universities = int(request(server, "GET", "universities").json().size());
             QVERIFY(universities > 0);
-            QCOMPARE(request(server, "POST", "auth/register", R"({"username":"n","phone":"0795000000","password":"secret1"})")
+            QCOMPARE(request(server, "POST", "auth/register",
+                             R"({"username":"n","phone":"0795000000","password":"secret1"})")
                          .status,
                      201);
             const RawReply code = request(server, "GET", "__test/last-code?phone=0795000000");
@@ -53,8 +51,9 @@ private Q_SLOTS:
                                                   QByteArray::fromStdString(code.json()["code"]) + "\"}");
             token = QByteArray::fromStdString(verified.json()["accessToken"]);
             const RawReply avatar =
-                postForm(network, QUrl(server.baseUrl().toString() + "members/" +
-                                       QString::number(verified.json()["member"]["id"].get<qint64>()) + "/avatar"),
+                postForm(network,
+                         QUrl(server.baseUrl().toString() + "members/" +
+                              QString::number(verified.json()["member"]["id"].get<qint64>()) + "/avatar"),
                          {{"avatar", tinyPng(), "a.png", "image/png"}}, token);
             photo = QString::fromStdString(avatar.json()["photo"]);
         }
@@ -65,15 +64,15 @@ private Q_SLOTS:
         QVERIFY2(again.start(optionsFor(dir.path())), qPrintable(again.errorString()));
         QCOMPARE(int(request(again, "GET", "universities").json().size()), universities);
         QCOMPARE(request(again, "GET", "devices/my", {}, token).status, 200);
-        QCOMPARE(request(again, "POST", "auth/login",
-                         R"({"identity":"0795000000","password":"secret1","deviceId":"d","deviceType":"desktop"})")
-                     .status,
-                 200);
+        QCOMPARE(
+            request(again, "POST", "auth/login",
+                    R"({"identity":"0795000000","password":"secret1","deviceId":"d","deviceType":"desktop"})")
+                .status,
+            200);
         QCOMPARE(getRaw(network, QUrl(again.baseUrl().toString() + photo.mid(1))).body, tinyPng());
     }
 
-    void schemaIsVersionedAndPasswordsAreHashed()
-    {
+    void schemaIsVersionedAndPasswordsAreHashed() {
         QTemporaryDir dir;
         {
             DevServer server;
@@ -86,7 +85,8 @@ private Q_SLOTS:
             QSqlQuery query(db);
             QVERIFY(query.exec("SELECT MAX(version) FROM schema_version") && query.next());
             QCOMPARE(query.value(0).toInt(), 1);
-            QVERIFY(query.exec("SELECT password_hash FROM members WHERE phone = '0790000001'") && query.next());
+            QVERIFY(query.exec("SELECT password_hash FROM members WHERE phone = '0790000001'") &&
+                    query.next());
             const QString hash = query.value(0).toString();
             QVERIFY(hash.startsWith("pbkdf2-sha256$"));
             QVERIFY(!hash.contains(TestServer::studentPassword));
@@ -97,8 +97,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase("inspect");
     }
 
-    void newerSchemaIsRefused()
-    {
+    void newerSchemaIsRefused() {
         QTemporaryDir dir;
         {
             DevServer server;
@@ -117,8 +116,7 @@ private Q_SLOTS:
         QVERIFY(server.errorString().contains("newer"));
     }
 
-    void severalServersInOneProcess()
-    {
+    void severalServersInOneProcess() {
         QTemporaryDir a, b;
         DevServer first, second;
         QVERIFY(first.start(optionsFor(a.path(), DevServerOptions::Seed::Empty)));
@@ -128,8 +126,7 @@ private Q_SLOTS:
         QVERIFY(request(second, "GET", "universities").json().size() > 0);
     }
 
-    void startFailures()
-    {
+    void startFailures() {
         DevServer noFolder;
         QVERIFY(!noFolder.start(DevServerOptions{}));
         QVERIFY(!noFolder.errorString().isEmpty());

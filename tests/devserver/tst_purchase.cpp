@@ -13,41 +13,41 @@ private:
     QNetworkAccessManager network;
     QByteArray token;
 
-    std::vector<FormField> purchaseForm(const QByteArray &picture = tinyPng(), const QString &fileName = "r.png",
-                                        const QByteArray &methodId = "1")
-    {
-        return {{"payment_method_id", methodId, {}, {}}, {"amount", "5.0", {}, {}},
-                {"coupon_type", "بطاقة 5 دنانير", {}, {}}, {"sender_name", "أحمد محمد علي", {}, {}},
-                {"sender_number", "0791111111", {}, {}},   {"student_name", "ليلى", {}, {}},
-                {"subject", "فيزياء", {}, {}},              {"university", "الأردنية", {}, {}},
-                {"phone_contact", "0792222222", {}, {}},   {"governorate", "عمان", {}, {}},
-                {"address", "شارع الجامعة", {}, {}},        {"proof_image", picture, fileName, "image/png"}};
+    std::vector<FormField> purchaseForm(const QByteArray &picture = tinyPng(),
+                                        const QString &fileName = "r.png", const QByteArray &methodId = "1") {
+        return {{"payment_method_id", methodId, {}, {}},
+                {"amount", "5.0", {}, {}},
+                {"coupon_type", "بطاقة 5 دنانير", {}, {}},
+                {"sender_name", "أحمد محمد علي", {}, {}},
+                {"sender_number", "0791111111", {}, {}},
+                {"student_name", "ليلى", {}, {}},
+                {"subject", "فيزياء", {}, {}},
+                {"university", "الأردنية", {}, {}},
+                {"phone_contact", "0792222222", {}, {}},
+                {"governorate", "عمان", {}, {}},
+                {"address", "شارع الجامعة", {}, {}},
+                {"proof_image", picture, fileName, "image/png"}};
     }
 
-    RawReply submit(const std::vector<FormField> &form)
-    {
+    RawReply submit(const std::vector<FormField> &form) {
         return postForm(network, QUrl(server->origin() + "/payments"), form, token);
     }
 
-    qint64 submitOk()
-    {
+    qint64 submitOk() {
         const RawReply reply = submit(purchaseForm());
-        if (reply.status != 201)
-            qWarning() << reply.status << reply.body;
+        if (reply.status != 201) qWarning() << reply.status << reply.body;
         return reply.json().value("requestId", qint64(0));
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         server = std::make_unique<TestServer>();
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
         token = server->signIn(TestServer::studentPhone, TestServer::studentPassword);
     }
     void cleanup() { server.reset(); }
 
-    void paymentMethodsIncludeInactiveOnes()
-    {
+    void paymentMethodsIncludeInactiveOnes() {
         const auto reply = server->call("GET", "/payment-methods");
         QCOMPARE(reply.status, 200);
         int active = 0, inactive = 0;
@@ -62,8 +62,7 @@ private Q_SLOTS:
         QCOMPARE(inactive, 1);
     }
 
-    void requestIsReviewedAndRevealsTheCardCode()
-    {
+    void requestIsReviewedAndRevealsTheCardCode() {
         const RawReply reply = submit(purchaseForm());
         QCOMPARE(reply.status, 201);
         const qint64 id = reply.json()["requestId"];
@@ -82,13 +81,17 @@ private Q_SLOTS:
         const RawReply picture = getRaw(network, QUrl(server->origin() + QString::fromStdString(proof)));
         QCOMPARE(picture.status, 200);
         QCOMPARE(picture.body, tinyPng());
-        QVERIFY(QFileInfo::exists(QDir(server->dataDir()).filePath("uploads/" + QFileInfo(QString::fromStdString(proof)).fileName())));
+        QVERIFY(QFileInfo::exists(
+            QDir(server->dataDir())
+                .filePath("uploads/" + QFileInfo(QString::fromStdString(proof)).fileName())));
 
         const QString code = server->approvePayment(id);
         status = server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), token);
         JCOMPARE(status.body["status"], "مكتمل");
         JCOMPARE(status.body["assigned_coupon_code"], code.toStdString());
-        QCOMPARE(server->call("POST", QStringLiteral("/__test/payments/%1/reject").arg(id), Json::object()).status, 409);
+        QCOMPARE(
+            server->call("POST", QStringLiteral("/__test/payments/%1/reject").arg(id), Json::object()).status,
+            409);
 
         // The card code enrols in a course.
         const auto valid = server->call("POST", "/course-enrollments/validate-coupon",
@@ -99,28 +102,28 @@ private Q_SLOTS:
         JCOMPARE(notifications.body[0]["title"], "تمت الموافقة على طلب الشراء");
     }
 
-    void rejectionAndChosenCode()
-    {
+    void rejectionAndChosenCode() {
         const qint64 rejected = submitOk();
         server->rejectPayment(rejected);
-        JCOMPARE(server->call("GET", QStringLiteral("/payments/%1").arg(rejected), Json(), token).body["status"], "مرفوض");
+        JCOMPARE(
+            server->call("GET", QStringLiteral("/payments/%1").arg(rejected), Json(), token).body["status"],
+            "مرفوض");
 
         const qint64 approved = submitOk();
         QCOMPARE(server->approvePayment(approved, "MY-CODE-1"), QStringLiteral("MY-CODE-1"));
-        JCOMPARE(server->call("GET", QStringLiteral("/payments/%1").arg(approved), Json(), token).body["assigned_coupon_code"],
+        JCOMPARE(server->call("GET", QStringLiteral("/payments/%1").arg(approved), Json(), token)
+                     .body["assigned_coupon_code"],
                  "MY-CODE-1");
     }
 
-    void anotherMembersRequestIsHidden()
-    {
+    void anotherMembersRequestIsHidden() {
         const qint64 id = submitOk();
         const QByteArray other = server->signIn(TestServer::captainPhone, TestServer::captainPassword);
         QCOMPARE(server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), other).status, 404);
         QCOMPARE(server->call("GET", "/payments/99999", Json(), token).status, 404);
     }
 
-    void refusals_data()
-    {
+    void refusals_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorCode");
@@ -135,16 +138,14 @@ private Q_SLOTS:
         QTest::newRow("not multipart") << "json" << 400 << "INVALID_FORM";
     }
 
-    void refusals()
-    {
+    void refusals() {
         QFETCH(QString, change);
         QFETCH(int, status);
         QFETCH(QString, errorCode);
         std::vector<FormField> form = purchaseForm();
         auto set = [&](const char *name, const QByteArray &value) {
             for (FormField &field : form)
-                if (field.name == QLatin1String(name))
-                    field.value = value;
+                if (field.name == QLatin1String(name)) field.value = value;
         };
         if (change.startsWith("method "))
             set("payment_method_id", change.mid(7).toLatin1());
@@ -174,8 +175,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(QDir(server->dataDir()).filePath("uploads")).entryList(QDir::Files).size(), 0);
     }
 
-    void uploadNamesNeverReachTheDisk()
-    {
+    void uploadNamesNeverReachTheDisk() {
         // Whatever the file name, the server picks its own inside its uploads folder.
         const RawReply reply = submit(purchaseForm(tinyPng(), "../../../../tmp/evil.png"));
         QCOMPARE(reply.status, 201);
@@ -185,8 +185,7 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression("^[0-9a-f]{32}\\.png$").match(stored[0]).hasMatch());
     }
 
-    void uploadPathsCannotLeaveTheFolder_data()
-    {
+    void uploadPathsCannotLeaveTheFolder_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("dot dot") << "/uploads/../devserver.sqlite";
         QTest::newRow("encoded slash") << "/uploads/..%2Fdevserver.sqlite";
@@ -200,8 +199,7 @@ private Q_SLOTS:
         QTest::newRow("database itself") << "/devserver.sqlite";
     }
 
-    void uploadPathsCannotLeaveTheFolder()
-    {
+    void uploadPathsCannotLeaveTheFolder() {
         QFETCH(QString, path);
         QFile secret(QDir(server->dataDir()).filePath("uploads/../devserver.sqlite"));
         QVERIFY(secret.exists());
@@ -210,16 +208,17 @@ private Q_SLOTS:
         QVERIFY(!reply.body.startsWith("SQLite"));
     }
 
-    void demoRequestsApproveThemselves()
-    {
+    void demoRequestsApproveThemselves() {
         server.reset();
         server = std::make_unique<TestServer>(TestServer::Options{DevServerOptions::Seed::Demo, 300});
         token = server->signIn(TestServer::studentPhone, TestServer::studentPassword);
         const qint64 id = submitOk();
-        JCOMPARE(server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), token).body["status"], "قيد المراجعة");
-        QTRY_VERIFY_WITH_TIMEOUT(server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), token).body["status"] ==
-                                     "مكتمل",
-                                 10000);
+        JCOMPARE(server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), token).body["status"],
+                 "قيد المراجعة");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), token).body["status"] ==
+                "مكتمل",
+            10000);
         QVERIFY(!server->call("GET", QStringLiteral("/payments/%1").arg(id), Json(), token)
                      .body["assigned_coupon_code"]
                      .get<std::string>()

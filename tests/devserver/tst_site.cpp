@@ -12,15 +12,13 @@ private:
     QNetworkAccessManager network;
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         server = std::make_unique<TestServer>(TestServer::Options{DevServerOptions::Seed::Empty});
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
     }
     void cleanup() { server.reset(); }
 
-    void notificationsPerMember()
-    {
+    void notificationsPerMember() {
         server->createMember("0794000000", "secret1", "A");
         server->createMember("0794000001", "secret1", "B");
         const QByteArray a = server->signIn("0794000000", "secret1");
@@ -39,9 +37,11 @@ private Q_SLOTS:
             JCOMPARE(n["is_read"], false);
         }
 
-        QCOMPARE(server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(first), Json(), a).status, 200);
+        QCOMPARE(server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(first), Json(), a).status,
+                 200);
         // Someone else's notification is not theirs to mark.
-        QCOMPARE(server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(first), Json(), b).status, 404);
+        QCOMPARE(server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(first), Json(), b).status,
+                 404);
         QCOMPARE(server->call("PATCH", "/notifications/99999/read", Json(), a).status, 404);
         list = server->call("GET", "/notifications", Json(), a).body;
         for (const Json &n : list)
@@ -53,18 +53,17 @@ private Q_SLOTS:
         JCOMPARE(server->call("GET", "/notifications", Json(), b).body[0]["is_read"], false);
     }
 
-    void settingsAreAllTexts()
-    {
+    void settingsAreAllTexts() {
         const auto reply = server->call("GET", "/settings");
         QCOMPARE(reply.status, 200);
-        for (const char *key : {"youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter", "logo_url"}) {
+        for (const char *key :
+             {"youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter", "logo_url"}) {
             QVERIFY2(reply.body.contains(key), key);
             QVERIFY(reply.body[key].is_string());
         }
     }
 
-    void versionFeedAndItsDownload()
-    {
+    void versionFeedAndItsDownload() {
         Json desktop = server->call("GET", "/app-versions").body["desktop"];
         JCOMPARE(desktop["min"], "1.0.0");
         JCOMPARE(desktop["latest"], "1.0.0");
@@ -73,8 +72,9 @@ private Q_SLOTS:
         const RawReply file = getRaw(network, QUrl(server->origin() + QString::fromStdString(url)));
         QCOMPARE(file.status, 200);
         QVERIFY(file.body.size() > 1000);
-        QCOMPARE(QString::fromStdString(desktop["sha256"]),
-                 QString::fromLatin1(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(
+            QString::fromStdString(desktop["sha256"]),
+            QString::fromLatin1(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256).toHex()));
 
         server->setAppVersions("1.2.0", "2.0.0");
         desktop = server->call("GET", "/app-versions").body["desktop"];
@@ -94,35 +94,36 @@ private Q_SLOTS:
         QVERIFY(!desktop.contains("min"));
     }
 
-    void contactAnswersCreated()
-    {
-        auto reply = server->call("POST", "/contact", {{"name", "أحمد"}, {"phone", "079"}, {"subject", "سؤال"}, {"message", "مرحبا"}});
+    void contactAnswersCreated() {
+        auto reply =
+            server->call("POST", "/contact",
+                         {{"name", "أحمد"}, {"phone", "079"}, {"subject", "سؤال"}, {"message", "مرحبا"}});
         QCOMPARE(reply.status, 201);
         QVERIFY(reply.body["message"].is_string());
-        reply = server->call("POST", "/contact", {{"name", "أحمد"}, {"phone", "079"}, {"subject", " "}, {"message", "مرحبا"}});
+        reply = server->call("POST", "/contact",
+                             {{"name", "أحمد"}, {"phone", "079"}, {"subject", " "}, {"message", "مرحبا"}});
         QCOMPARE(reply.status, 400);
         JCOMPARE(reply.body["errorCode"], "MISSING_FIELD");
     }
 
-    void oddBodiesNeverBreakTheServer_data()
-    {
+    void oddBodiesNeverBreakTheServer_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("deep nesting") << QByteArray(100000, '[');
-        QTest::newRow("invalid utf8") << QByteArray("{\"name\":\"\xff\xfe\",\"phone\":\"1\",\"subject\":\"s\",\"message\":\"m\"}");
-        QTest::newRow("huge number") << QByteArray(R"({"name":1e999999,"phone":"1","subject":"s","message":"m"})");
+        QTest::newRow("invalid utf8")
+            << QByteArray("{\"name\":\"\xff\xfe\",\"phone\":\"1\",\"subject\":\"s\",\"message\":\"m\"}");
+        QTest::newRow("huge number") << QByteArray(
+            R"({"name":1e999999,"phone":"1","subject":"s","message":"m"})");
         QTest::newRow("nul bytes") << QByteArray("{\"name\":\"a\0b\"}", 14);
         QTest::newRow("binary") << QByteArray::fromHex("00ff10ab9c");
     }
 
-    void oddBodiesNeverBreakTheServer()
-    {
+    void oddBodiesNeverBreakTheServer() {
         QFETCH(QByteArray, body);
         QNetworkRequest request(QUrl(server->origin() + "/contact"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         const RawReply reply = sendAndWait(network, network.post(request, body));
         QVERIFY2(reply.status == 400 || reply.status == 201, qPrintable(QString::number(reply.status)));
-        if (reply.status == 400)
-            QVERIFY(reply.json()["message"].is_string());
+        if (reply.status == 400) QVERIFY(reply.json()["message"].is_string());
         QCOMPARE(server->call("GET", "/settings").status, 200);
     }
 };

@@ -14,36 +14,38 @@ private:
     QUrl url(const QString &path) const { return QUrl(server->origin() + path); }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         server = std::make_unique<TestServer>(TestServer::Options{DevServerOptions::Seed::Empty});
         QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
         network.clearConnectionCache();
     }
     void cleanup() { server.reset(); }
 
-    void faultReplacesTheAnswer_data()
-    {
+    void faultReplacesTheAnswer_data() {
         QTest::addColumn<QByteArray>("fault");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("status only") << QByteArray(R"({"path":"/settings","status":503})") << 503
                                      << QByteArray("application/json") << QByteArray("INJECTED_FAULT");
-        QTest::newRow("json body") << QByteArray(R"({"path":"/settings","status":403,"body":{"is_banned":true}})") << 403
-                                   << QByteArray("application/json") << QByteArray(R"({"is_banned":true})");
-        QTest::newRow("success with odd body") << QByteArray(R"({"path":"/settings","status":200,"body":[1,"x"]})")
-                                               << 200 << QByteArray("application/json") << QByteArray(R"([1,"x"])");
-        QTest::newRow("body without status") << QByteArray(R"({"path":"/settings","body":{"message":"m"}})") << 500
-                                             << QByteArray("application/json") << QByteArray(R"({"message":"m"})");
-        QTest::newRow("html") << QByteArray(R"({"path":"/settings","status":502,"rawBody":"<html>bad gateway</html>"})")
-                              << 502 << QByteArray("text/html") << QByteArray("<html>bad gateway</html>");
+        QTest::newRow("json body") << QByteArray(
+                                          R"({"path":"/settings","status":403,"body":{"is_banned":true}})")
+                                   << 403 << QByteArray("application/json")
+                                   << QByteArray(R"({"is_banned":true})");
+        QTest::newRow("success with odd body")
+            << QByteArray(R"({"path":"/settings","status":200,"body":[1,"x"]})") << 200
+            << QByteArray("application/json") << QByteArray(R"([1,"x"])");
+        QTest::newRow("body without status")
+            << QByteArray(R"({"path":"/settings","body":{"message":"m"}})") << 500
+            << QByteArray("application/json") << QByteArray(R"({"message":"m"})");
+        QTest::newRow("html")
+            << QByteArray(R"({"path":"/settings","status":502,"rawBody":"<html>bad gateway</html>"})") << 502
+            << QByteArray("text/html") << QByteArray("<html>bad gateway</html>");
         QTest::newRow("path without slash") << QByteArray(R"({"path":"settings","status":418})") << 418
                                             << QByteArray("application/json") << QByteArray("INJECTED_FAULT");
     }
 
-    void faultReplacesTheAnswer()
-    {
+    void faultReplacesTheAnswer() {
         QFETCH(QByteArray, fault);
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
@@ -58,8 +60,7 @@ private Q_SLOTS:
         QCOMPARE(getRaw(network, url("/settings")).status, 200);
     }
 
-    void faultMatchesMethodAndCountsTimes()
-    {
+    void faultMatchesMethodAndCountsTimes() {
         TestServer::Fault fault;
         fault.path = "/contact";
         fault.method = "POST";
@@ -74,8 +75,7 @@ private Q_SLOTS:
         QCOMPARE(server->call("POST", "/contact", message).status, 201);
     }
 
-    void delayOnlyDelaysTheRealAnswer()
-    {
+    void delayOnlyDelaysTheRealAnswer() {
         TestServer::Fault fault;
         fault.path = "/settings";
         fault.delayMs = 600;
@@ -90,8 +90,7 @@ private Q_SLOTS:
         QVERIFY(answer.json().contains("youtube"));
     }
 
-    void delayedFaultAnswer()
-    {
+    void delayedFaultAnswer() {
         TestServer::Fault fault;
         fault.path = "/universities";
         fault.status = 500;
@@ -103,8 +102,7 @@ private Q_SLOTS:
         QCOMPARE(sendAndWait(network, reply).status, 500);
     }
 
-    void dropClosesWithoutAnswer()
-    {
+    void dropClosesWithoutAnswer() {
         TestServer::Fault fault;
         fault.path = "/settings";
         fault.drop = true;
@@ -118,8 +116,7 @@ private Q_SLOTS:
         QCOMPARE(getRaw(network, url("/settings")).status, 200);
     }
 
-    void delayedDrop()
-    {
+    void delayedDrop() {
         TestServer::Fault fault;
         fault.path = "/settings";
         fault.drop = true;
@@ -133,8 +130,7 @@ private Q_SLOTS:
         QVERIFY(answer.error != QNetworkReply::NoError);
     }
 
-    void clientGivingUpDuringADelayLeavesTheServerWorking()
-    {
+    void clientGivingUpDuringADelayLeavesTheServerWorking() {
         TestServer::Fault fault;
         fault.path = "/settings";
         fault.delayMs = 300;
@@ -148,8 +144,7 @@ private Q_SLOTS:
         QCOMPARE(getRaw(network, url("/settings")).status, 200);
     }
 
-    void requestLogShowsWhatTheServerReceived()
-    {
+    void requestLogShowsWhatTheServerReceived() {
         server->clearRequests();
         QNetworkRequest request(url("/auth/login?x=1&y=%D8%A8"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
@@ -194,15 +189,13 @@ private Q_SLOTS:
         QCOMPARE(server->requests("/__test/requests").size(), size_t(0));
     }
 
-    void faultyRequestsAreStillLogged()
-    {
+    void faultyRequestsAreStillLogged() {
         server->addFault("/settings", 500);
         getRaw(network, url("/settings"));
         QCOMPARE(server->requests("/settings").size(), size_t(1));
     }
 
-    void malformedControlRequestsAreRefused()
-    {
+    void malformedControlRequestsAreRefused() {
         QCOMPARE(server->call("POST", "/__test/faults", Json{{"status", 500}}).status, 400);
         QCOMPARE(server->call("POST", "/__test/faults", Json{{"path", "/x"}, {"status", 99}}).status, 400);
         QCOMPARE(server->call("POST", "/__test/faults", Json{{"path", "/x"}, {"times", 0}}).status, 400);
@@ -211,8 +204,7 @@ private Q_SLOTS:
         QCOMPARE(server->call("POST", "/__test/devices/approve", Json{{"phone", "0700000000"}}).status, 404);
     }
 
-    void absentWithoutTheFlag()
-    {
+    void absentWithoutTheFlag() {
         QTemporaryDir dir;
         DevServer plain;
         DevServerOptions options;
@@ -220,13 +212,16 @@ private Q_SLOTS:
         options.passwordIterations = 1000;
         QVERIFY(plain.start(options));
         for (const char *path : {"/__test/last-code?phone=1", "/__test/requests", "/__test"}) {
-            const RawReply reply = getRaw(network, QUrl(plain.baseUrl().toString() + QString::fromLatin1(path).mid(1)));
+            const RawReply reply =
+                getRaw(network, QUrl(plain.baseUrl().toString() + QString::fromLatin1(path).mid(1)));
             QCOMPARE(reply.status, 404);
         }
         QNetworkRequest request(QUrl(plain.baseUrl().toString() + "__test/faults"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QCOMPARE(sendAndWait(network, network.post(request, QByteArray(R"({"path":"/settings","status":500})"))).status,
-                 404);
+        QCOMPARE(
+            sendAndWait(network, network.post(request, QByteArray(R"({"path":"/settings","status":500})")))
+                .status,
+            404);
         QCOMPARE(getRaw(network, QUrl(plain.baseUrl().toString() + "settings")).status, 200);
     }
 };

@@ -10,18 +10,15 @@ namespace devserver {
 
 namespace {
 
-bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b) {
+    if (a.size() != b.size()) return false;
     unsigned char diff = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 
-Member memberFrom(const QSqlRecord &record)
-{
+Member memberFrom(const QSqlRecord &record) {
     Member m;
     m.id = record.value(QStringLiteral("id")).toLongLong();
     m.username = record.value(QStringLiteral("username")).toString();
@@ -34,18 +31,15 @@ Member memberFrom(const QSqlRecord &record)
     return m;
 }
 
-QByteArray bearerToken(const HttpRequest &request)
-{
+QByteArray bearerToken(const HttpRequest &request) {
     const QByteArray header = request.header("authorization").trimmed();
-    if (header.size() > 7 && header.left(7).toLower() == "bearer ")
-        return header.mid(7).trimmed();
+    if (header.size() > 7 && header.left(7).toLower() == "bearer ") return header.mid(7).trimmed();
     return {};
 }
 
 } // namespace
 
-QString randomHex(int bytes)
-{
+QString randomHex(int bytes) {
     QByteArray data(bytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(data.data()), bytes / 4);
     for (int i = (bytes / 4) * 4; i < bytes; ++i)
@@ -53,112 +47,92 @@ QString randomHex(int bytes)
     return QString::fromLatin1(data.toHex());
 }
 
-QString randomDigits(int count)
-{
+QString randomDigits(int count) {
     QString digits;
     for (int i = 0; i < count; ++i)
         digits += QChar(u'0' + QRandomGenerator::system()->bounded(10));
     return digits;
 }
 
-QString sha256Hex(const QString &text)
-{
+QString sha256Hex(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString hashPassword(const QString &password, int iterations)
-{
+QString hashPassword(const QString &password, int iterations) {
     const QString salt = randomHex(16);
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
                                                               salt.toLatin1(), iterations, 32);
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(iterations).arg(salt, QString::fromLatin1(key.toHex()));
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(salt, QString::fromLatin1(key.toHex()));
 }
 
-bool verifyPassword(const QString &password, const QString &stored)
-{
+bool verifyPassword(const QString &password, const QString &stored) {
     const QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts[0] != u"pbkdf2-sha256")
-        return false;
+    if (parts.size() != 4 || parts[0] != u"pbkdf2-sha256") return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
-        return false;
+    if (!ok || iterations < 1) return false;
     const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                                              parts[2].toLatin1(), iterations, expected.size());
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), parts[2].toLatin1(), iterations, expected.size());
     return !expected.isEmpty() && constantTimeEquals(key, expected);
 }
 
-std::optional<Member> memberById(Database &db, qint64 id)
-{
+std::optional<Member> memberById(Database &db, qint64 id) {
     auto record = db.one(QStringLiteral("SELECT * FROM members WHERE id = ?"), {id});
-    if (!record)
-        return std::nullopt;
+    if (!record) return std::nullopt;
     return memberFrom(*record);
 }
 
-std::optional<Member> memberByPhone(Database &db, const QString &phone)
-{
+std::optional<Member> memberByPhone(Database &db, const QString &phone) {
     auto record = db.one(QStringLiteral("SELECT * FROM members WHERE phone = ?"), {phone});
-    if (!record)
-        return std::nullopt;
+    if (!record) return std::nullopt;
     return memberFrom(*record);
 }
 
-QString createSession(ServerContext &ctx, qint64 memberId)
-{
+QString createSession(ServerContext &ctx, qint64 memberId) {
     const QString token = randomHex(32);
     ctx.db.exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_at) VALUES (?, ?, ?)"),
                 {sha256Hex(token), memberId, ctx.nowText()});
     return token;
 }
 
-std::optional<Member> optionalMember(ServerContext &ctx, const HttpRequest &request)
-{
+std::optional<Member> optionalMember(ServerContext &ctx, const HttpRequest &request) {
     const QByteArray token = bearerToken(request);
-    if (token.isEmpty() || token.size() > 256)
-        return std::nullopt;
+    if (token.isEmpty() || token.size() > 256) return std::nullopt;
     auto record = ctx.db.one(QStringLiteral("SELECT m.* FROM sessions s JOIN members m ON m.id = s.member_id "
                                             "WHERE s.token_hash = ?"),
                              {sha256Hex(QString::fromLatin1(token))});
-    if (!record)
-        return std::nullopt;
+    if (!record) return std::nullopt;
     return memberFrom(*record);
 }
 
-void refuseBanned()
-{
+void refuseBanned() {
     throw ApiError(403, QStringLiteral("تم حظر حسابك، يرجى التواصل مع الإدارة"), "ACCOUNT_BANNED",
                    Json{{"is_banned", true}});
 }
 
-Member requireMember(ServerContext &ctx, const HttpRequest &request)
-{
+Member requireMember(ServerContext &ctx, const HttpRequest &request) {
     auto member = optionalMember(ctx, request);
-    if (!member)
-        throw ApiError(401, QStringLiteral("يرجى تسجيل الدخول للمتابعة"), "UNAUTHORIZED");
-    if (member->banned)
-        refuseBanned();
+    if (!member) throw ApiError(401, QStringLiteral("يرجى تسجيل الدخول للمتابعة"), "UNAUTHORIZED");
+    if (member->banned) refuseBanned();
     return *member;
 }
 
-Member requireInstructor(ServerContext &ctx, const HttpRequest &request)
-{
+Member requireInstructor(ServerContext &ctx, const HttpRequest &request) {
     Member member = requireMember(ctx, request);
     if (!member.isInstructor())
         throw ApiError(403, QStringLiteral("هذه الصفحة متاحة للمعلمين فقط"), "FORBIDDEN");
     return member;
 }
 
-Json textOrNull(const QVariant &value)
-{
-    if (value.isNull())
-        return nullptr;
+Json textOrNull(const QVariant &value) {
+    if (value.isNull()) return nullptr;
     return toStd(value.toString());
 }
 
-Json memberJson(const Member &member)
-{
+Json memberJson(const Member &member) {
     const QSqlRecord &r = member.record;
     Json json = Json::object();
     json["id"] = member.id;

@@ -23,24 +23,22 @@ struct Range {
     QDate end;
 };
 
-QDate dateParam(const HttpRequest &request, const QString &key)
-{
-    if (!request.hasQueryValue(key))
-        return {};
+QDate dateParam(const HttpRequest &request, const QString &key) {
+    if (!request.hasQueryValue(key)) return {};
     const QDate date = QDate::fromString(request.queryValue(key).trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         throw ApiError(400, QStringLiteral("صيغة التاريخ غير صحيحة (yyyy-MM-dd)"), "INVALID_DATE");
     return date;
 }
 
-Range rangeOf(ServerContext &ctx, const HttpRequest &request)
-{
+Range rangeOf(ServerContext &ctx, const HttpRequest &request) {
     const QDate start = dateParam(request, QStringLiteral("startDate"));
     const QDate end = dateParam(request, QStringLiteral("endDate"));
     if (start.isValid() && end.isValid() && start > end)
         throw ApiError(400, QStringLiteral("تاريخ البداية بعد تاريخ النهاية"), "INVALID_DATE");
     Range range;
-    range.from = start.isValid() ? start.startOfDay(Qt::UTC) : QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
+    range.from =
+        start.isValid() ? start.startOfDay(Qt::UTC) : QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
     range.to = end.isValid() ? end.addDays(1).startOfDay(Qt::UTC)
                              : QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::UTC);
     range.chartYear = end.isValid() ? end.year() : ctx.now().date().year();
@@ -49,44 +47,44 @@ Range rangeOf(ServerContext &ctx, const HttpRequest &request)
     return range;
 }
 
-qint64 allTimeEarningsCents(ServerContext &ctx, qint64 teacherId)
-{
+qint64 allTimeEarningsCents(ServerContext &ctx, qint64 teacherId) {
     qint64 cents = 0;
-    QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT e.price FROM enrollments e JOIN courses c ON c.id = e.course_id "
-                                                 "WHERE c.teacher_id = ?"),
-                                  {teacherId});
+    QSqlQuery query =
+        ctx.db.exec(QStringLiteral("SELECT e.price FROM enrollments e JOIN courses c ON c.id = e.course_id "
+                                   "WHERE c.teacher_id = ?"),
+                    {teacherId});
     while (query.next())
         cents += centsOf(query.value(0).toString());
     return cents;
 }
 
-qint64 withdrawalCents(ServerContext &ctx, qint64 teacherId, const QStringList &statuses)
-{
+qint64 withdrawalCents(ServerContext &ctx, qint64 teacherId, const QStringList &statuses) {
     qint64 cents = 0;
     for (const QString &status : statuses)
-        cents += ctx.db.scalar(QStringLiteral("SELECT COALESCE(SUM(amount_cents), 0) FROM withdrawals WHERE teacher_id = "
-                                              "? AND status = ?"),
-                               {teacherId, status})
+        cents += ctx.db
+                     .scalar(QStringLiteral(
+                                 "SELECT COALESCE(SUM(amount_cents), 0) FROM withdrawals WHERE teacher_id = "
+                                 "? AND status = ?"),
+                             {teacherId, status})
                      .toLongLong();
     return cents;
 }
 
 // What can still be withdrawn: all earnings less what was paid out or is waiting to be.
-qint64 balanceCents(ServerContext &ctx, qint64 teacherId)
-{
+qint64 balanceCents(ServerContext &ctx, qint64 teacherId) {
     return allTimeEarningsCents(ctx, teacherId) - withdrawalCents(ctx, teacherId, {kPending, kCompleted});
 }
 
-Json statsJson(ServerContext &ctx, qint64 teacherId, const Range &range)
-{
+Json statsJson(ServerContext &ctx, qint64 teacherId, const Range &range) {
     const QString from = ServerContext::isoText(range.from);
     const QString to = ServerContext::isoText(range.to);
 
     QSqlQuery query = ctx.db.exec(
-        QStringLiteral("SELECT e.member_id, e.price, e.enrolled_at, e.course_id, c.title, m.name, m.username "
-                       "FROM enrollments e JOIN courses c ON c.id = e.course_id JOIN members m ON m.id = e.member_id "
-                       "WHERE c.teacher_id = ? AND e.enrolled_at >= ? AND e.enrolled_at < ? "
-                       "ORDER BY e.enrolled_at DESC, e.id DESC"),
+        QStringLiteral(
+            "SELECT e.member_id, e.price, e.enrolled_at, e.course_id, c.title, m.name, m.username "
+            "FROM enrollments e JOIN courses c ON c.id = e.course_id JOIN members m ON m.id = e.member_id "
+            "WHERE c.teacher_id = ? AND e.enrolled_at >= ? AND e.enrolled_at < ? "
+            "ORDER BY e.enrolled_at DESC, e.id DESC"),
         {teacherId, from, to});
     QSet<qint64> students;
     qint64 earnings = 0;
@@ -128,12 +126,14 @@ Json statsJson(ServerContext &ctx, qint64 teacherId, const Range &range)
 
     Json stats = Json::object();
     stats["courseCount"] =
-        ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM courses WHERE teacher_id = ?"), {teacherId}).toLongLong();
+        ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM courses WHERE teacher_id = ?"), {teacherId})
+            .toLongLong();
     stats["studentCount"] = students.size();
     stats["earnings"] = toStd(moneyText(earnings));
     stats["balance"] = toStd(moneyText(balanceCents(ctx, teacherId)));
     stats["withdrawn"] = toStd(moneyText(withdrawalCents(ctx, teacherId, {kCompleted})));
-    stats["startDate"] = range.start.isValid() ? Json(toStd(range.start.toString(Qt::ISODate))) : Json(nullptr);
+    stats["startDate"] =
+        range.start.isValid() ? Json(toStd(range.start.toString(Qt::ISODate))) : Json(nullptr);
     stats["endDate"] = range.end.isValid() ? Json(toStd(range.end.toString(Qt::ISODate))) : Json(nullptr);
     stats["chartYear"] = range.chartYear;
     stats["chartData"] = std::move(chart);
@@ -141,8 +141,7 @@ Json statsJson(ServerContext &ctx, qint64 teacherId, const Range &range)
     return stats;
 }
 
-Json announcementJson(const QSqlRecord &r)
-{
+Json announcementJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
     json["title"] = toStd(r.value(QStringLiteral("title")).toString());
@@ -154,8 +153,7 @@ Json announcementJson(const QSqlRecord &r)
     return json;
 }
 
-Json withdrawalJson(const QSqlRecord &r)
-{
+Json withdrawalJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
     json["amount"] = double(r.value(QStringLiteral("amount_cents")).toLongLong()) / 100.0;
@@ -168,8 +166,7 @@ Json withdrawalJson(const QSqlRecord &r)
 
 } // namespace
 
-void registerCaptainApi(Router &router, ServerContext &ctx)
-{
+void registerCaptainApi(Router &router, ServerContext &ctx) {
     router.get(QStringLiteral("/captain/stats"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const Member captain = requireInstructor(ctx, request);
         return HttpResponse::json(200, statsJson(ctx, captain.id, rangeOf(ctx, request)));
@@ -177,10 +174,11 @@ void registerCaptainApi(Router &router, ServerContext &ctx)
 
     router.get(QStringLiteral("/captain/courses"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const Member captain = requireInstructor(ctx, request);
-        QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT c.*, (SELECT COUNT(*) FROM enrollments e WHERE e.course_id = "
-                                                     "c.id) AS students_count FROM courses c WHERE c.teacher_id = ? "
-                                                     "ORDER BY c.position, c.id"),
-                                      {captain.id});
+        QSqlQuery query =
+            ctx.db.exec(QStringLiteral("SELECT c.*, (SELECT COUNT(*) FROM enrollments e WHERE e.course_id = "
+                                       "c.id) AS students_count FROM courses c WHERE c.teacher_id = ? "
+                                       "ORDER BY c.position, c.id"),
+                        {captain.id});
         Json list = Json::array();
         while (query.next()) {
             Json course = courseJson(query.record());
@@ -190,19 +188,22 @@ void registerCaptainApi(Router &router, ServerContext &ctx)
         return HttpResponse::json(200, list);
     });
 
-    router.get(QStringLiteral("/captain/announcements"), [&ctx](const HttpRequest &request, const RouteParams &) {
+    router.get(QStringLiteral("/captain/announcements"), [&ctx](const HttpRequest &request,
+                                                                const RouteParams &) {
         const Member captain = requireInstructor(ctx, request);
-        QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT a.*, c.title AS course_title FROM announcements a LEFT JOIN "
-                                                     "courses c ON c.id = a.course_id WHERE a.teacher_id = ? ORDER BY "
-                                                     "a.created_at DESC, a.id DESC"),
-                                      {captain.id});
+        QSqlQuery query =
+            ctx.db.exec(QStringLiteral("SELECT a.*, c.title AS course_title FROM announcements a LEFT JOIN "
+                                       "courses c ON c.id = a.course_id WHERE a.teacher_id = ? ORDER BY "
+                                       "a.created_at DESC, a.id DESC"),
+                        {captain.id});
         Json list = Json::array();
         while (query.next())
             list.push_back(announcementJson(query.record()));
         return HttpResponse::json(200, list);
     });
 
-    router.post(QStringLiteral("/captain/announcements"), [&ctx](const HttpRequest &request, const RouteParams &) {
+    router.post(QStringLiteral("/captain/announcements"), [&ctx](const HttpRequest &request,
+                                                                 const RouteParams &) {
         const Member captain = requireInstructor(ctx, request);
         const BodyReader body = BodyReader::fromRequest(request);
         const QString title = body.requiredString("title", QStringLiteral("عنوان الإعلان")).trimmed();
@@ -215,16 +216,20 @@ void registerCaptainApi(Router &router, ServerContext &ctx)
             throw ApiError(404, QStringLiteral("الدورة غير موجودة ضمن دوراتك"), "COURSE_NOT_FOUND");
 
         Transaction transaction(ctx.db);
-        const qint64 id = ctx.db.insert(QStringLiteral("INSERT INTO announcements (teacher_id, course_id, title, content, "
-                                                       "created_at) VALUES (?, ?, ?, ?, ?)"),
-                                        {captain.id, courseId ? QVariant(*courseId) : QVariant(), title, content,
-                                         ctx.nowText()});
+        const qint64 id = ctx.db.insert(
+            QStringLiteral("INSERT INTO announcements (teacher_id, course_id, title, content, "
+                           "created_at) VALUES (?, ?, ?, ?, ?)"),
+            {captain.id, courseId ? QVariant(*courseId) : QVariant(), title, content, ctx.nowText()});
         // The students it is meant for see it among their notifications.
-        QSqlQuery students = courseId
-            ? ctx.db.exec(QStringLiteral("SELECT DISTINCT member_id FROM enrollments WHERE course_id = ?"), {*courseId})
-            : ctx.db.exec(QStringLiteral("SELECT DISTINCT e.member_id FROM enrollments e JOIN courses c ON c.id = "
-                                         "e.course_id WHERE c.teacher_id = ?"),
-                          {captain.id});
+        QSqlQuery students =
+            courseId
+                ? ctx.db.exec(
+                      QStringLiteral("SELECT DISTINCT member_id FROM enrollments WHERE course_id = ?"),
+                      {*courseId})
+                : ctx.db.exec(QStringLiteral(
+                                  "SELECT DISTINCT e.member_id FROM enrollments e JOIN courses c ON c.id = "
+                                  "e.course_id WHERE c.teacher_id = ?"),
+                              {captain.id});
         QList<qint64> recipients;
         while (students.next())
             recipients.append(students.value(0).toLongLong());
@@ -232,28 +237,35 @@ void registerCaptainApi(Router &router, ServerContext &ctx)
             addNotification(ctx, student, title, content);
         transaction.commit();
 
-        auto row = ctx.db.one(QStringLiteral("SELECT a.*, c.title AS course_title FROM announcements a LEFT JOIN courses c "
-                                             "ON c.id = a.course_id WHERE a.id = ?"),
-                              {id});
-        return HttpResponse::json(201, Json{{"message", "تم نشر الإعلان بنجاح"}, {"announcement", announcementJson(*row)}});
+        auto row = ctx.db.one(
+            QStringLiteral("SELECT a.*, c.title AS course_title FROM announcements a LEFT JOIN courses c "
+                           "ON c.id = a.course_id WHERE a.id = ?"),
+            {id});
+        return HttpResponse::json(
+            201, Json{{"message", "تم نشر الإعلان بنجاح"}, {"announcement", announcementJson(*row)}});
     });
 
-    router.get(QStringLiteral("/captain/withdrawals"), [&ctx](const HttpRequest &request, const RouteParams &) {
-        const Member captain = requireInstructor(ctx, request);
-        QSqlQuery query = ctx.db.exec(
-            QStringLiteral("SELECT * FROM withdrawals WHERE teacher_id = ? ORDER BY created_at DESC, id DESC"), {captain.id});
-        Json list = Json::array();
-        while (query.next())
-            list.push_back(withdrawalJson(query.record()));
-        return HttpResponse::json(200, list);
-    });
+    router.get(
+        QStringLiteral("/captain/withdrawals"), [&ctx](const HttpRequest &request, const RouteParams &) {
+            const Member captain = requireInstructor(ctx, request);
+            QSqlQuery query = ctx.db.exec(
+                QStringLiteral(
+                    "SELECT * FROM withdrawals WHERE teacher_id = ? ORDER BY created_at DESC, id DESC"),
+                {captain.id});
+            Json list = Json::array();
+            while (query.next())
+                list.push_back(withdrawalJson(query.record()));
+            return HttpResponse::json(200, list);
+        });
 
-    router.post(QStringLiteral("/captain/withdrawals"), [&ctx](const HttpRequest &request, const RouteParams &) {
+    router.post(QStringLiteral("/captain/withdrawals"), [&ctx](const HttpRequest &request,
+                                                               const RouteParams &) {
         const Member captain = requireInstructor(ctx, request);
         const BodyReader body = BodyReader::fromRequest(request);
         const double amount = body.requiredNumber("amount", QStringLiteral("المبلغ"));
         const QString method = body.requiredString("method", QStringLiteral("طريقة السحب")).trimmed();
-        const QString account = body.requiredString("account_details", QStringLiteral("بيانات الحساب")).trimmed();
+        const QString account =
+            body.requiredString("account_details", QStringLiteral("بيانات الحساب")).trimmed();
         const qint64 cents = qRound64(amount * 100);
         if (!(amount > 0) || cents <= 0 || amount > 1e9)
             throw ApiError(400, QStringLiteral("يرجى إدخال مبلغ صحيح"), "INVALID_AMOUNT");
@@ -261,11 +273,13 @@ void registerCaptainApi(Router &router, ServerContext &ctx)
             throw ApiError(400, QStringLiteral("البيانات المدخلة طويلة جداً"), "INVALID_FIELD");
         if (cents > balanceCents(ctx, captain.id))
             throw ApiError(400, QStringLiteral("عذراً، المبلغ يتجاوز رصيدك الحالي!"), "INSUFFICIENT_BALANCE");
-        const qint64 id = ctx.db.insert(QStringLiteral("INSERT INTO withdrawals (teacher_id, amount_cents, method, "
-                                                       "account_details, status, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                                        {captain.id, cents, method, account, kPending, ctx.nowText()});
+        const qint64 id =
+            ctx.db.insert(QStringLiteral("INSERT INTO withdrawals (teacher_id, amount_cents, method, "
+                                         "account_details, status, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                          {captain.id, cents, method, account, kPending, ctx.nowText()});
         auto row = ctx.db.one(QStringLiteral("SELECT * FROM withdrawals WHERE id = ?"), {id});
-        return HttpResponse::json(201, Json{{"message", "تم إرسال طلب السحب بنجاح"}, {"withdrawal", withdrawalJson(*row)}});
+        return HttpResponse::json(
+            201, Json{{"message", "تم إرسال طلب السحب بنجاح"}, {"withdrawal", withdrawalJson(*row)}});
     });
 }
 

@@ -7,33 +7,29 @@
 
 namespace devserver {
 
-Json priceJson(const QString &stored)
-{
+Json priceJson(const QString &stored) {
     return parseJson(stored.toUtf8()).value_or(Json(0));
 }
 
-qint64 centsOf(const QString &stored)
-{
+qint64 centsOf(const QString &stored) {
     const Json value = priceJson(stored);
     double amount = 0;
     if (value.is_number())
         amount = value.get<double>();
     else if (value.is_string())
         amount = QString::fromStdString(value.get<std::string>()).toDouble();
-    if (!std::isfinite(amount))
-        return 0;
+    if (!std::isfinite(amount)) return 0;
     return qRound64(amount * 100);
 }
 
-QString moneyText(qint64 cents)
-{
+QString moneyText(qint64 cents) {
     const QString sign = cents < 0 ? QStringLiteral("-") : QString();
     cents = qAbs(cents);
-    return sign + QString::number(cents / 100) + u'.' + QStringLiteral("%1").arg(cents % 100, 2, 10, QChar(u'0'));
+    return sign + QString::number(cents / 100) + u'.' +
+           QStringLiteral("%1").arg(cents % 100, 2, 10, QChar(u'0'));
 }
 
-Json courseJson(const QSqlRecord &r)
-{
+Json courseJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
     json["title"] = toStd(r.value(QStringLiteral("title")).toString());
@@ -52,25 +48,22 @@ Json courseJson(const QSqlRecord &r)
     return json;
 }
 
-QSqlRecord requireCourse(ServerContext &ctx, qint64 courseId)
-{
+QSqlRecord requireCourse(ServerContext &ctx, qint64 courseId) {
     auto row = ctx.db.one(QStringLiteral("SELECT * FROM courses WHERE id = ?"), {courseId});
-    if (!row)
-        throw ApiError(404, QStringLiteral("الكورس غير موجود"), "COURSE_NOT_FOUND");
+    if (!row) throw ApiError(404, QStringLiteral("الكورس غير موجود"), "COURSE_NOT_FOUND");
     return *row;
 }
 
-bool isEnrolled(ServerContext &ctx, qint64 memberId, qint64 courseId)
-{
-    return ctx.db.one(QStringLiteral("SELECT id FROM enrollments WHERE member_id = ? AND course_id = ?"),
-                      {memberId, courseId})
+bool isEnrolled(ServerContext &ctx, qint64 memberId, qint64 courseId) {
+    return ctx.db
+        .one(QStringLiteral("SELECT id FROM enrollments WHERE member_id = ? AND course_id = ?"),
+             {memberId, courseId})
         .has_value();
 }
 
 namespace {
 
-Json categoryJson(const QSqlRecord &r)
-{
+Json categoryJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
     json["name"] = toStd(r.value(QStringLiteral("name")).toString());
@@ -78,33 +71,27 @@ Json categoryJson(const QSqlRecord &r)
     return json;
 }
 
-std::optional<qint64> queryInt(const HttpRequest &request, const QString &key, const QString &label)
-{
-    if (!request.hasQueryValue(key))
-        return std::nullopt;
+std::optional<qint64> queryInt(const HttpRequest &request, const QString &key, const QString &label) {
+    if (!request.hasQueryValue(key)) return std::nullopt;
     bool ok = false;
     const qint64 value = request.queryValue(key).trimmed().toLongLong(&ok);
-    if (!ok)
-        throw ApiError(400, QStringLiteral("قيمة «%1» غير صالحة").arg(label), "INVALID_FIELD");
+    if (!ok) throw ApiError(400, QStringLiteral("قيمة «%1» غير صالحة").arg(label), "INVALID_FIELD");
     return value;
 }
 
 // Lesson videos are for those who may watch them: enrolled students, the course's teacher,
 // and everyone for a free course.
-bool mayWatch(ServerContext &ctx, const HttpRequest &request, const QSqlRecord &course)
-{
-    if (centsOf(course.value(QStringLiteral("price")).toString()) == 0)
-        return true;
+bool mayWatch(ServerContext &ctx, const HttpRequest &request, const QSqlRecord &course) {
+    if (centsOf(course.value(QStringLiteral("price")).toString()) == 0) return true;
     auto member = optionalMember(ctx, request);
-    if (!member || member->banned)
-        return false;
+    if (!member || member->banned) return false;
     const qint64 courseId = course.value(QStringLiteral("id")).toLongLong();
-    return member->id == course.value(QStringLiteral("teacher_id")).toLongLong() || isEnrolled(ctx, member->id, courseId);
+    return member->id == course.value(QStringLiteral("teacher_id")).toLongLong() ||
+           isEnrolled(ctx, member->id, courseId);
 }
 
 // The library as nested nodes, built without recursion (the tree may be deep).
-Json libraryTree(ServerContext &ctx, const HttpRequest &request)
-{
+Json libraryTree(ServerContext &ctx, const HttpRequest &request) {
     struct Node {
         qint64 id;
         qint64 parent;
@@ -158,33 +145,36 @@ Json libraryTree(ServerContext &ctx, const HttpRequest &request)
 
 } // namespace
 
-void registerCatalogueApi(Router &router, ServerContext &ctx)
-{
+void registerCatalogueApi(Router &router, ServerContext &ctx) {
     router.get(QStringLiteral("/universities"), [&ctx](const HttpRequest &, const RouteParams &) {
-        QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT id, name, image FROM universities ORDER BY position, id"));
+        QSqlQuery query =
+            ctx.db.exec(QStringLiteral("SELECT id, name, image FROM universities ORDER BY position, id"));
         Json list = Json::array();
         while (query.next())
             list.push_back(categoryJson(query.record()));
         return HttpResponse::json(200, list);
     });
 
-    router.get(QStringLiteral("/universities/{id}/colleges"), [&ctx](const HttpRequest &, const RouteParams &params) {
-        if (!ctx.db.one(QStringLiteral("SELECT id FROM universities WHERE id = ?"), {params.id()}))
-            throw ApiError(404, QStringLiteral("الجامعة غير موجودة"), "UNIVERSITY_NOT_FOUND");
-        QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT id, name, image, university_id FROM colleges WHERE "
-                                                     "university_id = ? ORDER BY position, id"),
-                                      {params.id()});
-        Json list = Json::array();
-        while (query.next()) {
-            Json college = categoryJson(query.record());
-            college["university_id"] = query.value(3).toLongLong();
-            list.push_back(std::move(college));
-        }
-        return HttpResponse::json(200, list);
-    });
+    router.get(QStringLiteral("/universities/{id}/colleges"),
+               [&ctx](const HttpRequest &, const RouteParams &params) {
+                   if (!ctx.db.one(QStringLiteral("SELECT id FROM universities WHERE id = ?"), {params.id()}))
+                       throw ApiError(404, QStringLiteral("الجامعة غير موجودة"), "UNIVERSITY_NOT_FOUND");
+                   QSqlQuery query =
+                       ctx.db.exec(QStringLiteral("SELECT id, name, image, university_id FROM colleges WHERE "
+                                                  "university_id = ? ORDER BY position, id"),
+                                   {params.id()});
+                   Json list = Json::array();
+                   while (query.next()) {
+                       Json college = categoryJson(query.record());
+                       college["university_id"] = query.value(3).toLongLong();
+                       list.push_back(std::move(college));
+                   }
+                   return HttpResponse::json(200, list);
+               });
 
     router.get(QStringLiteral("/subjects"), [&ctx](const HttpRequest &request, const RouteParams &) {
-        const auto universityId = queryInt(request, QStringLiteral("universityId"), QStringLiteral("الجامعة"));
+        const auto universityId =
+            queryInt(request, QStringLiteral("universityId"), QStringLiteral("الجامعة"));
         const auto collegeId = queryInt(request, QStringLiteral("collegeId"), QStringLiteral("القسم"));
         QString sql = QStringLiteral("SELECT * FROM courses WHERE 1 = 1");
         QVariantList values;
@@ -207,12 +197,14 @@ void registerCatalogueApi(Router &router, ServerContext &ctx)
         return HttpResponse::json(200, courseJson(requireCourse(ctx, params.id())));
     });
 
-    router.get(QStringLiteral("/courses/{id}/curriculum"), [&ctx](const HttpRequest &request, const RouteParams &params) {
+    router.get(QStringLiteral("/courses/{id}/curriculum"), [&ctx](const HttpRequest &request,
+                                                                  const RouteParams &params) {
         const QSqlRecord course = requireCourse(ctx, params.id());
         const bool withVideos = mayWatch(ctx, request, course);
         Json units = Json::array();
         QSqlQuery unitQuery = ctx.db.exec(
-            QStringLiteral("SELECT id, title, order_index FROM units WHERE course_id = ? ORDER BY order_index, id"),
+            QStringLiteral(
+                "SELECT id, title, order_index FROM units WHERE course_id = ? ORDER BY order_index, id"),
             {params.id()});
         while (unitQuery.next()) {
             Json unit = Json::object();
@@ -220,15 +212,17 @@ void registerCatalogueApi(Router &router, ServerContext &ctx)
             unit["title"] = toStd(unitQuery.value(1).toString());
             unit["order_index"] = unitQuery.value(2).toLongLong();
             Json lessons = Json::array();
-            QSqlQuery lessonQuery = ctx.db.exec(QStringLiteral("SELECT id, title, content, order_index, duration_seconds "
-                                                               "FROM lessons WHERE unit_id = ? ORDER BY order_index, id"),
-                                                {unitQuery.value(0)});
+            QSqlQuery lessonQuery =
+                ctx.db.exec(QStringLiteral("SELECT id, title, content, order_index, duration_seconds "
+                                           "FROM lessons WHERE unit_id = ? ORDER BY order_index, id"),
+                            {unitQuery.value(0)});
             while (lessonQuery.next()) {
                 Json lesson = Json::object();
                 lesson["id"] = lessonQuery.value(0).toLongLong();
                 lesson["title"] = toStd(lessonQuery.value(1).toString());
-                lesson["content"] =
-                    withVideos ? toStd(ctx.absoluteUrl(request, lessonQuery.value(2).toString())) : std::string();
+                lesson["content"] = withVideos
+                                        ? toStd(ctx.absoluteUrl(request, lessonQuery.value(2).toString()))
+                                        : std::string();
                 lesson["order_index"] = lessonQuery.value(3).toLongLong();
                 lesson["duration_seconds"] =
                     lessonQuery.value(4).isNull() ? Json(nullptr) : Json(lessonQuery.value(4).toLongLong());
@@ -241,7 +235,8 @@ void registerCatalogueApi(Router &router, ServerContext &ctx)
     });
 
     router.get(QStringLiteral("/comments"), [&ctx](const HttpRequest &, const RouteParams &) {
-        QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT * FROM comments ORDER BY created_at DESC, id DESC LIMIT 50"));
+        QSqlQuery query =
+            ctx.db.exec(QStringLiteral("SELECT * FROM comments ORDER BY created_at DESC, id DESC LIMIT 50"));
         Json list = Json::array();
         while (query.next()) {
             const QSqlRecord r = query.record();
@@ -263,20 +258,21 @@ void registerCatalogueApi(Router &router, ServerContext &ctx)
         const auto name = body.optionalString("name", QStringLiteral("الاسم"));
         const auto description = body.optionalString("description", QStringLiteral("الوصف"));
         const auto source = body.optionalString("source", QStringLiteral("المصدر"));
-        if (message.size() > 2000 || (name && name->size() > 200) || (description && description->size() > 200))
+        if (message.size() > 2000 || (name && name->size() > 200) ||
+            (description && description->size() > 200))
             throw ApiError(400, QStringLiteral("الرسالة طويلة جداً"), "INVALID_FIELD");
         QVariant username;
         if (auto member = optionalMember(ctx, request)) {
-            if (member->banned)
-                refuseBanned();
+            if (member->banned) refuseBanned();
             username = member->username;
         }
         const qint64 id = ctx.db.insert(
-            QStringLiteral("INSERT INTO comments (name, member_username, description, message, source, created_at) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO comments (name, member_username, description, message, source, created_at) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
             {name && !name->trimmed().isEmpty() ? QVariant(name->trimmed()) : QVariant(), username,
-             description ? QVariant(*description) : QVariant(), message, source ? QVariant(*source) : QVariant(),
-             ctx.nowText()});
+             description ? QVariant(*description) : QVariant(), message,
+             source ? QVariant(*source) : QVariant(), ctx.nowText()});
         return HttpResponse::json(201, Json{{"message", "شكراً لمشاركتك رأيك"}, {"id", id}});
     });
 

@@ -226,21 +226,15 @@ static_assert(std::size(kMigrations) == Database::currentSchemaVersion);
 } // namespace
 
 Database::Database()
-    : m_connectionName(QStringLiteral("tilvara-devserver-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+    : m_connectionName(QStringLiteral("tilvara-devserver-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
-Database::~Database()
-{
-    if (m_db.isValid())
-        m_db.close();
+Database::~Database() {
+    if (m_db.isValid()) m_db.close();
     m_db = QSqlDatabase();
-    if (QSqlDatabase::contains(m_connectionName))
-        QSqlDatabase::removeDatabase(m_connectionName);
+    if (QSqlDatabase::contains(m_connectionName)) QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool Database::open(const QString &filePath, QString *error)
-{
+bool Database::open(const QString &filePath, QString *error) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(filePath);
     if (!m_db.open()) {
@@ -259,15 +253,14 @@ bool Database::open(const QString &filePath, QString *error)
     return true;
 }
 
-int Database::schemaVersion()
-{
+int Database::schemaVersion() {
     return scalar(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")).toInt();
 }
 
-void Database::migrate()
-{
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied_at TEXT "
-                        "NOT NULL DEFAULT CURRENT_TIMESTAMP)"));
+void Database::migrate() {
+    exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied_at TEXT "
+                       "NOT NULL DEFAULT CURRENT_TIMESTAMP)"));
     int version = schemaVersion();
     if (version > currentSchemaVersion)
         throw DatabaseError("the database was written by a newer server (schema version " +
@@ -275,63 +268,55 @@ void Database::migrate()
     for (; version < currentSchemaVersion; ++version) {
         Transaction transaction(*this);
         // QSqlQuery runs one statement at a time.
-        const QStringList statements = QString::fromUtf8(kMigrations[version]).split(u';', Qt::SkipEmptyParts);
+        const QStringList statements =
+            QString::fromUtf8(kMigrations[version]).split(u';', Qt::SkipEmptyParts);
         for (const QString &statement : statements) {
-            if (!statement.trimmed().isEmpty())
-                exec(statement);
+            if (!statement.trimmed().isEmpty()) exec(statement);
         }
         exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {version + 1});
         transaction.commit();
     }
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
-{
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
     QSqlQuery query(m_db);
     if (!query.prepare(sql))
-        throw DatabaseError(QString(u"prepare failed: " + query.lastError().text() + u" in " + sql.simplified()).toStdString());
+        throw DatabaseError(
+            QString(u"prepare failed: " + query.lastError().text() + u" in " + sql.simplified())
+                .toStdString());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(QString(u"query failed: " + query.lastError().text() + u" in " + sql.simplified()).toStdString());
+        throw DatabaseError(
+            QString(u"query failed: " + query.lastError().text() + u" in " + sql.simplified()).toStdString());
     return query;
 }
 
-std::optional<QSqlRecord> Database::one(const QString &sql, const QVariantList &values)
-{
+std::optional<QSqlRecord> Database::one(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
-    if (!query.next())
-        return std::nullopt;
+    if (!query.next()) return std::nullopt;
     return query.record();
 }
 
-QVariant Database::scalar(const QString &sql, const QVariantList &values)
-{
+QVariant Database::scalar(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
-    if (!query.next())
-        return {};
+    if (!query.next()) return {};
     return query.value(0);
 }
 
-qint64 Database::insert(const QString &sql, const QVariantList &values)
-{
+qint64 Database::insert(const QString &sql, const QVariantList &values) {
     return exec(sql, values).lastInsertId().toLongLong();
 }
 
-void Database::begin()
-{
-    if (!m_db.transaction())
-        throw DatabaseError("cannot begin a transaction");
+void Database::begin() {
+    if (!m_db.transaction()) throw DatabaseError("cannot begin a transaction");
 }
 
-void Database::commit()
-{
-    if (!m_db.commit())
-        throw DatabaseError("cannot commit a transaction");
+void Database::commit() {
+    if (!m_db.commit()) throw DatabaseError("cannot commit a transaction");
 }
 
-void Database::rollback()
-{
+void Database::rollback() {
     m_db.rollback();
 }
 

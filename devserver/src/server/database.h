@@ -52,14 +52,14 @@ private:
 // Commits at commit(), rolls back when left without it.
 class Transaction {
 public:
-    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
-    ~Transaction()
-    {
-        if (!m_done)
-            m_db.rollback();
+    explicit Transaction(Database &db)
+        : m_db(db) {
+        m_db.begin();
     }
-    void commit()
-    {
+    ~Transaction() {
+        if (!m_done) m_db.rollback();
+    }
+    void commit() {
         m_db.commit();
         m_done = true;
     }

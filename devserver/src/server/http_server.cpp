@@ -6,27 +6,34 @@ namespace devserver {
 
 namespace {
 
-QByteArray methodName(QHttpServerRequest::Method method)
-{
+QByteArray methodName(QHttpServerRequest::Method method) {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "UNKNOWN";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
     }
 }
 
-QString normalisedPath(const QString &decodedPath)
-{
+QString normalisedPath(const QString &decodedPath) {
     QString path = decodedPath.isEmpty() ? QStringLiteral("/") : decodedPath;
-    if (!path.startsWith(u'/'))
-        path.prepend(u'/');
+    if (!path.startsWith(u'/')) path.prepend(u'/');
     // "base URL + /path" can double the slash; treat "//auth" as "/auth" like most servers do.
     while (path.contains(QStringLiteral("//")))
         path.replace(QStringLiteral("//"), QStringLiteral("/"));
@@ -35,28 +42,21 @@ QString normalisedPath(const QString &decodedPath)
 
 } // namespace
 
-void Connection::send(const HttpResponse &response) const
-{
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        return;
+void Connection::send(const HttpResponse &response) const {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
     socket->write(serializeResponse(response, closeAfterAnswer));
-    if (closeAfterAnswer)
-        socket->disconnectFromHost();
+    if (closeAfterAnswer) socket->disconnectFromHost();
 }
 
-void Connection::drop() const
-{
-    if (socket)
-        socket->abort();
+void Connection::drop() const {
+    if (socket) socket->abort();
 }
 
 HttpServer::HttpServer(RequestHandler handler, QObject *parent)
-    : QAbstractHttpServer(parent), m_handler(std::move(handler))
-{
-}
+    : QAbstractHttpServer(parent)
+    , m_handler(std::move(handler)) {}
 
-bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
+bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     HttpRequest copy;
     copy.method = methodName(request.method());
     const QUrl url = request.url();
@@ -76,15 +76,15 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     try {
         m_handler(std::move(copy), connection);
     } catch (const std::exception &) {
-        connection.send(HttpResponse::error(500, QStringLiteral("حدث خطأ غير متوقع في الخادم"), "INTERNAL_ERROR"));
+        connection.send(
+            HttpResponse::error(500, QStringLiteral("حدث خطأ غير متوقع في الخادم"), "INTERNAL_ERROR"));
     }
     return true;
 }
 
-void HttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
-{
-    Connection{socket, true}.send(HttpResponse::error(404, QStringLiteral("المسار المطلوب غير موجود"),
-                                                      "ROUTE_NOT_FOUND"));
+void HttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {
+    Connection{socket, true}.send(
+        HttpResponse::error(404, QStringLiteral("المسار المطلوب غير موجود"), "ROUTE_NOT_FOUND"));
 }
 
 } // namespace devserver

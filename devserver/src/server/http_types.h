@@ -36,7 +36,9 @@ struct HttpResponse {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
-    void addHeader(const QByteArray &name, const QByteArray &value) { headers.append(qMakePair(name, value)); }
+    void addHeader(const QByteArray &name, const QByteArray &value) {
+        headers.append(qMakePair(name, value));
+    }
 
     static HttpResponse json(int status, const Json &value);
     static HttpResponse error(int status, const QString &message, const QByteArray &errorCode,
@@ -49,10 +51,11 @@ struct HttpResponse {
 class ApiError : public std::runtime_error {
 public:
     ApiError(int status, const QString &message, const QByteArray &errorCode, Json extra = Json::object())
-        : std::runtime_error(errorCode.toStdString()), status(status), message(message), errorCode(errorCode),
-          extra(std::move(extra))
-    {
-    }
+        : std::runtime_error(errorCode.toStdString())
+        , status(status)
+        , message(message)
+        , errorCode(errorCode)
+        , extra(std::move(extra)) {}
     HttpResponse toResponse() const { return HttpResponse::error(status, message, errorCode, extra); }
 
     int status;

@@ -21,7 +21,8 @@ class BodyReader {
 public:
     // The request body as a JSON object: INVALID_JSON when it is not JSON or not an object.
     static BodyReader fromRequest(const HttpRequest &request);
-    explicit BodyReader(Json object) : m_object(std::move(object)) {}
+    explicit BodyReader(Json object)
+        : m_object(std::move(object)) {}
 
     const Json &json() const { return m_object; }
     bool has(const char *key) const; // present and not null

@@ -13,51 +13,43 @@ namespace devserver {
 namespace {
 
 // A member reads and changes only their own record.
-Member requireSelf(ServerContext &ctx, const HttpRequest &request, qint64 memberId)
-{
+Member requireSelf(ServerContext &ctx, const HttpRequest &request, qint64 memberId) {
     Member member = requireMember(ctx, request);
     if (member.id != memberId)
         throw ApiError(403, QStringLiteral("لا يمكنك الوصول إلى بيانات عضو آخر"), "FORBIDDEN");
     return member;
 }
 
-const MultipartPart &requirePicturePart(const QList<MultipartPart> &parts, const QString &name)
-{
+const MultipartPart &requirePicturePart(const QList<MultipartPart> &parts, const QString &name) {
     for (const MultipartPart &part : parts) {
-        if (part.name == name && part.isFile())
-            return part;
+        if (part.name == name && part.isFile()) return part;
     }
     throw ApiError(400, QStringLiteral("يرجى اختيار صورة"), "MISSING_FIELD");
 }
 
-QList<MultipartPart> formParts(const HttpRequest &request)
-{
+QList<MultipartPart> formParts(const HttpRequest &request) {
     const QByteArray contentType = request.header("content-type");
     if (!isMultipart(contentType))
         throw ApiError(400, QStringLiteral("يجب إرسال الصورة كملف"), "INVALID_FORM");
     auto parts = parseMultipart(contentType, request.body);
-    if (!parts)
-        throw ApiError(400, QStringLiteral("صيغة البيانات المرسلة غير صحيحة"), "INVALID_FORM");
+    if (!parts) throw ApiError(400, QStringLiteral("صيغة البيانات المرسلة غير صحيحة"), "INVALID_FORM");
     return *parts;
 }
 
 // The replaced picture is removed when it was an upload of ours.
-void forgetUpload(ServerContext &ctx, const QString &path)
-{
+void forgetUpload(ServerContext &ctx, const QString &path) {
     const QString prefix = QStringLiteral("/uploads/");
-    if (!path.startsWith(prefix))
-        return;
+    if (!path.startsWith(prefix)) return;
     const QString name = path.mid(prefix.size());
-    if (FileStore::isSafeFileName(name))
-        QFile::remove(QDir(ctx.uploadsDir).filePath(name));
+    if (FileStore::isSafeFileName(name)) QFile::remove(QDir(ctx.uploadsDir).filePath(name));
 }
 
-HttpResponse replacePicture(ServerContext &ctx, const HttpRequest &request, qint64 memberId, const char *partName,
-                            const char *column, const QString &message)
-{
+HttpResponse replacePicture(ServerContext &ctx, const HttpRequest &request, qint64 memberId,
+                            const char *partName, const char *column, const QString &message) {
     const Member member = requireSelf(ctx, request, memberId);
     const QList<MultipartPart> parts = formParts(request);
-    const QString path = FileStore::storePicture(ctx, requirePicturePart(parts, QString::fromLatin1(partName)));
+    const QString path =
+        FileStore::storePicture(ctx, requirePicturePart(parts, QString::fromLatin1(partName)));
     const QString previous = member.record.value(QString::fromLatin1(column)).toString();
     ctx.db.exec(QStringLiteral("UPDATE members SET %1 = ? WHERE id = ?").arg(QString::fromLatin1(column)),
                 {path, member.id});
@@ -70,13 +62,14 @@ HttpResponse replacePicture(ServerContext &ctx, const HttpRequest &request, qint
 
 } // namespace
 
-void registerMembersApi(Router &router, ServerContext &ctx)
-{
-    router.get(QStringLiteral("/members/{id}"), [&ctx](const HttpRequest &request, const RouteParams &params) {
-        return HttpResponse::json(200, memberJson(requireSelf(ctx, request, params.id())));
-    });
+void registerMembersApi(Router &router, ServerContext &ctx) {
+    router.get(QStringLiteral("/members/{id}"),
+               [&ctx](const HttpRequest &request, const RouteParams &params) {
+                   return HttpResponse::json(200, memberJson(requireSelf(ctx, request, params.id())));
+               });
 
-    router.patch(QStringLiteral("/members/{id}"), [&ctx](const HttpRequest &request, const RouteParams &params) {
+    router.patch(QStringLiteral("/members/{id}"), [&ctx](const HttpRequest &request,
+                                                         const RouteParams &params) {
         const Member member = requireSelf(ctx, request, params.id());
         const BodyReader body = BodyReader::fromRequest(request);
         struct Editable {
@@ -96,37 +89,44 @@ void registerMembersApi(Router &router, ServerContext &ctx)
         };
         Transaction transaction(ctx.db);
         for (const Editable &field : editable) {
-            if (!body.json().contains(field.key))
-                continue;
+            if (!body.json().contains(field.key)) continue;
             const Json &value = body.json().at(field.key);
             if (value.is_null()) {
                 // The profile page sends a missing user name back as null: leave it as it is.
                 if (field.nullable)
-                    ctx.db.exec(QStringLiteral("UPDATE members SET %1 = NULL WHERE id = ?").arg(QString::fromLatin1(field.key)),
+                    ctx.db.exec(QStringLiteral("UPDATE members SET %1 = NULL WHERE id = ?")
+                                    .arg(QString::fromLatin1(field.key)),
                                 {member.id});
                 continue;
             }
             if (!value.is_string())
-                throw ApiError(400, QStringLiteral("قيمة الحقل «%1» غير صالحة").arg(field.label), "INVALID_FIELD");
+                throw ApiError(400, QStringLiteral("قيمة الحقل «%1» غير صالحة").arg(field.label),
+                               "INVALID_FIELD");
             const QString text = toQ(value.get<std::string>());
-            if (text.size() > field.maxLength || (QByteArray(field.key) == "username" && text.trimmed().isEmpty()))
-                throw ApiError(400, QStringLiteral("قيمة الحقل «%1» غير صالحة").arg(field.label), "INVALID_FIELD");
-            ctx.db.exec(QStringLiteral("UPDATE members SET %1 = ? WHERE id = ?").arg(QString::fromLatin1(field.key)),
-                        {text, member.id});
+            if (text.size() > field.maxLength ||
+                (QByteArray(field.key) == "username" && text.trimmed().isEmpty()))
+                throw ApiError(400, QStringLiteral("قيمة الحقل «%1» غير صالحة").arg(field.label),
+                               "INVALID_FIELD");
+            ctx.db.exec(
+                QStringLiteral("UPDATE members SET %1 = ? WHERE id = ?").arg(QString::fromLatin1(field.key)),
+                {text, member.id});
         }
         transaction.commit();
         return HttpResponse::json(200, Json{{"message", "تم تحديث البيانات بنجاح"},
                                             {"member", memberJson(*memberById(ctx.db, member.id))}});
     });
 
-    router.post(QStringLiteral("/members/{id}/avatar"), [&ctx](const HttpRequest &request, const RouteParams &params) {
-        return replacePicture(ctx, request, params.id(), "avatar", "photo",
-                              QStringLiteral("تم تحديث الصورة الشخصية بنجاح"));
-    });
+    router.post(QStringLiteral("/members/{id}/avatar"),
+                [&ctx](const HttpRequest &request, const RouteParams &params) {
+                    return replacePicture(ctx, request, params.id(), "avatar", "photo",
+                                          QStringLiteral("تم تحديث الصورة الشخصية بنجاح"));
+                });
 
-    router.post(QStringLiteral("/members/{id}/banner"), [&ctx](const HttpRequest &request, const RouteParams &params) {
-        return replacePicture(ctx, request, params.id(), "banner", "banner", QStringLiteral("تم تحديث الغلاف بنجاح"));
-    });
+    router.post(QStringLiteral("/members/{id}/banner"),
+                [&ctx](const HttpRequest &request, const RouteParams &params) {
+                    return replacePicture(ctx, request, params.id(), "banner", "banner",
+                                          QStringLiteral("تم تحديث الغلاف بنجاح"));
+                });
 
     router.patch(QStringLiteral("/members/{id}/fcm-token"), [&ctx](const HttpRequest &request,
                                                                    const RouteParams &params) {
@@ -143,13 +143,14 @@ void registerMembersApi(Router &router, ServerContext &ctx)
                                                                    const RouteParams &params) {
         const Member member = requireSelf(ctx, request, params.id());
         QSqlQuery query = ctx.db.exec(
-            QStringLiteral("SELECT e.id, e.course_id, e.enrolled_at, c.title, c.featured_image, "
-                           "(SELECT COUNT(*) FROM lesson_progress p WHERE p.member_id = e.member_id AND p.course_id = "
-                           "e.course_id), "
-                           "(SELECT COUNT(*) FROM lessons l JOIN units u ON u.id = l.unit_id WHERE u.course_id = "
-                           "e.course_id) "
-                           "FROM enrollments e JOIN courses c ON c.id = e.course_id WHERE e.member_id = ? "
-                           "ORDER BY e.enrolled_at DESC, e.id DESC"),
+            QStringLiteral(
+                "SELECT e.id, e.course_id, e.enrolled_at, c.title, c.featured_image, "
+                "(SELECT COUNT(*) FROM lesson_progress p WHERE p.member_id = e.member_id AND p.course_id = "
+                "e.course_id), "
+                "(SELECT COUNT(*) FROM lessons l JOIN units u ON u.id = l.unit_id WHERE u.course_id = "
+                "e.course_id) "
+                "FROM enrollments e JOIN courses c ON c.id = e.course_id WHERE e.member_id = ? "
+                "ORDER BY e.enrolled_at DESC, e.id DESC"),
             {member.id});
         Json list = Json::array();
         while (query.next()) {

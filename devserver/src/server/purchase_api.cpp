@@ -15,8 +15,7 @@ const QString kUnderReview = QStringLiteral("قيد المراجعة");
 const QString kApproved = QStringLiteral("مكتمل");
 const QString kRejected = QStringLiteral("مرفوض");
 
-Json paymentJson(const QSqlRecord &r)
-{
+Json paymentJson(const QSqlRecord &r) {
     Json json = Json::object();
     const qint64 id = r.value(QStringLiteral("id")).toLongLong();
     json["id"] = id;
@@ -32,11 +31,9 @@ Json paymentJson(const QSqlRecord &r)
     return json;
 }
 
-QSqlRecord pendingPayment(ServerContext &ctx, qint64 paymentId)
-{
+QSqlRecord pendingPayment(ServerContext &ctx, qint64 paymentId) {
     auto row = ctx.db.one(QStringLiteral("SELECT * FROM payments WHERE id = ?"), {paymentId});
-    if (!row)
-        throw ApiError(404, QStringLiteral("طلب الشراء غير موجود"), "PAYMENT_NOT_FOUND");
+    if (!row) throw ApiError(404, QStringLiteral("طلب الشراء غير موجود"), "PAYMENT_NOT_FOUND");
     if (row->value(QStringLiteral("status")).toString() != kUnderReview)
         throw ApiError(409, QStringLiteral("تمت مراجعة هذا الطلب مسبقاً"), "ALREADY_REVIEWED");
     return *row;
@@ -44,32 +41,30 @@ QSqlRecord pendingPayment(ServerContext &ctx, qint64 paymentId)
 
 } // namespace
 
-QString newCouponCode(ServerContext &ctx)
-{
+QString newCouponCode(ServerContext &ctx) {
     static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     while (true) {
         QString code = QStringLiteral("TLV-");
         for (int i = 0; i < 8; ++i) {
-            if (i == 4)
-                code += u'-';
+            if (i == 4) code += u'-';
             code += alphabet[QRandomGenerator::system()->bounded(alphabet.size())];
         }
-        if (!ctx.db.one(QStringLiteral("SELECT code FROM coupons WHERE code = ?"), {code}))
-            return code;
+        if (!ctx.db.one(QStringLiteral("SELECT code FROM coupons WHERE code = ?"), {code})) return code;
     }
 }
 
-void approvePayment(ServerContext &ctx, qint64 paymentId, const QString &couponCode)
-{
+void approvePayment(ServerContext &ctx, qint64 paymentId, const QString &couponCode) {
     const QSqlRecord payment = pendingPayment(ctx, paymentId);
     const QString code = couponCode.isEmpty() ? newCouponCode(ctx) : couponCode.toUpper();
     if (ctx.db.one(QStringLiteral("SELECT code FROM coupons WHERE code = ?"), {code}))
         throw ApiError(409, QStringLiteral("كود البطاقة مستخدم مسبقاً"), "COUPON_EXISTS");
     Transaction transaction(ctx.db);
-    ctx.db.exec(QStringLiteral("INSERT INTO coupons (code, coupon_type, amount, created_at) VALUES (?, ?, ?, ?)"),
-                {code, payment.value(QStringLiteral("coupon_type")), payment.value(QStringLiteral("amount")),
-                 ctx.nowText()});
-    ctx.db.exec(QStringLiteral("UPDATE payments SET status = ?, assigned_coupon_code = ?, reviewed_at = ? WHERE id = ?"),
+    ctx.db.exec(
+        QStringLiteral("INSERT INTO coupons (code, coupon_type, amount, created_at) VALUES (?, ?, ?, ?)"),
+        {code, payment.value(QStringLiteral("coupon_type")), payment.value(QStringLiteral("amount")),
+         ctx.nowText()});
+    ctx.db.exec(QStringLiteral(
+                    "UPDATE payments SET status = ?, assigned_coupon_code = ?, reviewed_at = ? WHERE id = ?"),
                 {kApproved, code, ctx.nowText(), paymentId});
     addNotification(ctx, payment.value(QStringLiteral("member_id")).toLongLong(),
                     QStringLiteral("تمت الموافقة على طلب الشراء"),
@@ -77,19 +72,18 @@ void approvePayment(ServerContext &ctx, qint64 paymentId, const QString &couponC
     transaction.commit();
 }
 
-void rejectPayment(ServerContext &ctx, qint64 paymentId)
-{
+void rejectPayment(ServerContext &ctx, qint64 paymentId) {
     const QSqlRecord payment = pendingPayment(ctx, paymentId);
     Transaction transaction(ctx.db);
     ctx.db.exec(QStringLiteral("UPDATE payments SET status = ?, reviewed_at = ? WHERE id = ?"),
                 {kRejected, ctx.nowText(), paymentId});
-    addNotification(ctx, payment.value(QStringLiteral("member_id")).toLongLong(), QStringLiteral("تم رفض طلب الشراء"),
+    addNotification(ctx, payment.value(QStringLiteral("member_id")).toLongLong(),
+                    QStringLiteral("تم رفض طلب الشراء"),
                     QStringLiteral("يرجى التأكد من بيانات التحويل أو التواصل مع الدعم الفني."));
     transaction.commit();
 }
 
-void registerPurchaseApi(Router &router, ServerContext &ctx)
-{
+void registerPurchaseApi(Router &router, ServerContext &ctx) {
     router.get(QStringLiteral("/payment-methods"), [&ctx](const HttpRequest &, const RouteParams &) {
         QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT * FROM payment_methods ORDER BY position, id"));
         Json list = Json::array();
@@ -101,7 +95,8 @@ void registerPurchaseApi(Router &router, ServerContext &ctx)
             method["details"] = toStd(r.value(QStringLiteral("details")).toString());
             method["icon"] = textOrNull(r.value(QStringLiteral("icon")));
             // Stored as the JSON literal we answer with (1, true, 0 ...), as real back-ends vary.
-            method["is_active"] = parseJson(r.value(QStringLiteral("is_active")).toString().toUtf8()).value_or(Json(0));
+            method["is_active"] =
+                parseJson(r.value(QStringLiteral("is_active")).toString().toUtf8()).value_or(Json(0));
             list.push_back(std::move(method));
         }
         return HttpResponse::json(200, list);
@@ -113,8 +108,7 @@ void registerPurchaseApi(Router &router, ServerContext &ctx)
         if (!isMultipart(contentType))
             throw ApiError(400, QStringLiteral("يجب إرسال الطلب مع صورة الإيصال"), "INVALID_FORM");
         const auto parts = parseMultipart(contentType, request.body);
-        if (!parts)
-            throw ApiError(400, QStringLiteral("صيغة البيانات المرسلة غير صحيحة"), "INVALID_FORM");
+        if (!parts) throw ApiError(400, QStringLiteral("صيغة البيانات المرسلة غير صحيحة"), "INVALID_FORM");
 
         QHash<QString, QString> fields;
         const MultipartPart *proof = nullptr;
@@ -131,18 +125,19 @@ void registerPurchaseApi(Router &router, ServerContext &ctx)
             return value;
         };
         bool ok = false;
-        const qint64 methodId = required(QStringLiteral("payment_method_id"), QStringLiteral("وسيلة الدفع")).toLongLong(&ok);
-        if (!ok)
-            throw ApiError(400, QStringLiteral("وسيلة الدفع غير صالحة"), "INVALID_FIELD");
+        const qint64 methodId =
+            required(QStringLiteral("payment_method_id"), QStringLiteral("وسيلة الدفع")).toLongLong(&ok);
+        if (!ok) throw ApiError(400, QStringLiteral("وسيلة الدفع غير صالحة"), "INVALID_FIELD");
         const double amount = required(QStringLiteral("amount"), QStringLiteral("المبلغ")).toDouble(&ok);
         if (!ok || !(amount > 0) || amount > 100000)
             throw ApiError(400, QStringLiteral("قيمة المبلغ غير صالحة"), "INVALID_AMOUNT");
         const QString senderName = required(QStringLiteral("sender_name"), QStringLiteral("اسم المحول"));
-        const QString senderNumber = required(QStringLiteral("sender_number"), QStringLiteral("الرقم المحول منه"));
-        if (!proof)
-            throw ApiError(400, QStringLiteral("الحقل «صورة الإيصال» مطلوب"), "MISSING_FIELD");
+        const QString senderNumber =
+            required(QStringLiteral("sender_number"), QStringLiteral("الرقم المحول منه"));
+        if (!proof) throw ApiError(400, QStringLiteral("الحقل «صورة الإيصال» مطلوب"), "MISSING_FIELD");
 
-        auto method = ctx.db.one(QStringLiteral("SELECT is_active FROM payment_methods WHERE id = ?"), {methodId});
+        auto method =
+            ctx.db.one(QStringLiteral("SELECT is_active FROM payment_methods WHERE id = ?"), {methodId});
         if (!method)
             throw ApiError(404, QStringLiteral("وسيلة الدفع غير موجودة"), "PAYMENT_METHOD_NOT_FOUND");
         const Json active = parseJson(method->value(0).toString().toUtf8()).value_or(Json(0));
@@ -152,27 +147,28 @@ void registerPurchaseApi(Router &router, ServerContext &ctx)
         const QString proofPath = FileStore::storePicture(ctx, *proof);
         const auto field = [&](const char *key) { return fields.value(QString::fromLatin1(key)).left(1000); };
         const qint64 id = ctx.db.insert(
-            QStringLiteral("INSERT INTO payments (member_id, payment_method_id, amount, coupon_type, sender_name, "
-                           "sender_number, student_name, subject, university, phone_contact, governorate, address, "
-                           "proof_image, status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {member.id, methodId, fields.value(QStringLiteral("amount")).trimmed(), field("coupon_type"), senderName,
-             senderNumber, field("student_name"), field("subject"), field("university"), field("phone_contact"),
-             field("governorate"), field("address"), proofPath, kUnderReview, ctx.nowText()});
-        if (ctx.scheduleAutoApprove)
-            ctx.scheduleAutoApprove(id);
+            QStringLiteral(
+                "INSERT INTO payments (member_id, payment_method_id, amount, coupon_type, sender_name, "
+                "sender_number, student_name, subject, university, phone_contact, governorate, address, "
+                "proof_image, status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {member.id, methodId, fields.value(QStringLiteral("amount")).trimmed(), field("coupon_type"),
+             senderName, senderNumber, field("student_name"), field("subject"), field("university"),
+             field("phone_contact"), field("governorate"), field("address"), proofPath, kUnderReview,
+             ctx.nowText()});
+        if (ctx.scheduleAutoApprove) ctx.scheduleAutoApprove(id);
         return HttpResponse::json(201, Json{{"message", "تم استلام طلبك وهو قيد المراجعة"},
                                             {"requestId", id},
                                             {"status", toStd(kUnderReview)}});
     });
 
-    router.get(QStringLiteral("/payments/{id}"), [&ctx](const HttpRequest &request, const RouteParams &params) {
-        const Member member = requireMember(ctx, request);
-        auto row = ctx.db.one(QStringLiteral("SELECT * FROM payments WHERE id = ? AND member_id = ?"),
-                              {params.id(), member.id});
-        if (!row)
-            throw ApiError(404, QStringLiteral("طلب الشراء غير موجود"), "PAYMENT_NOT_FOUND");
-        return HttpResponse::json(200, paymentJson(*row));
-    });
+    router.get(
+        QStringLiteral("/payments/{id}"), [&ctx](const HttpRequest &request, const RouteParams &params) {
+            const Member member = requireMember(ctx, request);
+            auto row = ctx.db.one(QStringLiteral("SELECT * FROM payments WHERE id = ? AND member_id = ?"),
+                                  {params.id(), member.id});
+            if (!row) throw ApiError(404, QStringLiteral("طلب الشراء غير موجود"), "PAYMENT_NOT_FOUND");
+            return HttpResponse::json(200, paymentJson(*row));
+        });
 }
 
 } // namespace devserver

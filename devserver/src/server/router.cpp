@@ -6,41 +6,33 @@ namespace devserver {
 
 namespace {
 
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return false;
+bool isDigits(const QString &text) {
+    if (text.isEmpty() || text.size() > 18) return false;
     for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
     }
     return true;
 }
 
 } // namespace
 
-void Router::add(const QByteArray &method, const QString &pattern, RouteHandler handler)
-{
+void Router::add(const QByteArray &method, const QString &pattern, RouteHandler handler) {
     m_routes.push_back({method, pattern.split(u'/', Qt::SkipEmptyParts), std::move(handler)});
 }
 
-bool Router::match(const Route &route, const QStringList &pathSegments, RouteParams &params)
-{
+bool Router::match(const Route &route, const QStringList &pathSegments, RouteParams &params) {
     params.values.clear();
     for (int i = 0; i < route.segments.size(); ++i) {
         const QString &want = route.segments[i];
         if (want == u"{*}") {
-            if (i >= pathSegments.size())
-                return false;
+            if (i >= pathSegments.size()) return false;
             params.values.append(pathSegments.mid(i).join(u'/'));
             return true;
         }
-        if (i >= pathSegments.size())
-            return false;
+        if (i >= pathSegments.size()) return false;
         const QString &have = pathSegments[i];
         if (want == u"{id}") {
-            if (!isDigits(have))
-                return false;
+            if (!isDigits(have)) return false;
             params.values.append(have);
         } else if (want.startsWith(u'{') && want.endsWith(u'}')) {
             params.values.append(have);
@@ -51,17 +43,14 @@ bool Router::match(const Route &route, const QStringList &pathSegments, RoutePar
     return route.segments.size() == pathSegments.size();
 }
 
-HttpResponse Router::dispatch(const HttpRequest &request) const
-{
+HttpResponse Router::dispatch(const HttpRequest &request) const {
     const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
     bool pathKnown = false;
     RouteParams params;
     for (const Route &route : m_routes) {
-        if (!match(route, segments, params))
-            continue;
+        if (!match(route, segments, params)) continue;
         pathKnown = true;
-        if (route.method != request.method)
-            continue;
+        if (route.method != request.method) continue;
         try {
             return route.handler(request, params);
         } catch (const ApiError &error) {

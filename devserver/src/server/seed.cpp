@@ -27,29 +27,28 @@ const SettingRow kDefaultSettings[] = {
     {"logo_url", "/uploads/seed/logo.png"},
 };
 
-bool alreadySeeded(ServerContext &ctx, const QString &key)
-{
+bool alreadySeeded(ServerContext &ctx, const QString &key) {
     return ctx.db.one(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key}).has_value();
 }
 
 } // namespace
 
-QList<DevServer::DemoAccount> demoAccounts(const DevServerOptions &options)
-{
+QList<DevServer::DemoAccount> demoAccounts(const DevServerOptions &options) {
     return {{roles::student, QString::fromLatin1(kDemoStudentPhone), options.demoStudentPassword},
             {roles::captain, QString::fromLatin1(kDemoCaptainPhone), options.demoCaptainPassword}};
 }
 
-void ensureBasics(ServerContext &ctx)
-{
+void ensureBasics(ServerContext &ctx) {
     if (!alreadySeeded(ctx, QStringLiteral("basics"))) {
         Transaction transaction(ctx.db);
         int position = 0;
         for (const SettingRow &row : kDefaultSettings)
-            ctx.db.exec(QStringLiteral("INSERT OR IGNORE INTO settings (key, value, position) VALUES (?, ?, ?)"),
-                        {QString::fromLatin1(row.key), QString::fromUtf8(row.value), position++});
-        ctx.db.exec(QStringLiteral("INSERT OR IGNORE INTO app_versions (platform, min_version, latest_version) VALUES "
-                                   "('desktop', '1.0.0', '1.0.0')"));
+            ctx.db.exec(
+                QStringLiteral("INSERT OR IGNORE INTO settings (key, value, position) VALUES (?, ?, ?)"),
+                {QString::fromLatin1(row.key), QString::fromUtf8(row.value), position++});
+        ctx.db.exec(QStringLiteral(
+            "INSERT OR IGNORE INTO app_versions (platform, min_version, latest_version) VALUES "
+            "('desktop', '1.0.0', '1.0.0')"));
         ctx.db.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('basics', '1')"));
         transaction.commit();
     }
@@ -57,10 +56,13 @@ void ensureBasics(ServerContext &ctx)
     // The sample installer and its checksum, unless the feed points elsewhere.
     const QString installer = FileStore::ensureSampleInstaller(ctx);
     const QString ownUrl = QStringLiteral("/downloads/") + installer;
-    ctx.db.exec(QStringLiteral("UPDATE app_versions SET update_url = ? WHERE platform = 'desktop' AND update_url IS NULL"),
-                {ownUrl});
-    ctx.db.exec(QStringLiteral("UPDATE app_versions SET sha256 = ? WHERE platform = 'desktop' AND update_url = ?"),
-                {FileStore::sha256OfDownload(ctx, installer), ownUrl});
+    ctx.db.exec(
+        QStringLiteral(
+            "UPDATE app_versions SET update_url = ? WHERE platform = 'desktop' AND update_url IS NULL"),
+        {ownUrl});
+    ctx.db.exec(
+        QStringLiteral("UPDATE app_versions SET sha256 = ? WHERE platform = 'desktop' AND update_url = ?"),
+        {FileStore::sha256OfDownload(ctx, installer), ownUrl});
 
     const auto override = [&](const char *column, const QString &value) {
         if (!value.isEmpty())
@@ -95,10 +97,18 @@ struct CollegeSeed {
 };
 
 const CollegeSeed kColleges[] = {
-    {0, "كلية الهندسة"},         {0, "كلية العلوم"},      {0, "كلية الطب"},
-    {0, "كلية تكنولوجيا المعلومات"}, {1, "كلية الهندسة"},      {1, "كلية الصيدلة"},
-    {1, "كلية الحاسوب"},          {2, "كلية الآداب"},      {2, "كلية الاقتصاد والعلوم الإدارية"},
-    {2, "كلية العلوم"},           {3, "كلية الهندسة"},      {3, "كلية العلوم"},
+    {0, "كلية الهندسة"},
+    {0, "كلية العلوم"},
+    {0, "كلية الطب"},
+    {0, "كلية تكنولوجيا المعلومات"},
+    {1, "كلية الهندسة"},
+    {1, "كلية الصيدلة"},
+    {1, "كلية الحاسوب"},
+    {2, "كلية الآداب"},
+    {2, "كلية الاقتصاد والعلوم الإدارية"},
+    {2, "كلية العلوم"},
+    {3, "كلية الهندسة"},
+    {3, "كلية العلوم"},
 };
 
 const CourseSeed kCourses[] = {
@@ -146,8 +156,9 @@ const TeacherSeed kTeachers[] = {
     {"م. ليلى حداد", "/uploads/seed/teacher-3.png"},
 };
 
-const char *const kSampleStudents[] = {"محمد علي",   "نور الهدى",  "يوسف خالد", "ريم سعيد",  "عمر حسن",  "دانا محمود",
-                                       "زيد إبراهيم", "سلمى يوسف", "حمزة أحمد", "لين فارس", "طارق نبيل", "هبة سليمان"};
+const char *const kSampleStudents[] = {"محمد علي",  "نور الهدى",  "يوسف خالد",   "ريم سعيد",
+                                       "عمر حسن",   "دانا محمود", "زيد إبراهيم", "سلمى يوسف",
+                                       "حمزة أحمد", "لين فارس",   "طارق نبيل",   "هبة سليمان"};
 
 struct CommentSeed {
     const char *name;
@@ -171,35 +182,34 @@ struct LibrarySeed {
 };
 
 const LibrarySeed kLibrary[] = {
-    {-1, "الملخصات", "folder", nullptr},                                        // 0
-    {0, "الفيزياء", "folder", nullptr},                                         // 1
+    {-1, "الملخصات", "folder", nullptr},                                      // 0
+    {0, "الفيزياء", "folder", nullptr},                                       // 1
     {1, "ملخص الفيزياء العامة", "file", "/uploads/seed/summary.pdf"},         // 2
-    {0, "الرياضيات", "folder", nullptr},                                        // 3
-    {3, "ملخص التفاضل والتكامل", "file", "/uploads/seed/worksheet.pdf"},       // 4
-    {-1, "أوراق العمل", "folder", nullptr},                                     // 5
+    {0, "الرياضيات", "folder", nullptr},                                      // 3
+    {3, "ملخص التفاضل والتكامل", "file", "/uploads/seed/worksheet.pdf"},      // 4
+    {-1, "أوراق العمل", "folder", nullptr},                                   // 5
     {5, "ورقة عمل: التفاضل", "file", "/uploads/seed/worksheet.pdf"},          // 6
-    {5, "ورقة عمل: قوانين نيوتن", "file", "/uploads/seed/summary.pdf"},        // 7
-    {-1, "أسئلة السنوات السابقة", "folder", nullptr},                            // 8
-    {8, "2023", "folder", nullptr},                                             // 9
-    {9, "امتحان الفيزياء النهائي 2023", "file", "/uploads/seed/summary.pdf"},   // 10
-    {8, "2024", "folder", nullptr},                                             // 11
-    {-1, "الدوسيات", "folder", nullptr},                                        // 12
-    {12, "كلية الهندسة", "folder", nullptr},                                    // 13
-    {13, "السنة الأولى", "folder", nullptr},                                    // 14
-    {14, "دوسية الرسم الهندسي", "file", "/uploads/seed/worksheet.pdf"},         // 15
-    {-1, "دليل الطالب", "file", "/uploads/seed/summary.pdf"},                  // 16
+    {5, "ورقة عمل: قوانين نيوتن", "file", "/uploads/seed/summary.pdf"},       // 7
+    {-1, "أسئلة السنوات السابقة", "folder", nullptr},                         // 8
+    {8, "2023", "folder", nullptr},                                           // 9
+    {9, "امتحان الفيزياء النهائي 2023", "file", "/uploads/seed/summary.pdf"}, // 10
+    {8, "2024", "folder", nullptr},                                           // 11
+    {-1, "الدوسيات", "folder", nullptr},                                      // 12
+    {12, "كلية الهندسة", "folder", nullptr},                                  // 13
+    {13, "السنة الأولى", "folder", nullptr},                                  // 14
+    {14, "دوسية الرسم الهندسي", "file", "/uploads/seed/worksheet.pdf"},       // 15
+    {-1, "دليل الطالب", "file", "/uploads/seed/summary.pdf"},                 // 16
 };
 
-const char *const kUnitTitles[] = {"الوحدة الأولى: المقدمة", "الوحدة الثانية: الأساسيات", "الوحدة الثالثة: التطبيقات"};
+const char *const kUnitTitles[] = {"الوحدة الأولى: المقدمة", "الوحدة الثانية: الأساسيات",
+                                   "الوحدة الثالثة: التطبيقات"};
 const char *const kLessonTitles[] = {"تعريف المفاهيم", "أمثلة محلولة", "تمارين", "مراجعة سريعة"};
 const char *const kSampleVideo = "/uploads/seed/sample-lesson.mp4";
 
 } // namespace
 
-void demo(ServerContext &ctx)
-{
-    if (alreadySeeded(ctx, QStringLiteral("demo")))
-        return;
+void demo(ServerContext &ctx) {
+    if (alreadySeeded(ctx, QStringLiteral("demo"))) return;
     Database &db = ctx.db;
     Transaction transaction(db);
     const QDateTime now = ctx.now();
@@ -217,17 +227,19 @@ void demo(ServerContext &ctx)
          QStringLiteral("الجامعة الأردنية"), QStringLiteral("عمان"), daysAgo(200)});
     QList<qint64> teacherIds;
     teacherIds.append(db.insert(
-        QStringLiteral("INSERT INTO members (username, name, phone, password_hash, role, status, photo, specialty, bio, "
-                       "university, governorate, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {QStringLiteral("captain"), QString::fromUtf8(kTeachers[0].name), QString::fromLatin1(kDemoCaptainPhone),
-         hashPassword(ctx.options.demoCaptainPassword, rounds), roles::captain, statuses::active,
-         QString::fromLatin1(kTeachers[0].image), QStringLiteral("الرياضيات"),
-         QStringLiteral("مدرس رياضيات بخبرة عشر سنوات في تدريس طلاب الجامعات."), QStringLiteral("الجامعة الأردنية"),
-         QStringLiteral("عمان"), daysAgo(400)}));
+        QStringLiteral(
+            "INSERT INTO members (username, name, phone, password_hash, role, status, photo, specialty, bio, "
+            "university, governorate, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("captain"), QString::fromUtf8(kTeachers[0].name),
+         QString::fromLatin1(kDemoCaptainPhone), hashPassword(ctx.options.demoCaptainPassword, rounds),
+         roles::captain, statuses::active, QString::fromLatin1(kTeachers[0].image),
+         QStringLiteral("الرياضيات"), QStringLiteral("مدرس رياضيات بخبرة عشر سنوات في تدريس طلاب الجامعات."),
+         QStringLiteral("الجامعة الأردنية"), QStringLiteral("عمان"), daysAgo(400)}));
     for (int i = 1; i < 3; ++i) {
         teacherIds.append(db.insert(
-            QStringLiteral("INSERT INTO members (username, name, phone, password_hash, role, status, photo, created_at) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO members (username, name, phone, password_hash, role, status, photo, created_at) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("teacher%1").arg(i), QString::fromUtf8(kTeachers[i].name),
              QStringLiteral("079900000%1").arg(i), lockedPasswordHash, roles::teacher, statuses::active,
              QString::fromLatin1(kTeachers[i].image), daysAgo(400)}));
@@ -235,9 +247,10 @@ void demo(ServerContext &ctx)
 
     QList<qint64> universityIds;
     for (int i = 0; i < int(std::size(kUniversities)); ++i)
-        universityIds.append(db.insert(QStringLiteral("INSERT INTO universities (name, image, position) VALUES (?, ?, ?)"),
-                                       {QString::fromUtf8(kUniversities[i]),
-                                        QStringLiteral("/uploads/seed/university-%1.jpg").arg(i + 1), i}));
+        universityIds.append(
+            db.insert(QStringLiteral("INSERT INTO universities (name, image, position) VALUES (?, ?, ?)"),
+                      {QString::fromUtf8(kUniversities[i]),
+                       QStringLiteral("/uploads/seed/university-%1.jpg").arg(i + 1), i}));
     QList<qint64> collegeIds;
     for (int i = 0; i < int(std::size(kColleges)); ++i)
         collegeIds.append(db.insert(
@@ -251,31 +264,38 @@ void demo(ServerContext &ctx)
         const CourseSeed &c = kCourses[i];
         const bool hasTeacher = c.teacher >= 0;
         const qint64 id = db.insert(
-            QStringLiteral("INSERT INTO courses (title, description, featured_image, price, university_id, college_id, "
-                           "teacher_id, teacher_name, teacher_image, position, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?)"),
-            {QString::fromUtf8(c.title), c.description ? QVariant(QString::fromUtf8(c.description)) : QVariant(),
+            QStringLiteral(
+                "INSERT INTO courses (title, description, featured_image, price, university_id, college_id, "
+                "teacher_id, teacher_name, teacher_image, position, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                "?, "
+                "?, ?, ?)"),
+            {QString::fromUtf8(c.title),
+             c.description ? QVariant(QString::fromUtf8(c.description)) : QVariant(),
              i % 9 == 8 ? QVariant() : QVariant(QStringLiteral("/uploads/seed/course-%1.jpg").arg(i % 8 + 1)),
-             QString::fromLatin1(c.price), universityIds[kColleges[c.college].university], collegeIds[c.college],
-             hasTeacher ? QVariant(teacherIds[c.teacher]) : QVariant(),
-             hasTeacher ? QVariant(QString::fromUtf8(kTeachers[c.teacher].name)) : QVariant(QStringLiteral("فريق تيلفارا")),
-             hasTeacher && i % 7 != 6 ? QVariant(QString::fromLatin1(kTeachers[c.teacher].image)) : QVariant(), i,
-             daysAgo(300 - i)});
+             QString::fromLatin1(c.price), universityIds[kColleges[c.college].university],
+             collegeIds[c.college], hasTeacher ? QVariant(teacherIds[c.teacher]) : QVariant(),
+             hasTeacher ? QVariant(QString::fromUtf8(kTeachers[c.teacher].name))
+                        : QVariant(QStringLiteral("فريق تيلفارا")),
+             hasTeacher && i % 7 != 6 ? QVariant(QString::fromLatin1(kTeachers[c.teacher].image))
+                                      : QVariant(),
+             i, daysAgo(300 - i)});
         courseIds.append(id);
         QList<qint64> lessons;
         const int units = 2 + i % 2;
         for (int u = 0; u < units; ++u) {
-            const qint64 unitId =
-                db.insert(QStringLiteral("INSERT INTO units (course_id, title, order_index) VALUES (?, ?, ?)"),
-                          {id, QString::fromUtf8(kUnitTitles[u]), u + 1});
+            const qint64 unitId = db.insert(
+                QStringLiteral("INSERT INTO units (course_id, title, order_index) VALUES (?, ?, ?)"),
+                {id, QString::fromUtf8(kUnitTitles[u]), u + 1});
             const int count = 2 + (i + u) % 3;
             for (int l = 0; l < count; ++l) {
                 // One lesson without a video: the player falls back to its placeholder.
                 const bool noVideo = i == 0 && u == 1 && l == 1;
                 lessons.append(db.insert(
-                    QStringLiteral("INSERT INTO lessons (unit_id, title, content, order_index, duration_seconds) VALUES "
-                                   "(?, ?, ?, ?, ?)"),
-                    {unitId, QStringLiteral("الدرس %1: %2").arg(l + 1).arg(QString::fromUtf8(kLessonTitles[l])),
+                    QStringLiteral(
+                        "INSERT INTO lessons (unit_id, title, content, order_index, duration_seconds) VALUES "
+                        "(?, ?, ?, ?, ?)"),
+                    {unitId,
+                     QStringLiteral("الدرس %1: %2").arg(l + 1).arg(QString::fromUtf8(kLessonTitles[l])),
                      noVideo ? QString() : QString::fromLatin1(kSampleVideo), l + 1, 10}));
             }
         }
@@ -285,26 +305,30 @@ void demo(ServerContext &ctx)
     // Enrolments: the demo student in two courses (one of the demo instructor's), and sample
     // students in the instructor's courses over the past months for the dashboard.
     const auto enroll = [&](qint64 memberId, int course, const QString &at) {
-        db.exec(QStringLiteral("INSERT OR IGNORE INTO enrollments (member_id, course_id, coupon_code, price, enrolled_at) "
-                               "VALUES (?, ?, NULL, ?, ?)"),
-                {memberId, courseIds[course], QString::fromLatin1(kCourses[course].price), at});
+        db.exec(
+            QStringLiteral(
+                "INSERT OR IGNORE INTO enrollments (member_id, course_id, coupon_code, price, enrolled_at) "
+                "VALUES (?, ?, NULL, ?, ?)"),
+            {memberId, courseIds[course], QString::fromLatin1(kCourses[course].price), at});
     };
     enroll(studentId, 0, daysAgo(20));
     enroll(studentId, 2, daysAgo(45));
     for (int l = 0; l < 3; ++l)
-        db.exec(QStringLiteral("INSERT INTO lesson_progress (member_id, course_id, lesson_id, completed_at) VALUES (?, ?, "
-                               "?, ?)"),
-                {studentId, courseIds[0], courseLessons[0][l], daysAgo(10 - l)});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO lesson_progress (member_id, course_id, lesson_id, completed_at) VALUES (?, ?, "
+                "?, ?)"),
+            {studentId, courseIds[0], courseLessons[0][l], daysAgo(10 - l)});
 
     QList<int> captainCourses;
     for (int i = 0; i < int(std::size(kCourses)); ++i) {
-        if (kCourses[i].teacher == 0)
-            captainCourses.append(i);
+        if (kCourses[i].teacher == 0) captainCourses.append(i);
     }
     for (int s = 0; s < int(std::size(kSampleStudents)); ++s) {
         const qint64 id = db.insert(
-            QStringLiteral("INSERT INTO members (username, name, phone, password_hash, role, status, created_at) VALUES "
-                           "(?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO members (username, name, phone, password_hash, role, status, created_at) VALUES "
+                "(?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("sample%1").arg(s + 1), QString::fromUtf8(kSampleStudents[s]),
              QStringLiteral("07980000%1").arg(s + 10), lockedPasswordHash, roles::student, statuses::active,
              daysAgo(250)});
@@ -315,8 +339,9 @@ void demo(ServerContext &ctx)
 
     const char *const kCoupons[] = {"TLV-DEMO-0001", "TLV-DEMO-0002", "TLV-DEMO-0003"};
     for (const char *code : kCoupons)
-        db.exec(QStringLiteral("INSERT INTO coupons (code, coupon_type, amount, created_at) VALUES (?, ?, ?, ?)"),
-                {QString::fromLatin1(code), QStringLiteral("بطاقة 10 دنانير"), QStringLiteral("10"), nowText});
+        db.exec(
+            QStringLiteral("INSERT INTO coupons (code, coupon_type, amount, created_at) VALUES (?, ?, ?, ?)"),
+            {QString::fromLatin1(code), QStringLiteral("بطاقة 10 دنانير"), QStringLiteral("10"), nowText});
 
     struct MethodSeed {
         const char *name;
@@ -330,52 +355,65 @@ void demo(ServerContext &ctx)
         {"أورنج موني", "0770000000", "/uploads/seed/payment-3.png", "0"},
     };
     for (int i = 0; i < int(std::size(methods)); ++i)
-        db.exec(QStringLiteral("INSERT INTO payment_methods (name, details, icon, is_active, position) VALUES (?, ?, ?, "
-                               "?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO payment_methods (name, details, icon, is_active, position) VALUES (?, ?, ?, "
+                    "?, ?)"),
                 {QString::fromUtf8(methods[i].name), QString::fromLatin1(methods[i].details),
                  QString::fromLatin1(methods[i].icon), QString::fromLatin1(methods[i].active), i});
 
     for (int i = 0; i < int(std::size(kComments)); ++i) {
         const CommentSeed &c = kComments[i];
-        db.exec(QStringLiteral("INSERT INTO comments (name, description, message, source, created_at) VALUES (?, ?, ?, "
-                               "'website', ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO comments (name, description, message, source, created_at) VALUES (?, ?, ?, "
+                    "'website', ?)"),
                 {c.name ? QVariant(QString::fromUtf8(c.name)) : QVariant(),
-                 c.description ? QVariant(QString::fromUtf8(c.description)) : QVariant(), QString::fromUtf8(c.message),
-                 daysAgo(30 - i)});
+                 c.description ? QVariant(QString::fromUtf8(c.description)) : QVariant(),
+                 QString::fromUtf8(c.message), daysAgo(30 - i)});
     }
 
     QList<qint64> libraryIds;
     for (int i = 0; i < int(std::size(kLibrary)); ++i) {
         const LibrarySeed &node = kLibrary[i];
         libraryIds.append(db.insert(
-            QStringLiteral("INSERT INTO library_nodes (parent_id, title, type, url, position) VALUES (?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO library_nodes (parent_id, title, type, url, position) VALUES (?, ?, ?, ?, ?)"),
             {node.parent < 0 ? QVariant() : QVariant(libraryIds[node.parent]), QString::fromUtf8(node.title),
-             QString::fromLatin1(node.type), node.url ? QVariant(QString::fromLatin1(node.url)) : QVariant(), i}));
+             QString::fromLatin1(node.type), node.url ? QVariant(QString::fromLatin1(node.url)) : QVariant(),
+             i}));
     }
 
-    const auto notify = [&](qint64 member, const char *title, const char *body, bool read, const QString &at) {
-        db.exec(QStringLiteral("INSERT INTO notifications (member_id, title, body, is_read, created_at) VALUES (?, ?, ?, ?, "
-                               "?)"),
-                {member, QString::fromUtf8(title), QString::fromUtf8(body), read ? 1 : 0, at});
+    const auto notify = [&](qint64 member, const char *title, const char *body, bool read,
+                            const QString &at) {
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO notifications (member_id, title, body, is_read, created_at) VALUES (?, ?, ?, ?, "
+                "?)"),
+            {member, QString::fromUtf8(title), QString::fromUtf8(body), read ? 1 : 0, at});
     };
-    notify(studentId, "مرحباً بك في تيلفارا", "ابدأ رحلتك التعليمية بتصفح الجامعات والأقسام.", true, daysAgo(30));
+    notify(studentId, "مرحباً بك في تيلفارا", "ابدأ رحلتك التعليمية بتصفح الجامعات والأقسام.", true,
+           daysAgo(30));
     notify(studentId, "درس جديد", "تمت إضافة درس جديد إلى دورة Calculus (2024).", false, daysAgo(1));
     notify(studentId, "تذكير", "لا تنسَ إكمال دروسك لهذا الأسبوع.", false, daysAgo(0, 40));
     notify(teacherIds[0], "مشترك جديد", "اشترك طالب جديد في دورة Linear Algebra.", false, daysAgo(2));
     notify(teacherIds[0], "تم تحويل الأرباح", "تم تحويل طلب السحب الخاص بك بنجاح.", true, daysAgo(40));
 
-    db.exec(QStringLiteral("INSERT INTO announcements (teacher_id, course_id, title, content, created_at) VALUES (?, ?, ?, "
-                           "?, ?)"),
-            {teacherIds[0], courseIds[0], QStringLiteral("موعد المراجعة النهائية"),
-             QStringLiteral("جلسة مراجعة مباشرة يوم الخميس القادم الساعة الثامنة مساءً."), daysAgo(3)});
-    db.exec(QStringLiteral("INSERT INTO announcements (teacher_id, course_id, title, content, created_at) VALUES (?, NULL, "
-                           "?, ?, ?)"),
-            {teacherIds[0], QStringLiteral("أهلاً بكم"), QStringLiteral("أهلاً بجميع الطلاب في الفصل الجديد!"),
-             daysAgo(60)});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO announcements (teacher_id, course_id, title, content, created_at) VALUES (?, ?, ?, "
+            "?, ?)"),
+        {teacherIds[0], courseIds[0], QStringLiteral("موعد المراجعة النهائية"),
+         QStringLiteral("جلسة مراجعة مباشرة يوم الخميس القادم الساعة الثامنة مساءً."), daysAgo(3)});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO announcements (teacher_id, course_id, title, content, created_at) VALUES (?, NULL, "
+            "?, ?, ?)"),
+        {teacherIds[0], QStringLiteral("أهلاً بكم"), QStringLiteral("أهلاً بجميع الطلاب في الفصل الجديد!"),
+         daysAgo(60)});
 
     const auto withdrawal = [&](qint64 cents, const char *method, const char *status, int days) {
-        db.exec(QStringLiteral("INSERT INTO withdrawals (teacher_id, amount_cents, method, account_details, status, "
-                               "created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO withdrawals (teacher_id, amount_cents, method, account_details, status, "
+                    "created_at) VALUES (?, ?, ?, ?, ?, ?)"),
                 {teacherIds[0], cents, QString::fromUtf8(method), QStringLiteral("JO00 0000 0000 0000"),
                  QString::fromLatin1(status), daysAgo(days)});
     };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database.h"
 #include "../dev_server.h"
+#include "database.h"
 #include "http_types.h"
 
 #include <QDateTime>

@@ -7,23 +7,21 @@
 
 namespace devserver {
 
-void consoleLine(const QString &line)
-{
+void consoleLine(const QString &line) {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
-void addNotification(ServerContext &ctx, qint64 memberId, const QString &title, const QString &body)
-{
-    ctx.db.exec(QStringLiteral("INSERT INTO notifications (member_id, title, body, created_at) VALUES (?, ?, ?, ?)"),
-                {memberId, title, body, ctx.nowText()});
+void addNotification(ServerContext &ctx, qint64 memberId, const QString &title, const QString &body) {
+    ctx.db.exec(
+        QStringLiteral("INSERT INTO notifications (member_id, title, body, created_at) VALUES (?, ?, ?, ?)"),
+        {memberId, title, body, ctx.nowText()});
 }
 
 namespace {
 
-Json notificationJson(const QSqlRecord &r)
-{
+Json notificationJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
     json["title"] = toStd(r.value(QStringLiteral("title")).toString());
@@ -35,12 +33,12 @@ Json notificationJson(const QSqlRecord &r)
 
 } // namespace
 
-void registerSiteApi(Router &router, ServerContext &ctx)
-{
+void registerSiteApi(Router &router, ServerContext &ctx) {
     router.get(QStringLiteral("/notifications"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const Member member = requireMember(ctx, request);
         QSqlQuery query = ctx.db.exec(
-            QStringLiteral("SELECT * FROM notifications WHERE member_id = ? ORDER BY created_at DESC, id DESC"),
+            QStringLiteral(
+                "SELECT * FROM notifications WHERE member_id = ? ORDER BY created_at DESC, id DESC"),
             {member.id});
         Json list = Json::array();
         while (query.next())
@@ -51,23 +49,27 @@ void registerSiteApi(Router &router, ServerContext &ctx)
     router.patch(QStringLiteral("/notifications/{id}/read"), [&ctx](const HttpRequest &request,
                                                                     const RouteParams &params) {
         const Member member = requireMember(ctx, request);
-        QSqlQuery query = ctx.db.exec(QStringLiteral("UPDATE notifications SET is_read = 1 WHERE id = ? AND member_id = ?"),
-                                      {params.id(), member.id});
+        QSqlQuery query =
+            ctx.db.exec(QStringLiteral("UPDATE notifications SET is_read = 1 WHERE id = ? AND member_id = ?"),
+                        {params.id(), member.id});
         if (query.numRowsAffected() < 1)
             throw ApiError(404, QStringLiteral("الإشعار غير موجود"), "NOT_FOUND");
         return HttpResponse::json(200, Json{{"message", "تم تحديد الإشعار كمقروء"}});
     });
 
-    router.post(QStringLiteral("/notifications/read-all"), [&ctx](const HttpRequest &request, const RouteParams &) {
-        const Member member = requireMember(ctx, request);
-        QSqlQuery query = ctx.db.exec(
-            QStringLiteral("UPDATE notifications SET is_read = 1 WHERE member_id = ? AND is_read = 0"), {member.id});
-        return HttpResponse::json(200, Json{{"message", "تم تحديد جميع الإشعارات كمقروءة"},
-                                            {"updated", query.numRowsAffected()}});
-    });
+    router.post(
+        QStringLiteral("/notifications/read-all"), [&ctx](const HttpRequest &request, const RouteParams &) {
+            const Member member = requireMember(ctx, request);
+            QSqlQuery query = ctx.db.exec(
+                QStringLiteral("UPDATE notifications SET is_read = 1 WHERE member_id = ? AND is_read = 0"),
+                {member.id});
+            return HttpResponse::json(200, Json{{"message", "تم تحديد جميع الإشعارات كمقروءة"},
+                                                {"updated", query.numRowsAffected()}});
+        });
 
     router.get(QStringLiteral("/settings"), [&ctx](const HttpRequest &, const RouteParams &) {
-        QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT key, value FROM settings ORDER BY position, key"));
+        QSqlQuery query =
+            ctx.db.exec(QStringLiteral("SELECT key, value FROM settings ORDER BY position, key"));
         Json settings = Json::object();
         while (query.next())
             settings[toStd(query.value(0).toString())] = toStd(query.value(1).toString());
@@ -75,14 +77,14 @@ void registerSiteApi(Router &router, ServerContext &ctx)
     });
 
     router.get(QStringLiteral("/app-versions"), [&ctx](const HttpRequest &, const RouteParams &) {
-        auto row = ctx.db.one(QStringLiteral("SELECT min_version, latest_version, update_url, sha256 FROM app_versions "
-                                             "WHERE platform = 'desktop'"));
+        auto row = ctx.db.one(
+            QStringLiteral("SELECT min_version, latest_version, update_url, sha256 FROM app_versions "
+                           "WHERE platform = 'desktop'"));
         Json desktop = Json::object();
         if (row) {
             const auto put = [&](const char *key, int column) {
                 const QString value = row->value(column).toString();
-                if (!value.isEmpty())
-                    desktop[key] = toStd(value);
+                if (!value.isEmpty()) desktop[key] = toStd(value);
             };
             put("min", 0);
             put("latest", 1);
@@ -100,21 +102,26 @@ void registerSiteApi(Router &router, ServerContext &ctx)
         const QString message = body.requiredString("message", QStringLiteral("الرسالة")).trimmed();
         if (name.size() > 200 || phone.size() > 50 || subject.size() > 300 || message.size() > 10000)
             throw ApiError(400, QStringLiteral("الرسالة طويلة جداً"), "INVALID_FIELD");
-        ctx.db.exec(QStringLiteral("INSERT INTO contact_messages (name, phone, subject, message, created_at) VALUES (?, ?, "
-                                   "?, ?, ?)"),
-                    {name, phone, subject, message, ctx.nowText()});
+        ctx.db.exec(
+            QStringLiteral(
+                "INSERT INTO contact_messages (name, phone, subject, message, created_at) VALUES (?, ?, "
+                "?, ?, ?)"),
+            {name, phone, subject, message, ctx.nowText()});
         return HttpResponse::json(201, Json{{"message", "تم استلام رسالتك، سنتواصل معك قريباً"}});
     });
 
-    router.get(QStringLiteral("/uploads/seed/{name}"), [](const HttpRequest &request, const RouteParams &params) {
-        return FileStore::serveSeedMedia(request, params.text());
-    });
-    router.get(QStringLiteral("/uploads/{name}"), [&ctx](const HttpRequest &request, const RouteParams &params) {
-        return FileStore::serveUpload(ctx, request, params.text());
-    });
-    router.get(QStringLiteral("/downloads/{name}"), [&ctx](const HttpRequest &request, const RouteParams &params) {
-        return FileStore::serveDownload(ctx, request, params.text());
-    });
+    router.get(QStringLiteral("/uploads/seed/{name}"),
+               [](const HttpRequest &request, const RouteParams &params) {
+                   return FileStore::serveSeedMedia(request, params.text());
+               });
+    router.get(QStringLiteral("/uploads/{name}"),
+               [&ctx](const HttpRequest &request, const RouteParams &params) {
+                   return FileStore::serveUpload(ctx, request, params.text());
+               });
+    router.get(QStringLiteral("/downloads/{name}"),
+               [&ctx](const HttpRequest &request, const RouteParams &params) {
+                   return FileStore::serveDownload(ctx, request, params.text());
+               });
 }
 
 } // namespace devserver

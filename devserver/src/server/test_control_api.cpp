@@ -15,17 +15,14 @@ namespace {
 constexpr size_t kMaxLoggedRequests = 2000;
 constexpr int kMaxLoggedBodyBytes = 256 * 1024;
 
-QString normalisedPath(QString path)
-{
-    if (!path.startsWith(u'/'))
-        path.prepend(u'/');
+QString normalisedPath(QString path) {
+    if (!path.startsWith(u'/')) path.prepend(u'/');
     while (path.contains(QStringLiteral("//")))
         path.replace(QStringLiteral("//"), QStringLiteral("/"));
     return path;
 }
 
-Json bodyForLog(const HttpRequest &request)
-{
+Json bodyForLog(const HttpRequest &request) {
     const QByteArray contentType = request.header("content-type");
     if (isMultipart(contentType)) {
         if (auto parts = parseMultipart(contentType, request.body)) {
@@ -34,10 +31,10 @@ Json bodyForLog(const HttpRequest &request)
                 Json entry = Json::object();
                 entry["name"] = toStd(part.name);
                 entry["filename"] = part.isFile() ? Json(toStd(part.fileName)) : Json(nullptr);
-                entry["contentType"] = part.contentType.isEmpty() ? Json(nullptr) : Json(part.contentType.toStdString());
+                entry["contentType"] =
+                    part.contentType.isEmpty() ? Json(nullptr) : Json(part.contentType.toStdString());
                 entry["size"] = part.data.size();
-                if (!part.isFile())
-                    entry["text"] = toStd(part.text());
+                if (!part.isFile()) entry["text"] = toStd(part.text());
                 list.push_back(std::move(entry));
             }
             return list;
@@ -46,16 +43,13 @@ Json bodyForLog(const HttpRequest &request)
     return toStd(QString::fromUtf8(request.body.left(kMaxLoggedBodyBytes)));
 }
 
-Member memberByPhoneOr404(ServerContext &ctx, const QString &phone)
-{
+Member memberByPhoneOr404(ServerContext &ctx, const QString &phone) {
     auto member = memberByPhone(ctx.db, phone);
-    if (!member)
-        throw ApiError(404, QStringLiteral("لا يوجد حساب مرتبط بهذا الرقم"), "ACCOUNT_NOT_FOUND");
+    if (!member) throw ApiError(404, QStringLiteral("لا يوجد حساب مرتبط بهذا الرقم"), "ACCOUNT_NOT_FOUND");
     return *member;
 }
 
-HttpResponse ok(const Json &extra = Json::object())
-{
+HttpResponse ok(const Json &extra = Json::object()) {
     Json body = {{"ok", true}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         body[it.key()] = it.value();
@@ -64,20 +58,15 @@ HttpResponse ok(const Json &extra = Json::object())
 
 } // namespace
 
-HttpResponse Fault::response() const
-{
+HttpResponse Fault::response() const {
     const int code = status.value_or(500);
-    if (rawBody)
-        return HttpResponse::raw(code, "text/html; charset=utf-8", *rawBody);
-    if (body)
-        return HttpResponse::json(code, *body);
-    if (code >= 200 && code < 300)
-        return HttpResponse::json(code, Json::object());
+    if (rawBody) return HttpResponse::raw(code, "text/html; charset=utf-8", *rawBody);
+    if (body) return HttpResponse::json(code, *body);
+    if (code >= 200 && code < 300) return HttpResponse::json(code, Json::object());
     return HttpResponse::error(code, QStringLiteral("خطأ تجريبي من الخادم"), "INJECTED_FAULT");
 }
 
-void TestControl::record(const HttpRequest &request)
-{
+void TestControl::record(const HttpRequest &request) {
     Json entry = Json::object();
     entry["method"] = request.method.toStdString();
     entry["path"] = toStd(request.path);
@@ -98,22 +87,19 @@ void TestControl::record(const HttpRequest &request)
         m_requests.pop_front();
 }
 
-std::optional<Fault> TestControl::takeFault(const HttpRequest &request)
-{
+std::optional<Fault> TestControl::takeFault(const HttpRequest &request) {
     for (int i = 0; i < m_faults.size(); ++i) {
         Fault &fault = m_faults[i];
         if (fault.path != request.path || (!fault.method.isEmpty() && fault.method != request.method))
             continue;
         Fault taken = fault;
-        if (fault.remaining > 0 && --fault.remaining == 0)
-            m_faults.removeAt(i);
+        if (fault.remaining > 0 && --fault.remaining == 0) m_faults.removeAt(i);
         return taken;
     }
     return std::nullopt;
 }
 
-void TestControl::registerRoutes(Router &router)
-{
+void TestControl::registerRoutes(Router &router) {
     ServerContext &ctx = m_ctx;
 
     router.get(QStringLiteral("/__test/last-code"), [&ctx](const HttpRequest &request, const RouteParams &) {
@@ -128,23 +114,21 @@ void TestControl::registerRoutes(Router &router)
         const BodyReader body = BodyReader::fromRequest(request);
         Fault fault;
         fault.path = normalisedPath(body.requiredString("path", QStringLiteral("path")).trimmed());
-        fault.method = body.optionalString("method", QStringLiteral("method")).value_or(QString()).toUpper().toLatin1();
+        fault.method =
+            body.optionalString("method", QStringLiteral("method")).value_or(QString()).toUpper().toLatin1();
         if (auto status = body.optionalInt("status", QStringLiteral("status"))) {
             if (*status < 100 || *status > 599)
                 throw ApiError(400, QStringLiteral("status must be 100..599"), "INVALID_FIELD");
             fault.status = int(*status);
         }
-        if (body.json().contains("body"))
-            fault.body = body.json().at("body");
+        if (body.json().contains("body")) fault.body = body.json().at("body");
         if (auto raw = body.optionalString("rawBody", QStringLiteral("rawBody")))
             fault.rawBody = raw->toUtf8();
-        fault.delayMs = int(std::clamp<qint64>(body.optionalInt("delayMs", QStringLiteral("delayMs")).value_or(0), 0,
-                                              10 * 60 * 1000));
-        if (body.has("drop"))
-            fault.drop = body.requiredBool("drop", QStringLiteral("drop"));
+        fault.delayMs = int(std::clamp<qint64>(
+            body.optionalInt("delayMs", QStringLiteral("delayMs")).value_or(0), 0, 10 * 60 * 1000));
+        if (body.has("drop")) fault.drop = body.requiredBool("drop", QStringLiteral("drop"));
         if (auto times = body.optionalInt("times", QStringLiteral("times"))) {
-            if (*times < 1)
-                throw ApiError(400, QStringLiteral("times must be at least 1"), "INVALID_FIELD");
+            if (*times < 1) throw ApiError(400, QStringLiteral("times must be at least 1"), "INVALID_FIELD");
             fault.remaining = int(qMin<qint64>(*times, 1000000));
         }
         m_faults.append(fault);
@@ -161,8 +145,7 @@ void TestControl::registerRoutes(Router &router)
         const std::string path = toStd(normalisedPath(request.queryValue(QStringLiteral("path"))));
         Json list = Json::array();
         for (const Json &entry : m_requests) {
-            if (all || entry["path"].get<std::string>() == path)
-                list.push_back(entry);
+            if (all || entry["path"].get<std::string>() == path) list.push_back(entry);
         }
         return HttpResponse::json(200, list);
     });
@@ -176,33 +159,39 @@ void TestControl::registerRoutes(Router &router)
                                                                         const RouteParams &params) {
         QString code;
         if (!request.body.trimmed().isEmpty())
-            code = BodyReader::fromRequest(request).optionalString("coupon_code", QStringLiteral("coupon_code"))
+            code = BodyReader::fromRequest(request)
+                       .optionalString("coupon_code", QStringLiteral("coupon_code"))
                        .value_or(QString())
                        .trimmed();
         approvePayment(ctx, params.id(), code);
-        auto row = ctx.db.one(QStringLiteral("SELECT assigned_coupon_code FROM payments WHERE id = ?"), {params.id()});
+        auto row = ctx.db.one(QStringLiteral("SELECT assigned_coupon_code FROM payments WHERE id = ?"),
+                              {params.id()});
         return ok(Json{{"coupon_code", toStd(row->value(0).toString())}});
     });
 
-    router.post(QStringLiteral("/__test/payments/{id}/reject"), [&ctx](const HttpRequest &, const RouteParams &params) {
-        rejectPayment(ctx, params.id());
-        return ok();
-    });
+    router.post(QStringLiteral("/__test/payments/{id}/reject"),
+                [&ctx](const HttpRequest &, const RouteParams &params) {
+                    rejectPayment(ctx, params.id());
+                    return ok();
+                });
 
-    router.post(QStringLiteral("/__test/devices/approve"), [&ctx](const HttpRequest &request, const RouteParams &) {
+    router.post(QStringLiteral("/__test/devices/approve"), [&ctx](const HttpRequest &request,
+                                                                  const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const Member member = memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
-        const QString type =
-            body.optionalString("device_type", QStringLiteral("device_type")).value_or(QStringLiteral("desktop"));
-        auto pending = ctx.db.one(QStringLiteral("SELECT id FROM devices WHERE member_id = ? AND device_type = ? AND "
-                                                 "is_approved = 0 ORDER BY id DESC LIMIT 1"),
-                                  {member.id, type});
-        if (!pending)
-            throw ApiError(404, QStringLiteral("لا يوجد طلب جهاز قيد المراجعة"), "NOT_FOUND");
+        const Member member =
+            memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
+        const QString type = body.optionalString("device_type", QStringLiteral("device_type"))
+                                 .value_or(QStringLiteral("desktop"));
+        auto pending =
+            ctx.db.one(QStringLiteral("SELECT id FROM devices WHERE member_id = ? AND device_type = ? AND "
+                                      "is_approved = 0 ORDER BY id DESC LIMIT 1"),
+                       {member.id, type});
+        if (!pending) throw ApiError(404, QStringLiteral("لا يوجد طلب جهاز قيد المراجعة"), "NOT_FOUND");
         Transaction transaction(ctx.db);
         // Approving replaces any device of the same kind: one device of each kind per account.
-        ctx.db.exec(QStringLiteral("DELETE FROM devices WHERE member_id = ? AND device_type = ? AND is_approved = 1"),
-                    {member.id, type});
+        ctx.db.exec(
+            QStringLiteral("DELETE FROM devices WHERE member_id = ? AND device_type = ? AND is_approved = 1"),
+            {member.id, type});
         ctx.db.exec(QStringLiteral("UPDATE devices SET is_approved = 1 WHERE id = ?"), {pending->value(0)});
         transaction.commit();
         return ok(Json{{"device_id", pending->value(0).toLongLong()}});
@@ -210,25 +199,32 @@ void TestControl::registerRoutes(Router &router)
 
     router.post(QStringLiteral("/__test/devices"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const Member member = memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
+        const Member member =
+            memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
         const QString deviceId = body.requiredString("device_id", QStringLiteral("device_id"));
-        const QString type =
-            body.optionalString("device_type", QStringLiteral("device_type")).value_or(QStringLiteral("desktop"));
-        const QString name = body.optionalString("device_name", QStringLiteral("device_name")).value_or(QString());
-        const bool approved = body.has("approved") ? body.requiredBool("approved", QStringLiteral("approved")) : true;
+        const QString type = body.optionalString("device_type", QStringLiteral("device_type"))
+                                 .value_or(QStringLiteral("desktop"));
+        const QString name =
+            body.optionalString("device_name", QStringLiteral("device_name")).value_or(QString());
+        const bool approved =
+            body.has("approved") ? body.requiredBool("approved", QStringLiteral("approved")) : true;
         const qint64 id = ctx.db.insert(
-            QStringLiteral("INSERT OR REPLACE INTO devices (member_id, device_id, device_type, device_name, is_approved, "
+            QStringLiteral("INSERT OR REPLACE INTO devices (member_id, device_id, device_type, device_name, "
+                           "is_approved, "
                            "registered_at, last_used_at, ip_address) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {member.id, deviceId, type, name.isEmpty() ? QVariant() : name, approved ? 1 : 0, ctx.nowText(),
              ctx.nowText(), QStringLiteral("127.0.0.1")});
         return HttpResponse::json(201, Json{{"id", id}});
     });
 
-    router.post(QStringLiteral("/__test/members/ban"), [&ctx](const HttpRequest &request, const RouteParams &) {
+    router.post(QStringLiteral("/__test/members/ban"), [&ctx](const HttpRequest &request,
+                                                              const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const Member member = memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
+        const Member member =
+            memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
         const bool banned = body.has("banned") ? body.requiredBool("banned", QStringLiteral("banned")) : true;
-        ctx.db.exec(QStringLiteral("UPDATE members SET banned = ? WHERE id = ?"), {banned ? 1 : 0, member.id});
+        ctx.db.exec(QStringLiteral("UPDATE members SET banned = ? WHERE id = ?"),
+                    {banned ? 1 : 0, member.id});
         return ok();
     });
 
@@ -239,36 +235,38 @@ void TestControl::registerRoutes(Router &router)
         const QString name = body.optionalString("name", QStringLiteral("name")).value_or(phone);
         const QString username = body.optionalString("username", QStringLiteral("username")).value_or(name);
         const QString role = body.optionalString("role", QStringLiteral("role")).value_or(roles::student);
-        const QString status = body.optionalString("status", QStringLiteral("status")).value_or(statuses::active);
+        const QString status =
+            body.optionalString("status", QStringLiteral("status")).value_or(statuses::active);
         if (memberByPhone(ctx.db, phone))
             throw ApiError(409, QStringLiteral("رقم الهاتف مسجل مسبقاً"), "PHONE_TAKEN");
-        QVariantList values = {username, name, phone, hashPassword(password, ctx.options.passwordIterations), role,
-                               status, ctx.nowText()};
-        for (const char *key : {"photo", "banner", "bio", "email", "specialty", "university", "governorate"}) {
+        QVariantList values = {
+            username, name,   phone,        hashPassword(password, ctx.options.passwordIterations),
+            role,     status, ctx.nowText()};
+        for (const char *key :
+             {"photo", "banner", "bio", "email", "specialty", "university", "governorate"}) {
             const auto value = body.optionalString(key, QString::fromLatin1(key));
             values.append(value ? QVariant(*value) : QVariant());
         }
         const qint64 id = ctx.db.insert(
-            QStringLiteral("INSERT INTO members (username, name, phone, password_hash, role, status, created_at, photo, "
-                           "banner, bio, email, specialty, university, governorate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO members (username, name, phone, password_hash, role, status, created_at, photo, "
+                "banner, bio, email, specialty, university, governorate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?)"),
             values);
         return HttpResponse::json(201, Json{{"id", id}});
     });
 
-    router.post(QStringLiteral("/__test/app-versions"), [&ctx](const HttpRequest &request, const RouteParams &) {
+    router.post(QStringLiteral("/__test/app-versions"), [&ctx](const HttpRequest &request,
+                                                               const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
         const auto text = [&](const char *key) -> QVariant {
-            if (!body.json().contains(key))
-                return QVariant(); // keep
+            if (!body.json().contains(key)) return QVariant(); // keep
             const Json &value = body.json().at(key);
-            if (value.is_null())
-                return QStringLiteral(""); // cleared: an empty text is left out of the feed
-            if (value.is_string())
-                return toQ(value.get<std::string>());
-            if (value.is_number())
-                return toQ(value.dump());
-            throw ApiError(400, QStringLiteral("%1 must be text").arg(QString::fromLatin1(key)), "INVALID_FIELD");
+            if (value.is_null()) return QStringLiteral(""); // cleared: an empty text is left out of the feed
+            if (value.is_string()) return toQ(value.get<std::string>());
+            if (value.is_number()) return toQ(value.dump());
+            throw ApiError(400, QStringLiteral("%1 must be text").arg(QString::fromLatin1(key)),
+                           "INVALID_FIELD");
         };
         const QVariant minVersion = text("min_version");
         const QVariant latestVersion = text("latest_version");
@@ -277,13 +275,13 @@ void TestControl::registerRoutes(Router &router)
         if (sha256.isNull() && !updateUrl.isNull()) {
             // A new address without a checksum: fill it in when the file is ours.
             const QString url = updateUrl.toString();
-            if (url.startsWith(u"/downloads/"))
-                sha256 = FileStore::sha256OfDownload(ctx, url.mid(11));
+            if (url.startsWith(u"/downloads/")) sha256 = FileStore::sha256OfDownload(ctx, url.mid(11));
         }
-        ctx.db.exec(QStringLiteral("UPDATE app_versions SET min_version = COALESCE(?, min_version), latest_version = "
-                                   "COALESCE(?, latest_version), update_url = COALESCE(?, update_url), sha256 = "
-                                   "COALESCE(?, sha256) WHERE platform = 'desktop'"),
-                    {minVersion, latestVersion, updateUrl, sha256});
+        ctx.db.exec(
+            QStringLiteral("UPDATE app_versions SET min_version = COALESCE(?, min_version), latest_version = "
+                           "COALESCE(?, latest_version), update_url = COALESCE(?, update_url), sha256 = "
+                           "COALESCE(?, sha256) WHERE platform = 'desktop'"),
+            {minVersion, latestVersion, updateUrl, sha256});
         return ok();
     });
 
@@ -295,26 +293,30 @@ void TestControl::registerRoutes(Router &router)
 
     router.post(QStringLiteral("/__test/coupons"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        QString code = body.optionalString("code", QStringLiteral("code")).value_or(QString()).trimmed().toUpper();
-        if (code.isEmpty())
-            code = newCouponCode(ctx);
+        QString code =
+            body.optionalString("code", QStringLiteral("code")).value_or(QString()).trimmed().toUpper();
+        if (code.isEmpty()) code = newCouponCode(ctx);
         const auto courseId = body.optionalInt("course_id", QStringLiteral("course_id"));
-        ctx.db.exec(QStringLiteral("INSERT INTO coupons (code, coupon_type, amount, course_id, created_at) VALUES (?, ?, "
-                                   "?, ?, ?)"),
-                    {code, body.optionalString("coupon_type", QStringLiteral("coupon_type")).value_or(QString()),
-                     body.optionalString("amount", QStringLiteral("amount")).value_or(QString()),
-                     courseId ? QVariant(*courseId) : QVariant(), ctx.nowText()});
+        ctx.db.exec(
+            QStringLiteral(
+                "INSERT INTO coupons (code, coupon_type, amount, course_id, created_at) VALUES (?, ?, "
+                "?, ?, ?)"),
+            {code, body.optionalString("coupon_type", QStringLiteral("coupon_type")).value_or(QString()),
+             body.optionalString("amount", QStringLiteral("amount")).value_or(QString()),
+             courseId ? QVariant(*courseId) : QVariant(), ctx.nowText()});
         return HttpResponse::json(201, Json{{"code", toStd(code)}});
     });
 
-    router.post(QStringLiteral("/__test/notifications"), [&ctx](const HttpRequest &request, const RouteParams &) {
-        const BodyReader body = BodyReader::fromRequest(request);
-        const Member member = memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
-        addNotification(ctx, member.id, body.requiredString("title", QStringLiteral("title")),
-                        body.optionalString("body", QStringLiteral("body")).value_or(QString()));
-        const qint64 id = ctx.db.scalar(QStringLiteral("SELECT MAX(id) FROM notifications")).toLongLong();
-        return HttpResponse::json(201, Json{{"id", id}});
-    });
+    router.post(
+        QStringLiteral("/__test/notifications"), [&ctx](const HttpRequest &request, const RouteParams &) {
+            const BodyReader body = BodyReader::fromRequest(request);
+            const Member member =
+                memberByPhoneOr404(ctx, body.requiredString("phone", QStringLiteral("phone")).trimmed());
+            addNotification(ctx, member.id, body.requiredString("title", QStringLiteral("title")),
+                            body.optionalString("body", QStringLiteral("body")).value_or(QString()));
+            const qint64 id = ctx.db.scalar(QStringLiteral("SELECT MAX(id) FROM notifications")).toLongLong();
+            return HttpResponse::json(201, Json{{"id", id}});
+        });
 }
 
 } // namespace devserver

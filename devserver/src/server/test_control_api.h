@@ -31,7 +31,8 @@ struct Fault {
 // change the store directly. Only mounted when the server runs with test control on.
 class TestControl {
 public:
-    explicit TestControl(ServerContext &ctx) : m_ctx(ctx) {}
+    explicit TestControl(ServerContext &ctx)
+        : m_ctx(ctx) {}
 
     void registerRoutes(Router &router);
 

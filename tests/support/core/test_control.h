@@ -25,7 +25,7 @@ public:
     struct Options {
         // Demo content: universities, courses, the two demo accounts, payment methods, ...
         DevServerOptions::Seed seed = DevServerOptions::Seed::Demo;
-        int autoApproveDelayMs = 0; // 0: payment requests wait for approvePayment()
+        int autoApproveDelayMs = 0;      // 0: payment requests wait for approvePayment()
         bool pointClientAtServer = true; // ServerConfig::setBaseUrl(baseUrl())
     };
 
@@ -33,21 +33,21 @@ public:
     // leave that part alone: a fault with only delayMs delays the real answer.
     struct Fault {
         QString path;
-        QString method;             // empty: any method
-        std::optional<int> status;  // default 500 when a body is given
-        std::optional<Json> body;   // sent as JSON
+        QString method;                 // empty: any method
+        std::optional<int> status;      // default 500 when a body is given
+        std::optional<Json> body;       // sent as JSON
         std::optional<QString> rawBody; // sent as text/html
         int delayMs = 0;
         // Close the connection without answering. QNetworkAccessManager silently sends a request
         // again once when its connection closes before any answer, so to make one client request
         // fail use times = 2 (or leave times at 0).
         bool drop = false;
-        int times = 0;              // 0: until clearFaults()
+        int times = 0; // 0: until clearFaults()
     };
 
     struct Reply {
         int status = 0;
-        Json body;          // null when the body is not JSON
+        Json body; // null when the body is not JSON
         QByteArray rawBody;
     };
 
@@ -83,13 +83,14 @@ public:
     QString approvePayment(qint64 paymentId, const QString &couponCode = {}); // returns the card code
     void rejectPayment(qint64 paymentId);
     void approveDevice(const QString &phone, const QString &deviceType = QStringLiteral("desktop"));
-    void bindDevice(const QString &phone, const QString &deviceId, const QString &deviceType = QStringLiteral("desktop"),
-                    bool approved = true);
+    void bindDevice(const QString &phone, const QString &deviceId,
+                    const QString &deviceType = QStringLiteral("desktop"), bool approved = true);
     void banMember(const QString &phone, bool banned = true);
-    void setAppVersions(const QString &minVersion, const QString &latestVersion, const QString &updateUrl = {},
-                        const QString &sha256 = {});
+    void setAppVersions(const QString &minVersion, const QString &latestVersion,
+                        const QString &updateUrl = {}, const QString &sha256 = {});
     qint64 createMember(const QString &phone, const QString &password, const QString &name,
-                        const QString &role = QStringLiteral("طالب"), const QString &status = QStringLiteral("نشط"));
+                        const QString &role = QStringLiteral("طالب"),
+                        const QString &status = QStringLiteral("نشط"));
     QString createCoupon(const QString &code = {}, std::optional<qint64> courseId = std::nullopt);
     qint64 addNotification(const QString &phone, const QString &title, const QString &body = {});
     void advanceClock(qint64 seconds);
