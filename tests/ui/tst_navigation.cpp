@@ -93,6 +93,18 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(task)).toInt(), 42);
     }
 
+    void pushedPagesEndingTogetherResumeEachWaiterOnce()
+    {
+        AppFixture app;
+        app.open(QStringLiteral("/a"));
+        auto first = app.navigator()->push(QStringLiteral("/b"));
+        auto second = app.navigator()->push(QStringLiteral("/c"));
+        app.navigator()->pushAndRemoveAll(QStringLiteral("/d"));
+        QVERIFY(!QCoro::waitFor(std::move(second)).isValid());
+        QVERIFY(!QCoro::waitFor(std::move(first)).isValid());
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
     void pushAndRemoveAllLeavesOnePage()
     {
         AppFixture app;

@@ -45,19 +45,20 @@ QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &ar
     Page *page = build(name, arguments);
     m_stack.emplace_back(page);
     showOnTop(page, true);
+    auto *completion = new RouteCompletion(this);
+    m_completions.insert(page, completion);
     Q_EMIT didPush(page, previous);
-    return untilFinished(page);
+    return untilFinished(completion);
 }
 
-QCoro::Task<QVariant> Navigator::untilFinished(QPointer<Page> page)
+QCoro::Task<QVariant> Navigator::untilFinished(QPointer<RouteCompletion> completion)
 {
-    QPointer<Navigator> self(this);
-    while (self && page) {
-        const auto [finished, result] = co_await qCoro(this, &Navigator::pageFinished);
-        if (finished == page.data())
-            co_return result;
-    }
-    co_return QVariant();
+    // One completion per pushed page, signalled once: a waiter is never resumed by another
+    // page's ending, however many pages end before the resume runs.
+    const QVariant result = co_await qCoro(completion.data(), &RouteCompletion::done);
+    if (completion)
+        completion->deleteLater();
+    co_return result;
 }
 
 void Navigator::replace(const QString &name, const QVariantMap &arguments)
@@ -155,6 +156,8 @@ void Navigator::showOnTop(Page *page, bool animate)
 void Navigator::finish(Page *page, const QVariant &result)
 {
     Q_EMIT pageFinished(page, result);
+    if (const QPointer<RouteCompletion> completion = m_completions.take(page))
+        Q_EMIT completion->done(result);
     page->hide();
     page->deleteLater();
 }

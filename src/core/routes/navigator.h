@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
@@ -11,6 +12,15 @@
 
 class Page;
 class QVariantAnimation;
+
+// Signals once, when the page it belongs to leaves the stack.
+class RouteCompletion : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void done(const QVariant &result);
+};
 
 // The page stack of the root window. Pages come from a factory (the route table) by name and
 // slide in from the right over 300 ms; the page beneath stays still; popping runs the slide
@@ -57,7 +67,7 @@ protected:
 
 private:
     Page *build(const QString &name, const QVariantMap &arguments);
-    QCoro::Task<QVariant> untilFinished(QPointer<Page> page);
+    QCoro::Task<QVariant> untilFinished(QPointer<RouteCompletion> completion);
     void showOnTop(Page *page, bool animate);
     void finish(Page *page, const QVariant &result);
     void updateCurrent();
@@ -65,4 +75,5 @@ private:
 
     PageFactory m_factory;
     std::vector<QPointer<Page>> m_stack;
+    QHash<Page *, QPointer<RouteCompletion>> m_completions;
 };
