@@ -1,6 +1,7 @@
 #include "features/library/widgets/page_header.h"
 
 #include "core/routes/navigator.h"
+#include "core/routes/page.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
