@@ -20,12 +20,12 @@ public:
     QString code() const;
     QLineEdit *box(int index) const { return m_boxes.value(index); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // Enter pressed in a box.
     void submitted();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
