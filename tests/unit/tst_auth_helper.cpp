@@ -153,6 +153,8 @@ private Q_SLOTS:
         QCOMPARE(AuthHelper::roleNotifier()->value(), Opt(Roles::teacher));
         QCOMPARE(Preferences::flag(QStringLiteral("is_profile_complete"), false), true);
         QCOMPARE(QCoro::waitFor(AuthHelper::getMemberId()), Opt("9"));
+        QCOMPARE(QCoro::waitFor(AuthHelper::getMemberId()), Opt("9")); // reading leaves the field
+        QCOMPARE(AuthHelper::memberId(), Opt("9"));
     }
 
     void existingCompletenessIsNotRecomputed()

@@ -149,7 +149,7 @@ QCoro::Task<bool> AuthHelper::isLoggedIn()
 QCoro::Task<std::optional<QString>> AuthHelper::getMemberId()
 {
     co_await init();
-    co_return fields().memberId;
+    co_return std::optional<QString>(fields().memberId); // a copy: the field must stay
 }
 
 bool AuthHelper::isPendingOtp() { return fields().status == Statuses::pending; }
