@@ -7,6 +7,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/transform_effect.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -193,7 +194,6 @@ void UpdateDialog::applyColours() {
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, c.primary);
     m_title->setPalette(titlePalette);
-    m_status->setPalette(titlePalette);
 
     const QString systemUpdate = AppIcon::exists(QStringLiteral("system_update"))
                                      ? QStringLiteral("system_update")
@@ -214,16 +214,26 @@ void UpdateDialog::applyColours() {
         warningPalette.setColor(QPalette::WindowText, c.error);
         m_warningText->setPalette(warningPalette);
     }
+    refresh();
     update();
 }
 
 void UpdateDialog::refresh() {
     const bool downloading = m_download->downloading();
-    m_progressArea->setVisible(downloading);
+    // While idle the status line only carries a failed download's message, over the buttons.
+    const bool failed = !downloading && m_download->statusText() == InstallerDownload::kFailed;
+    m_progressArea->setVisible(downloading || failed);
+    m_progressBar->setVisible(downloading);
     m_buttons->setVisible(!downloading);
     m_progressBar->setValue(m_download->progress());
     m_status->setText(m_download->statusText());
+    QPalette statusPalette = m_status->palette();
+    statusPalette.setColor(QPalette::WindowText, failed ? colours().error : colours().primary);
+    m_status->setPalette(statusPalette);
     updateGeometry();
+    // The overlay sizes its content when the content asks for a new layout; the change happened
+    // inside the scroll area, so ask on the dialog's behalf.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 QSize UpdateDialog::sizeHint() const {

@@ -1,0 +1,225 @@
+#include "core/api/server_config.h"
+#include "core/updater/installer_download.h"
+#include "core/updater/ui/update_dialog.h"
+#include "core/updater/ui/windows_updater.h"
+#include "core/updater/update_check.h"
+#include "core/widgets/overlay_host.h"
+
+#include "core/test_control.h"
+#include "ui/app_fixture.h"
+
+#include <QCoroTask>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RecordingLauncher : public InstallerLauncher {
+public:
+    QString program;
+    QStringList arguments;
+    std::optional<QString> verify(const QString &) override { return std::nullopt; }
+    bool startDetached(const QString &path, const QStringList &args, QString *) override {
+        program = path;
+        arguments = args;
+        return true;
+    }
+};
+
+// Follows a running check so the test can tell whether it has finished.
+struct RunningCheck {
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+
+    explicit RunningCheck(QWidget *context) {
+        [](QWidget *page, std::shared_ptr<bool> done) -> QCoro::Task<> {
+            co_await WindowsUpdater::checkUpdate(page);
+            *done = true;
+        }(context, finished);
+    }
+};
+
+} // namespace
+
+class TestUpdateDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<AppFixture> m_app;
+    std::shared_ptr<RecordingLauncher> m_launcher;
+    QTemporaryDir m_temp;
+
+    OverlayHost *host() const { return OverlayHost::of(m_app->root()); }
+    UpdateDialog *dialog() const { return m_app->root()->findChild<UpdateDialog *>(); }
+    QWidget *text(const QString &shown) const { return m_app->findByText(shown); }
+
+    void offer(bool forced, const QString &url = QStringLiteral("/downloads/Tilvara_Setup.exe")) {
+        m_server->setAppVersions(forced ? QStringLiteral("1.5.0") : QStringLiteral("1.0.0"),
+                                 QStringLiteral("2.1.0"), url);
+    }
+
+    void clickOutside() {
+        QTest::mouseClick(host()->topmostContent()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+        QVERIFY(m_temp.isValid());
+    }
+
+    void init() {
+        ServerConfig::setBaseUrl(m_server->baseUrl().toString());
+        m_server->clearFaults();
+        m_launcher = std::make_shared<RecordingLauncher>();
+        InstallerDownload::setLauncher(m_launcher);
+        InstallerDownload::setTemporaryFolder(m_temp.path());
+        UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
+        m_app = std::make_unique<AppFixture>(QSize(1000, 700));
+        m_app->open(QStringLiteral("/update-test-page"));
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    void cleanupTestCase() {
+        InstallerDownload::setLauncher(nullptr);
+        InstallerDownload::setTemporaryFolder({});
+        UpdateCheck::setInstalledVersionForTests(std::nullopt);
+        m_server.reset();
+    }
+
+    void optionalUpdateCanBePostponed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("later button") << "later";
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("outside click") << "outside";
+    }
+    void optionalUpdateCanBePostponed() {
+        QFETCH(QString, how);
+        offer(false);
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QVERIFY(text(QStringLiteral("تحديث جديد متوفر!")));
+        QVERIFY(text(QStringLiteral("الإصدار الجديد ل tilvara متوفر للتحميل  ")));
+        QVERIFY(text(QStringLiteral("يتوفر الإصدار 2.1.0 للتحميل.")));
+        QVERIFY(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(!text(QStringLiteral("هذا التحديث إجباري للاستمرار في استخدام التطبيق.")));
+        QVERIFY(!*check.finished);
+
+        if (how == QLatin1String("later"))
+            AppFixture::click(text(QStringLiteral("تذكيري لاحقاً")));
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog(), Qt::Key_Escape);
+        else
+            clickOutside();
+        QVERIFY(m_app->waitFor([&] { return *check.finished; }));
+        QVERIFY(m_app->waitFor([&] { return !dialog(); }));
+    }
+
+    void forcedUpdateCannotBeClosed() {
+        offer(true);
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QVERIFY(text(QStringLiteral("هذا التحديث إجباري للاستمرار في استخدام التطبيق.")));
+        QVERIFY(!text(QStringLiteral("تذكيري لاحقاً")));
+
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+        clickOutside();
+        QTest::qWait(200);
+        QVERIFY(dialog() && dialog()->isVisible());
+        QVERIFY(!*check.finished);
+    }
+
+    void downloadShowsProgressAndStartsTheInstaller() {
+        offer(true);
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        AppFixture::click(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("جاري التثبيت...")); }));
+        QVERIFY(!text(QStringLiteral("تحميل الآن")));
+        QCOMPARE(QDir::fromNativeSeparators(m_launcher->program),
+                 QDir::fromNativeSeparators(m_temp.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
+        QCOMPARE(m_launcher->arguments, InstallerDownload::installerArguments());
+        QCOMPARE(dialog()->installerDownload()->progress(), 1.0);
+        QVERIFY(!*check.finished); // the installer closes the program
+    }
+
+    void failedDownloadBringsTheButtonsBack() {
+        offer(false, QStringLiteral("/downloads/missing.exe"));
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QTest::ignoreMessage(QtWarningMsg, "Download error: Bad response: 404 Not Found");
+        AppFixture::click(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("حدث خطأ أثناء التنزيل")); }));
+        QVERIFY(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(text(QStringLiteral("تذكيري لاحقاً")));
+        QVERIFY(m_launcher->program.isEmpty());
+    }
+
+    void closingDuringTheDownloadStopsIt() {
+        offer(false);
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
+        slow.delayMs = 3000;
+        m_server->addFault(slow);
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        AppFixture::click(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("جاري التنزيل...")); }));
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+        QVERIFY(m_app->waitFor([&] { return *check.finished && !dialog(); }));
+        QTest::qWait(100);
+        QVERIFY(m_launcher->program.isEmpty());
+    }
+
+    void nothingNewerShowsNothing() {
+        m_server->setAppVersions(QStringLiteral("1.0.0"), QStringLiteral("1.0.0"));
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return *check.finished; }));
+        QVERIFY(!dialog());
+    }
+
+    void unreachableServerShowsNothing() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        QTest::ignoreMessage(QtWarningMsg, "Windows Update Check Error: Connection refused");
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return *check.finished; }));
+        QVERIFY(!dialog());
+    }
+
+    void pageGoneBeforeTheAnswerShowsNothing() {
+        offer(true);
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/app-versions");
+        slow.delayMs = 500;
+        m_server->addFault(slow);
+        auto *page = new QWidget(m_app->root());
+        RunningCheck check(page);
+        delete page;
+        QVERIFY(m_app->waitFor([&] { return *check.finished; }));
+        QVERIFY(!dialog());
+    }
+
+    void narrowWindowKeepsTheDialogInside() {
+        m_app->resize(QSize(360, 300));
+        offer(true);
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        const QRect inWindow(dialog()->mapTo(m_app->root(), QPoint(0, 0)), dialog()->size());
+        QVERIFY(m_app->root()->rect().contains(inWindow));
+        QVERIFY(dialog()->width() <= UpdateDialog::kMaxWidth);
+        QCOMPARE(dialog()->layoutDirection(), Qt::RightToLeft);
+    }
+};
+
+QTEST_MAIN(TestUpdateDialog)
+#include "tst_update_dialog.moc"
