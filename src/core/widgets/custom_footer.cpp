@@ -1,0 +1,298 @@
+#include "core/widgets/custom_footer.h"
+
+#include "core/routes/app_router.h"
+#include "core/routes/navigator.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_icon.h"
+#include "features/library/widgets/external_link.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QtDebug>
+
+namespace {
+
+struct Service {
+    const char *key;
+    const char *icon; // under assets/icons/brands
+    QRgb colour;      // the service's own brand colour, not a theme colour
+    const char *name;
+};
+
+// In the order the row shows them.
+constexpr Service kServices[] = {
+    {"youtube", "youtube", 0xFFFF0000, "يوتيوب"},
+    {"facebook", "facebook", 0xFF1877F2, "فيسبوك"},
+    {"whatsapp", "whatsapp", 0xFF25D366, "واتساب"},
+    {"instagram", "instagram", 0xFFE4405F, "إنستغرام"},
+    {"email", "envelope", 0xFFEA4335, "البريد الإلكتروني"},
+    {"phone", "phone", 0xFF34A853, "الهاتف"},
+    {"twitter", "twitter", 0xFF1DA1F2, "تويتر"},
+};
+
+QString brandIconPath(const char *icon) {
+    return QStringLiteral(":/assets/icons/brands/%1.svg").arg(QLatin1String(icon));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+FooterIconButton::FooterIconButton(const QString &key, const QString &icon, const QColor &colour,
+                                   const QString &name, const QString &address, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_key(key)
+    , m_icon(icon)
+    , m_colour(colour)
+    , m_address(address) {
+    setObjectName(QStringLiteral("FooterIcon_") + key);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(name);
+    setToolTip(name);
+    setFixedSize(sizeHint());
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(kHoverMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_scale = value.toReal();
+        update();
+    });
+}
+
+void FooterIconButton::growTo(qreal scale) {
+    m_animation->stop();
+    m_animation->setStartValue(m_scale);
+    m_animation->setEndValue(scale);
+    m_animation->start();
+}
+
+void FooterIconButton::enterEvent(QEnterEvent *event) {
+    growTo(kHoverScale);
+    QAbstractButton::enterEvent(event);
+}
+
+void FooterIconButton::leaveEvent(QEvent *event) {
+    if (!hasFocus()) growTo(1.0);
+    QAbstractButton::leaveEvent(event);
+}
+
+void FooterIconButton::focusInEvent(QFocusEvent *event) {
+    growTo(kHoverScale);
+    QAbstractButton::focusInEvent(event);
+}
+
+void FooterIconButton::focusOutEvent(QFocusEvent *event) {
+    if (!underMouse()) growTo(1.0);
+    QAbstractButton::focusOutEvent(event);
+}
+
+void FooterIconButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal progress = (m_scale - 1.0) / (kHoverScale - 1.0);
+    painter.setOpacity(1.0 - 0.2 * std::clamp(progress, 0.0, 1.0));
+    const qreal size = kIconSize * m_scale;
+    const QRectF target(QPointF(width() - size, height() - size) / 2.0, QSizeF(size, size));
+    const QPixmap pixmap = AppIcon::pixmap(m_icon, int(std::ceil(kIconSize * kHoverScale)), m_colour);
+    painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    if (hasFocus()) {
+        QColor ring = AppTheme::instance()->colors().primary;
+        ring.setAlphaF(0.5f);
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(ring, 1.5));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CustomFooter::CustomFooter(QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("CustomFooter"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
+    rebuild();
+    loadSettings();
+}
+
+QString CustomFooter::addressFor(const QString &key, const QString &value) {
+    if (key == QLatin1String("email")) return QStringLiteral("mailto:") + value;
+    if (key == QLatin1String("phone")) return QStringLiteral("tel:") + QString(value).remove(u' ');
+    return value;
+}
+
+QCoro::Task<> CustomFooter::loadSettings() {
+    QPointer self(this);
+    SiteSettings settings;
+    try {
+        settings = co_await SettingsService::getSettings();
+    } catch (...) {
+        // The service never fails; nothing to show if it somehow did.
+        co_return;
+    }
+    if (!self) co_return;
+    m_settings = std::move(settings);
+    m_hasSettings = true;
+    rebuild();
+    Q_EMIT settingsApplied();
+}
+
+QStringList CustomFooter::iconKeys() const {
+    QStringList keys;
+    for (FooterIconButton *button : iconButtons())
+        keys.append(button->key());
+    return keys;
+}
+
+QList<FooterIconButton *> CustomFooter::iconButtons() const {
+    QList<FooterIconButton *> buttons = findChildren<FooterIconButton *>();
+    // Creation order is the row's order.
+    std::stable_sort(buttons.begin(), buttons.end(), [](FooterIconButton *a, FooterIconButton *b) {
+        auto rank = [](const QString &key) {
+            for (int i = 0; i < int(std::size(kServices)); ++i)
+                if (key == QLatin1String(kServices[i].key)) return i;
+            return 99;
+        };
+        return rank(a->key()) < rank(b->key());
+    });
+    return buttons;
+}
+
+QWidget *CustomFooter::buildBrand(bool narrow) {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    // The two lines share their left ends in the row, and are centred in the column.
+    const Qt::Alignment align = narrow ? Qt::AlignHCenter : (Qt::AlignLeft | Qt::AlignAbsolute);
+
+    auto *name = new QLabel(block);
+    name->setObjectName(QStringLiteral("FooterBrand"));
+    name->setTextFormat(Qt::RichText);
+    name->setFont(AppTypography::styled(AppTypography::Style::h2, 24, 700));
+    name->setText(
+        QStringLiteral("<span style=\"color:%1\">منصة </span><span style=\"color:%2\">تيلفارا</span>")
+            .arg(colors.primary.name(), colors.amber.name()));
+    name->setAccessibleName(QStringLiteral("منصة تيلفارا"));
+    column->addWidget(name, 0, align);
+
+    QColor faint = colors.textSecondary;
+    faint.setAlphaF(0.8f);
+    auto *rights = new QLabel(
+        QStringLiteral("© %1 منصة تيلفارا. جميع الحقوق محفوظة.").arg(QDate::currentDate().year()), block);
+    rights->setObjectName(QStringLiteral("FooterRights"));
+    rights->setFont(AppTypography::bodySmall());
+    rights->setStyleSheet(QStringLiteral("color: %1;").arg(faint.name(QColor::HexArgb)));
+    column->addWidget(rights, 0, align);
+    return block;
+}
+
+QWidget *CustomFooter::buildIcons(int available) {
+    constexpr int kGap = 8;
+    const int perLine = std::max(1, (available + kGap) / (FooterIconButton::kSize + kGap));
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("FooterIcons"));
+    auto *lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(kGap);
+    QHBoxLayout *layout = nullptr;
+    int onLine = 0;
+    for (const Service &service : kServices) {
+        const QString key = QLatin1String(service.key);
+        const QString value = m_settings.value(key).trimmed();
+        if (value.isEmpty()) continue;
+        const QString address = addressFor(key, value);
+        if (!layout || onLine == perLine) {
+            layout = new QHBoxLayout;
+            layout->setSpacing(kGap);
+            lines->addLayout(layout);
+            lines->setAlignment(layout, Qt::AlignHCenter);
+            onLine = 0;
+        }
+        ++onLine;
+        auto *button =
+            new FooterIconButton(key, brandIconPath(service.icon), QColor::fromRgba(service.colour),
+                                 QString::fromUtf8(service.name), address, block);
+        const bool built = key == QLatin1String("email") || key == QLatin1String("phone");
+        connect(button, &QAbstractButton::clicked, button, [address, built] {
+            // Whether a handler took it does not matter here; refusals are logged by the opener.
+            ExternalLink::open(address,
+                               built ? ExternalLink::Source::builtMailOrTel : ExternalLink::Source::server);
+        });
+        layout->addWidget(button);
+    }
+    return block;
+}
+
+QWidget *CustomFooter::buildTermsLink() {
+    auto *link = new QPushButton(kTermsText);
+    link->setObjectName(QStringLiteral("FooterTerms"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setFont(AppTypography::labelLarge());
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px; }"
+                       "QPushButton:hover, QPushButton:focus { text-decoration: underline; }")
+            .arg(AppTheme::instance()->colors().amber.name()));
+    connect(link, &QPushButton::clicked, link, [] {
+        if (Navigator *navigator = Navigator::root()) {
+            try {
+                navigator->push(Routes::terms);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "CustomFooter: " << e.what();
+            }
+        }
+    });
+    return link;
+}
+
+void CustomFooter::rebuild() {
+    const int width = this->width() > 0 ? this->width() : (parentWidget() ? parentWidget()->width() : 0);
+    m_narrow = width < kNarrowBelow;
+    delete m_content;
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+
+    const int margin = m_narrow ? 16 : 40;
+    QBoxLayout *box = m_narrow ? static_cast<QBoxLayout *>(new QVBoxLayout(m_content))
+                               : static_cast<QBoxLayout *>(new QHBoxLayout(m_content));
+    box->setContentsMargins(margin, 24, margin, 24);
+    box->setSpacing(m_narrow ? 14 : 24);
+    if (m_narrow) {
+        box->addWidget(buildBrand(true), 0, Qt::AlignHCenter);
+        box->addWidget(buildIcons(width - 2 * margin), 0, Qt::AlignHCenter);
+        box->addWidget(buildTermsLink(), 0, Qt::AlignHCenter);
+    } else {
+        box->addWidget(buildBrand(false), 0, Qt::AlignVCenter);
+        box->addStretch(1);
+        box->addWidget(buildIcons(width / 2), 0, Qt::AlignCenter);
+        box->addStretch(1);
+        box->addWidget(buildTermsLink(), 0, Qt::AlignVCenter);
+    }
+    m_content->show();
+    updateGeometry();
+}
+
+void CustomFooter::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if ((event->size().width() < kNarrowBelow) != m_narrow) rebuild();
+}
+
+void CustomFooter::paintEvent(QPaintEvent *) {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    QPainter painter(this);
+    painter.fillRect(rect(), colors.isDark ? colors.surface : colors.divider);
+}

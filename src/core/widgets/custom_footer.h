@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/services/settings_service.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+
+#include <QCoroTask>
+
+class QBoxLayout;
+class QVariantAnimation;
+
+// One icon of the footer's row: a service's mark in its own colour that grows to 1.3 times and
+// fades a little under the pointer (200 ms). Opens `address` when clicked.
+class FooterIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr qreal kHoverScale = 1.3;
+    static constexpr int kHoverMs = 200;
+    static constexpr int kIconSize = 26;
+    static constexpr int kSize = 44;
+
+    FooterIconButton(const QString &key, const QString &icon, const QColor &colour, const QString &name,
+                     const QString &address, QWidget *parent = nullptr);
+
+    const QString &key() const { return m_key; }
+    const QString &address() const { return m_address; }
+    qreal hoverScale() const { return m_scale; }
+
+    QSize sizeHint() const override { return {kSize, kSize}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void growTo(qreal scale);
+
+    QString m_key;
+    QString m_icon;
+    QColor m_colour;
+    QString m_address;
+    qreal m_scale = 1.0;
+    QVariantAnimation *m_animation = nullptr;
+};
+
+// The band at the bottom of the long pages: the brand name with the rights notice, the row of
+// social and contact icons from the site settings, and the link to the terms page. One row from
+// 700 wide, a centred column below that. Starts without icons and fills them in when the
+// settings arrive (at once when they are already cached).
+class CustomFooter : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNarrowBelow = 700;
+    static inline const QString kTermsText = QStringLiteral("شروط الاستخدام & الخصوصية");
+
+    explicit CustomFooter(QWidget *parent = nullptr);
+
+    bool isNarrow() const { return m_narrow; }
+    // The keys of the icons shown, in order ("youtube", "facebook", ...).
+    QStringList iconKeys() const;
+    QList<FooterIconButton *> iconButtons() const;
+    const SiteSettings &settings() const { return m_settings; }
+    bool hasSettings() const { return m_hasSettings; }
+
+    // The address each icon opens: the setting itself, or "mailto:"/"tel:" and the setting.
+    static QString addressFor(const QString &key, const QString &value);
+
+Q_SIGNALS:
+    void settingsApplied();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> loadSettings();
+    void rebuild();
+    QWidget *buildBrand(bool narrow);
+    QWidget *buildIcons(int available);
+    QWidget *buildTermsLink();
+
+    SiteSettings m_settings;
+    bool m_hasSettings = false;
+    bool m_narrow = false;
+    QWidget *m_content = nullptr;
+};
