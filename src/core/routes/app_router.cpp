@@ -8,6 +8,7 @@
 #include "features/auth/pages/otp_screen.h"
 #include "features/auth/pages/register_screen.h"
 #include "features/auth/pages/reset_password_screen.h"
+#include "features/home/screens/home_screen.h"
 #include "features/splash/pages/splash_screen.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@ const QHash<QString, Builder> &table()
 {
     static const QHash<QString, Builder> rows = {
         {Routes::splash, [](const QVariantMap &) -> Page * { return new SplashScreen; }},
+        {Routes::home, [](const QVariantMap &args) -> Page * { return HomeScreen::fromArguments(args); }},
         {Routes::login, [](const QVariantMap &) -> Page * { return new LoginScreen; }},
         {Routes::registration, [](const QVariantMap &) -> Page * { return new RegisterScreen; }},
         {Routes::forgotPassword, [](const QVariantMap &) -> Page * { return new ForgotPasswordScreen; }},

@@ -1,0 +1,273 @@
+#include "features/home/screens/home_screen.h"
+
+#include "core/routes/app_router.h"
+#include "core/routes/navigator.h"
+#include "core/routes/route_arguments.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/custom_footer.h"
+#include "core/widgets/custom_header.h"
+#include "core/widgets/hover_scale_handler.h"
+#include "features/home/widgets/feedback_form.h"
+#include "features/home/widgets/home_cards.h"
+#include "features/home/widgets/testimonials_section.h"
+#include "features/library/models/library_node.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+namespace {
+
+int &loadingOverride()
+{
+    static int ms = 0;
+    return ms;
+}
+
+void pushRoute(const QString &route, const QVariantMap &arguments = {})
+{
+    Navigator *navigator = Navigator::root();
+    if (!navigator)
+        return;
+    try {
+        navigator->push(route, arguments);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "HomeScreen: " << e.what();
+    }
+}
+
+struct Section {
+    const char *title;
+    const char *subtitle;
+    const char *image;
+    std::function<void()> action;
+};
+
+struct Feature {
+    const char *icon;
+    const char *title;
+    const char *text;
+    std::function<void()> action;
+};
+
+} // namespace
+
+void HomeScreen::setLoadingDuration(int ms) { loadingOverride() = ms; }
+
+Page *HomeScreen::fromArguments(const QVariantMap &arguments)
+{
+    return new HomeScreen(RouteArguments::boolOr(arguments, QStringLiteral("isPlatform"), false));
+}
+
+HomeScreen::HomeScreen(bool isPlatform, QWidget *parent) : Page(parent), m_isPlatform(isPlatform)
+{
+    setObjectName(QStringLiteral("HomeScreen"));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_header = new CustomHeader(isPlatform, this);
+    page->addWidget(m_header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("HomeScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->installEventFilter(this);
+    page->addWidget(m_scroll, 1);
+
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("HomeBody"));
+    m_body->setAutoFillBackground(false);
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+
+    m_banner = new HomeTopBanner(m_body);
+    body->addWidget(m_banner);
+
+    // The centred column, at most 1000 wide.
+    auto *column = new QWidget(m_body);
+    column->setObjectName(QStringLiteral("HomeColumn"));
+    column->setMaximumWidth(kMaxContentWidth);
+    auto *content = new QVBoxLayout(column);
+    content->setContentsMargins(16, 40, 16, 48);
+    content->setSpacing(24);
+    content->addWidget(sectionTitle(QStringLiteral("اختر القسم المطلوب"), Qt::AlignCenter));
+    m_sections = new QWidget(column);
+    m_sectionsLayout = new WrapLayout(m_sections, 16);
+    content->addWidget(m_sections);
+    m_features = new QWidget(column);
+    m_featuresLayout = new WrapLayout(m_features, 16);
+    content->addWidget(m_features);
+    content->addSpacing(16);
+    content->addWidget(sectionTitle(QStringLiteral("قالوا عنا"), Qt::AlignCenter));
+    m_testimonials = new TestimonialsSection(false, column);
+    content->addWidget(m_testimonials);
+    content->addSpacing(16);
+    content->addWidget(sectionTitle(QStringLiteral("شاركنا رأيك"), Qt::AlignLeading | Qt::AlignVCenter));
+    m_feedback = new FeedbackForm(false, column);
+    content->addWidget(m_feedback);
+    body->addWidget(column, 0, Qt::AlignHCenter);
+
+    body->addWidget(new ContactInfoSection(m_body));
+    body->addStretch(1); // the footer sits at the bottom of a short page
+    m_footer = new CustomFooter(m_body);
+    body->addWidget(m_footer);
+    m_scroll->setWidget(m_body);
+
+    buildSections();
+    buildFeatures();
+    applyWidth(0);
+    finishLoading();
+}
+
+QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment)
+{
+    auto *title = new QLabel(text);
+    title->setObjectName(QStringLiteral("HomeSectionTitle"));
+    title->setFont(AppTypography::styled(AppTypography::Style::h2, 35, 700));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance()->colors().primary.name()));
+    title->setAlignment(alignment);
+    title->setWordWrap(true);
+    return title;
+}
+
+void HomeScreen::buildSections()
+{
+    while (QLayoutItem *item = m_sectionsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            m_cards.removeAll(w);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_loading) {
+        for (int i = 0; i < 4; ++i) {
+            auto *placeholder = new ShimmerCategoryCard(m_sections);
+            m_sectionsLayout->addWidget(placeholder);
+            m_cards.append(placeholder);
+        }
+        return;
+    }
+    QPointer self(this);
+    const Section sections[] = {
+        {"طلاب الجامعات", "شرح مفصل لجميع طلاب الجامعات الأردنية", "imgi-4.png",
+         [] { pushRoute(Routes::universities); }},
+        {"طلاب التوجيهي", "شرح مفصل لكل ما يخص جيل 2008 و 2009", "imgi-3.png", {}},
+        {"مكتبة تيلفارا",
+         "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة", "imgi-2.png",
+         [] { pushRoute(Routes::library, {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}}); }},
+        {"بكجات تيلفارا", "قريباً", "imgi-1.png",
+         [self] { AppSnackbar::showInfo(self, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
+    };
+    for (const Section &section : sections) {
+        auto *card = new CategoryCard(QString::fromUtf8(section.title), QString::fromUtf8(section.subtitle),
+                                      QStringLiteral(":/assets/images/") + QLatin1String(section.image));
+        // Every card reacts to the pointer; a card without an action does nothing when tapped.
+        auto *handler = new HoverScaleHandler(card, section.action ? section.action : [] {}, m_sections);
+        handler->setObjectName(QStringLiteral("CategoryCardHandler"));
+        handler->setAccessibleName(card->title());
+        m_sectionsLayout->addWidget(handler);
+        m_cards.append(handler);
+    }
+}
+
+void HomeScreen::buildFeatures()
+{
+    const Feature features[] = {
+        {"card", "بطاقات مدفوعة مسبقاً",
+         "يوفر موقع تيلفارا بطاقات مدفوعة مسبقًا لتسهيل عملية الاشتراك بالمواد التعليمية، ولشراء البطاقة اضغط هنا",
+         [] { pushRoute(Routes::purchase); }},
+        {"star", "مميزات تيلفارا",
+         "يسعى موقع تيلفارا إلى مساعدة الطلاب على النجاح والتفوق والفهم الصحيح بشكل مبسط لجميع المواد الجامعية في كافة "
+         "المناطق",
+         {}},
+        {"book", "خطة دراسية متكاملة",
+         "يؤمن الموقع خطة تدريسية متكاملة للمواد من فيديوهات مسجلة وأوراق عمل واختبارات محوسبة وتمارين وحلول لمساعدة "
+         "الطلاب على التمكن من المواد بشكل تام",
+         {}},
+    };
+    for (const Feature &feature : features) {
+        auto *card = new FeatureCard(QLatin1String(feature.icon), QString::fromUtf8(feature.title),
+                                     QString::fromUtf8(feature.text));
+        auto *handler = new HoverScaleHandler(card, feature.action ? feature.action : [] {}, m_features);
+        handler->setObjectName(QStringLiteral("FeatureCardHandler"));
+        handler->setAccessibleName(card->title());
+        m_featuresLayout->addWidget(handler);
+        m_cards.append(handler);
+    }
+}
+
+QWidget *HomeScreen::cardHandler(const QString &title) const
+{
+    for (QWidget *w : m_cards) {
+        auto *handler = qobject_cast<HoverScaleHandler *>(w);
+        if (!handler)
+            continue;
+        if (auto *category = qobject_cast<CategoryCard *>(handler->child()); category && category->title() == title)
+            return handler;
+        if (auto *feature = qobject_cast<FeatureCard *>(handler->child()); feature && feature->title() == title)
+            return handler;
+    }
+    return nullptr;
+}
+
+QCoro::Task<> HomeScreen::finishLoading()
+{
+    QPointer self(this);
+    const int ms = loadingOverride() > 0 ? loadingOverride() : kLoadingMs;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    if (!self)
+        co_return;
+    m_loading = false;
+    buildSections();
+    applyWidth(m_scroll->viewport()->width());
+    Q_EMIT loadingFinished();
+}
+
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        applyWidth(m_scroll->viewport()->width());
+    return Page::eventFilter(watched, event);
+}
+
+void HomeScreen::applyWidth(int bodyWidth)
+{
+    const bool wide = bodyWidth > kWideAbove;
+    const bool changed = wide != m_wide;
+    m_wide = wide;
+    m_banner->setWide(wide);
+    for (QWidget *card : std::as_const(m_cards)) {
+        int wideWidth = CategoryCard::kWideWidth;
+        if (auto *handler = qobject_cast<HoverScaleHandler *>(card); handler && qobject_cast<FeatureCard *>(handler->child()))
+            wideWidth = FeatureCard::kWideWidth;
+        if (wide) {
+            card->setFixedWidth(wideWidth);
+            card->setSizePolicy(QSizePolicy::Fixed, card->sizePolicy().verticalPolicy());
+        } else {
+            card->setMinimumWidth(0);
+            card->setMaximumWidth(QWIDGETSIZE_MAX);
+            card->setSizePolicy(QSizePolicy::Expanding, card->sizePolicy().verticalPolicy());
+        }
+    }
+    if (changed) {
+        m_testimonials->setWide(wide);
+        m_feedback->setWide(wide);
+    }
+    // The column fills the body up to its maximum width.
+    if (QWidget *column = m_sections->parentWidget())
+        column->setMinimumWidth(std::min(bodyWidth, kMaxContentWidth));
+    m_sectionsLayout->invalidate();
+    m_featuresLayout->invalidate();
+}

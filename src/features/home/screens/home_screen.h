@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/routes/page.h"
+
+#include <QCoroTask>
+
+class QScrollArea;
+class QLabel;
+class QVBoxLayout;
+class CustomFooter;
+class CustomHeader;
+class FeedbackForm;
+class HomeTopBanner;
+class TestimonialsSection;
+class WrapLayout;
+
+// The student's start page: the banner, the four main sections, the feature cards, the
+// opinions carousel, the feedback form and the contact block, between the page header and the
+// footer. Wide when the body is more than 850 wide.
+class HomeScreen : public Page {
+    Q_OBJECT
+public:
+    static constexpr int kWideAbove = 850;
+    static constexpr int kLoadingMs = 1500;
+    static constexpr int kMaxContentWidth = 1000;
+
+    explicit HomeScreen(bool isPlatform = false, QWidget *parent = nullptr);
+    static Page *fromArguments(const QVariantMap &arguments);
+
+    // Tests shorten the placeholder time; 0 or less restores 1500 ms.
+    static void setLoadingDuration(int ms);
+
+    bool isPlatform() const { return m_isPlatform; }
+    bool isLoading() const { return m_loading; }
+    bool isWide() const { return m_wide; }
+    CustomHeader *header() const { return m_header; }
+    CustomFooter *footer() const { return m_footer; }
+    TestimonialsSection *testimonials() const { return m_testimonials; }
+    FeedbackForm *feedbackForm() const { return m_feedback; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // The clickable wrapper of the card with this title (a section or a feature).
+    QWidget *cardHandler(const QString &title) const;
+
+Q_SIGNALS:
+    void loadingFinished();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> finishLoading();
+    void buildSections();
+    void buildFeatures();
+    void applyWidth(int bodyWidth);
+    QWidget *sectionTitle(const QString &text, Qt::Alignment alignment);
+
+    bool m_isPlatform = false;
+    bool m_loading = true;
+    bool m_wide = false;
+    CustomHeader *m_header = nullptr;
+    CustomFooter *m_footer = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_body = nullptr;
+    HomeTopBanner *m_banner = nullptr;
+    QWidget *m_sections = nullptr;
+    WrapLayout *m_sectionsLayout = nullptr;
+    QWidget *m_features = nullptr;
+    WrapLayout *m_featuresLayout = nullptr;
+    TestimonialsSection *m_testimonials = nullptr;
+    FeedbackForm *m_feedback = nullptr;
+    QList<QWidget *> m_cards; // the card wrappers whose width follows the layout
+};

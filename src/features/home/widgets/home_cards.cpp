@@ -1,0 +1,369 @@
+#include "features/home/widgets/home_cards.h"
+
+#include "config/app_config.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/shimmer.h"
+#include "features/library/widgets/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWidgetItem>
+
+namespace {
+
+const ThemeColors &colors() { return AppTheme::instance()->colors(); }
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
+void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &borderColour)
+{
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    const qreal inset = border / 2;
+    card.addRoundedRect(QRectF(widget->rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.fillPath(card, colors().surface);
+    painter.setPen(QPen(borderColour, border));
+    painter.drawPath(card);
+}
+
+QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::Alignment align, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setWordWrap(true);
+    l->setAlignment(align);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    l->setPalette(palette);
+    return l;
+}
+
+} // namespace
+
+// --- wrap layout -------------------------------------------------------------------------------
+
+WrapLayout::WrapLayout(QWidget *parent, int spacing) : QLayout(parent)
+{
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WrapLayout::~WrapLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void WrapLayout::addItem(QLayoutItem *item) { m_items.append(item); }
+
+QLayoutItem *WrapLayout::takeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return m_items.takeAt(index);
+}
+
+QSize WrapLayout::minimumSize() const
+{
+    QSize size;
+    for (QLayoutItem *item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+void WrapLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+// Items keep their size hint's width (capped at the line), take their height for that width,
+// and each line is centred; in right-to-left the first item of a line is at its right end.
+int WrapLayout::arrange(const QRect &rect, bool apply) const
+{
+    const int gap = spacing();
+    const int available = std::max(1, rect.width());
+    const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+    int y = rect.y();
+    int i = 0;
+    while (i < m_items.size()) {
+        QList<QLayoutItem *> line;
+        QList<QSize> sizes;
+        int used = 0;
+        for (; i < m_items.size(); ++i) {
+            QLayoutItem *item = m_items.at(i);
+            if (item->isEmpty())
+                continue;
+            const bool fill = item->widget() && item->widget()->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding;
+            const int w = fill ? available : std::min(available, item->sizeHint().width());
+            const int h = item->hasHeightForWidth() ? std::max(item->heightForWidth(w), item->minimumSize().height())
+                                                    : item->sizeHint().height();
+            const int needed = line.isEmpty() ? w : used + gap + w;
+            if (!line.isEmpty() && needed > available)
+                break;
+            used = needed;
+            line.append(item);
+            sizes.append(QSize(w, h));
+        }
+        if (line.isEmpty())
+            break;
+        int lineHeight = 0;
+        for (const QSize &s : sizes)
+            lineHeight = std::max(lineHeight, s.height());
+        if (apply) {
+            int x = rect.x() + (available - used) / 2;
+            for (int k = 0; k < line.size(); ++k) {
+                const int index = rtl ? int(line.size()) - 1 - k : k;
+                const QSize s(sizes.at(index).width(), lineHeight);
+                line.at(index)->setGeometry(QRect(QPoint(x, y), s));
+                x += s.width() + gap;
+            }
+        }
+        y += lineHeight + gap;
+    }
+    return std::max(0, y - gap - rect.y());
+}
+
+// --- pictures ----------------------------------------------------------------------------------
+
+CoverImage::CoverImage(const QString &resource, QWidget *parent) : QWidget(parent), m_image(resource) {}
+
+void CoverImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_image.isNull()) {
+        painter.fillRect(rect(), colors().divider);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0), scaled);
+    painter.drawImage(target, m_image);
+}
+
+HomeTopBanner::HomeTopBanner(QWidget *parent) : CoverImage(QStringLiteral(":/assets/images/ban.png"), parent)
+{
+    setObjectName(QStringLiteral("HomeTopBanner"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setWide(false);
+}
+
+void HomeTopBanner::setWide(bool wide) { setFixedHeight(wide ? kWideHeight : kNarrowHeight); }
+
+// --- pill --------------------------------------------------------------------------------------
+
+SectionPill::SectionPill(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SectionPill"));
+    setFixedSize(sizeHint());
+    setAccessibleName(QStringLiteral("اختر القسم"));
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(200);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toReal();
+        update();
+    });
+}
+
+void SectionPill::animateTo(qreal target)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void SectionPill::enterEvent(QEnterEvent *event)
+{
+    animateTo(1);
+    QWidget::enterEvent(event);
+}
+
+void SectionPill::leaveEvent(QEvent *event)
+{
+    animateTo(0);
+    QWidget::leaveEvent(event);
+}
+
+void SectionPill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(mix(colors().primary, colors().amber, m_progress));
+    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.setPen(mix(colors().onPrimary, QColor(AppColors::textMainLight), m_progress));
+    painter.setFont(AppTypography::styled(AppTypography::Style::button, 14, 700));
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("اختر القسم"));
+}
+
+// --- cards -------------------------------------------------------------------------------------
+
+CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const QString &image, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+{
+    setObjectName(QStringLiteral("CategoryCard"));
+    setMinimumHeight(kMinHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(16);
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("CategoryPicture"));
+    const QImage source(image);
+    m_hasPicture = !source.isNull();
+    if (m_hasPicture) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap pixmap = QPixmap::fromImage(source.scaledToWidth(int(130 * dpr), Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(dpr);
+        picture->setPixmap(pixmap);
+        picture->setFixedWidth(130);
+    } else {
+        picture->setFixedSize(100, 100);
+        picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(colors().fieldBorder.name()));
+    }
+    picture->setAlignment(Qt::AlignCenter);
+    row->addWidget(picture, 0, Qt::AlignVCenter);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(8);
+    auto *heading = label(title, AppTypography::styled(AppTypography::Style::h5, 20, 700), colors().amber,
+                          Qt::AlignLeading | Qt::AlignVCenter, this);
+    heading->setObjectName(QStringLiteral("CategoryTitle"));
+    auto *text = new ElidedLabel(subtitle, 3, this);
+    text->setObjectName(QStringLiteral("CategorySubtitle"));
+    text->setFont(AppTypography::styled(AppTypography::Style::bodyMedium, 14));
+    text->setColour(colors().textSecondary);
+    column->addStretch(1);
+    column->addWidget(heading);
+    column->addWidget(text);
+    column->addSpacing(4);
+    column->addWidget(new SectionPill(this), 0, Qt::AlignLeading);
+    column->addStretch(1);
+    row->addLayout(column, 1);
+}
+
+void CategoryCard::paintEvent(QPaintEvent *) { paintCard(this, 12, 2, colors().fieldBorder); }
+
+FeatureCard::FeatureCard(const QString &icon, const QString &title, const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+{
+    setObjectName(QStringLiteral("FeatureCard"));
+    setMinimumHeight(kMinHeight);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 24, 20, 24);
+    column->setSpacing(12);
+    auto *iconLabel = new QLabel(this);
+    iconLabel->setPixmap(AppIcon::pixmap(icon, 60, colors().primary));
+    iconLabel->setFixedSize(60, 60);
+    column->addWidget(iconLabel, 0, Qt::AlignHCenter);
+    auto *heading = label(title, AppTypography::styled(AppTypography::Style::h5, 20, 700), colors().amber,
+                          Qt::AlignCenter, this);
+    heading->setObjectName(QStringLiteral("FeatureTitle"));
+    column->addWidget(heading);
+    column->addWidget(label(text, AppTypography::styled(AppTypography::Style::bodyMedium, 14), colors().textSecondary,
+                            Qt::AlignCenter, this));
+    column->addStretch(1);
+}
+
+void FeatureCard::paintEvent(QPaintEvent *) { paintCard(this, 16, 2, colors().divider); }
+
+ShimmerCategoryCard::ShimmerCategoryCard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ShimmerCategoryCard"));
+    setFixedHeight(kHeight);
+    Shimmer::follow(this);
+}
+
+void ShimmerCategoryCard::paintEvent(QPaintEvent *)
+{
+    paintCard(this, 12, 2, colors().fieldBorder);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Blocks laid out from the reading start: the picture, then title, two lines and the pill.
+    auto place = [&](qreal x, qreal y, qreal w, qreal h) {
+        return rtl ? QRectF(width() - x - w, y, w, h) : QRectF(x, y, w, h);
+    };
+    QPainterPath blocks;
+    blocks.addRoundedRect(place(16, 30, 110, 130), 8, 8);
+    const qreal textX = 16 + 110 + 16;
+    const qreal textW = std::max(40.0, width() - textX - 16.0);
+    blocks.addRoundedRect(place(textX, 40, textW * 0.6, 20), 4, 4);
+    blocks.addRoundedRect(place(textX, 72, textW, 12), 4, 4);
+    blocks.addRoundedRect(place(textX, 92, textW * 0.8, 12), 4, 4);
+    blocks.addRoundedRect(place(textX, 120, 100, 40), 20, 20);
+    painter.fillPath(blocks, colors().shimmerBase);
+    Shimmer::paint(painter, blocks);
+}
+
+SpinnerRing::SpinnerRing(const QColor &colour, int size, QWidget *parent) : QWidget(parent), m_colour(colour)
+{
+    setFixedSize(size, size);
+    auto *spin = new QVariantAnimation(this);
+    spin->setStartValue(0.0);
+    spin->setEndValue(360.0);
+    spin->setDuration(1000);
+    spin->setLoopCount(-1);
+    connect(spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_angle = value.toReal();
+        update();
+    });
+    spin->start();
+}
+
+void SpinnerRing::setColour(const QColor &colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void SpinnerRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = std::max(2.0, width() / 10.0);
+    painter.setPen(QPen(m_colour, pen, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    painter.drawArc(ring, int(-m_angle * 16), 270 * 16);
+}
+
+ContactInfoSection::ContactInfoSection(QWidget *parent) : CoverImage(QStringLiteral(":/assets/images/fot.png"), parent)
+{
+    setObjectName(QStringLiteral("ContactInfoSection"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 48, 24, 48);
+    column->setSpacing(16);
+    const QColor white = colors().onPrimary;
+    column->addWidget(label(kTitle, AppTypography::styled(AppTypography::Style::h4, 24, 700), white, Qt::AlignCenter, this));
+    column->addWidget(label(kLine, AppTypography::styled(AppTypography::Style::bodyLarge, 16), white, Qt::AlignCenter, this));
+
+    auto *pill = new QLabel(phoneNumber());
+    pill->setObjectName(QStringLiteral("ContactPhone"));
+    pill->setFixedSize(300, 45);
+    pill->setAlignment(Qt::AlignCenter);
+    pill->setFont(AppTypography::styled(AppTypography::Style::h3, 25, 700));
+    pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+                            .arg(colors().amber.name(), QColor(AppColors::textMainLight).name()));
+    auto *hover = new HoverScaleHandler(pill, {}, this);
+    hover->setAccessibleName(phoneNumber());
+    column->addWidget(hover, 0, Qt::AlignHCenter);
+    setFixedHeight(column->sizeHint().height() + 16);
+}
+
+QString ContactInfoSection::phoneNumber() { return QString::fromUtf8(AppConfig::kContactPhone); }

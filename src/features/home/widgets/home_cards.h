@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLayout>
+#include <QList>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// Lays its items out in centred lines, wrapping to the next line when a line is full.
+class WrapLayout : public QLayout {
+public:
+    explicit WrapLayout(QWidget *parent = nullptr, int spacing = 16);
+    ~WrapLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    int arrange(const QRect &rect, bool apply) const;
+    QList<QLayoutItem *> m_items;
+};
+
+// A picture drawn to cover its whole rectangle, cropped at the edges.
+class CoverImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CoverImage(const QString &resource, QWidget *parent = nullptr);
+    bool hasImage() const { return !m_image.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+};
+
+// The banner at the top of the home page: 700 high in the wide layout, 250 otherwise.
+class HomeTopBanner : public CoverImage {
+    Q_OBJECT
+public:
+    static constexpr int kWideHeight = 700;
+    static constexpr int kNarrowHeight = 250;
+    explicit HomeTopBanner(QWidget *parent = nullptr);
+    void setWide(bool wide);
+};
+
+// The "اختر القسم" pill: primary with white text, turning amber with dark text under the pointer
+// (200 ms).
+class SectionPill : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionPill(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {100, 40}; }
+    qreal hoverProgress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void animateTo(qreal target);
+    qreal m_progress = 0;
+    QVariantAnimation *m_animation = nullptr;
+};
+
+// One of the four main sections: the picture beside the title, the subtitle (three lines at
+// most) and the pill. 460 wide in the wide layout, the full width otherwise.
+class CategoryCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWideWidth = 460;
+    static constexpr int kMinHeight = 220;
+    CategoryCard(const QString &title, const QString &subtitle, const QString &image, QWidget *parent = nullptr);
+    QString title() const { return m_title; }
+    bool hasPicture() const { return m_hasPicture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_title;
+    bool m_hasPicture = false;
+};
+
+// A feature of the platform: icon, title and text, 300 wide in the wide layout.
+class FeatureCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWideWidth = 300;
+    static constexpr int kMinHeight = 240;
+    FeatureCard(const QString &icon, const QString &title, const QString &text, QWidget *parent = nullptr);
+    QString title() const { return m_title; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_title;
+};
+
+// The outline of a category card with grey blocks under a moving sheen, while the page loads.
+class ShimmerCategoryCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 190;
+    explicit ShimmerCategoryCard(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A small spinning ring.
+class SpinnerRing : public QWidget {
+    Q_OBJECT
+public:
+    SpinnerRing(const QColor &colour, int size, QWidget *parent = nullptr);
+    void setColour(const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+    qreal m_angle = 0;
+};
+
+// The contact block: title, a line of help and the platform's phone number in an amber pill, on
+// the contact background picture.
+class ContactInfoSection : public CoverImage {
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("معلومات الاتصال");
+    static inline const QString kLine = QStringLiteral("في حال الحاجة لمساعدة مباشرة، يرجى الاتصال على الرقم التالي");
+    explicit ContactInfoSection(QWidget *parent = nullptr);
+    static QString phoneNumber();
+};
