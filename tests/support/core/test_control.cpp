@@ -148,6 +148,12 @@ TestServer::Json TestServer::lastRequest(const QString &path) {
     return list.is_array() && !list.empty() ? list.back() : Json();
 }
 
+TestServer::Json TestServer::bodyOf(const Json &request) {
+    if (!request.is_object() || !request.contains("body")) return Json();
+    const Json &body = request.at("body");
+    return body.is_string() ? Json::parse(body.get<std::string>(), nullptr, false) : body;
+}
+
 void TestServer::clearRequests() {
     expectOk("DELETE", QStringLiteral("/__test/requests"));
 }

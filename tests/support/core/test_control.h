@@ -79,6 +79,9 @@ public:
     // The requests received on a path, oldest first: [{"method","path","query","headers","body"}].
     Json requests(const QString &path);
     Json lastRequest(const QString &path); // the newest one; null when none
+    // The JSON body of the newest request to path, parsed; null when there is none.
+    static Json bodyOf(const Json &request);
+    Json lastBody(const QString &path) { return bodyOf(lastRequest(path)); }
     void clearRequests();
     QString approvePayment(qint64 paymentId, const QString &couponCode = {}); // returns the card code
     void rejectPayment(qint64 paymentId);

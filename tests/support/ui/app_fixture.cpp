@@ -1,5 +1,6 @@
 #include "ui/app_fixture.h"
 
+#include "core/di/injection_container.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 
@@ -14,6 +15,7 @@ void AppFixture::initProcess()
     QApplication::setLayoutDirection(Qt::RightToLeft);
     static bool themed = false;
     if (!themed) {
+        initInjection();
         AppTheme::loadFonts();
         AppTheme::apply(*qApp);
         themed = true;
@@ -100,7 +102,14 @@ void AppFixture::type(QWidget *field, const QString &text)
 {
     QTEST_ASSERT(field);
     field->setFocus();
-    QTest::keyClicks(field, text);
+    // QTest maps only ASCII to keys; anything else (Arabic, accents) goes as a key event that
+    // carries its text, as an input method would deliver it.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x7f)
+            QTest::keyClick(field, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)

@@ -118,7 +118,7 @@ qreal SplashScreen::heightFactor() const {
 }
 
 QRect SplashScreen::logoRect() const {
-    return m_layout.logo.toAlignedRect();
+    return m_layout.logo.toRect();
 }
 
 QCoro::Task<> SplashScreen::runLaunchDecision() {

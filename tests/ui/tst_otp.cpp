@@ -1,0 +1,275 @@
+#include "core/cache/auth_helper.h"
+#include "core/routes/app_router.h"
+#include "core/services/device_service.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/overlay_host.h"
+#include "features/auth/pages/auth_page_support.h"
+#include "features/auth/pages/otp_screen.h"
+#include "features/auth/widgets/auth_dialogs.h"
+#include "features/auth/widgets/otp_code_input.h"
+#include "ui/app_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using Json = TestServer::Json;
+using Opt = std::optional<QString>;
+
+namespace {
+class TestDevice : public DeviceInfoFacility {
+public:
+    QString machineId() override { return QStringLiteral("otp-desktop"); }
+    QString computerName() override { return QStringLiteral("OTP-PC"); }
+};
+
+QString text(const Json &body, const char *key) {
+    return QString::fromStdString(body.at(key).get<std::string>());
+}
+
+QVariantMap otpArgs(const QString &phone, bool isFromRegister, bool autoResend = false) {
+    return {{QStringLiteral("phone"), phone},
+            {QStringLiteral("isFromRegister"), isFromRegister},
+            {QStringLiteral("autoResend"), autoResend}};
+}
+
+void typeCode(AppFixture &app, const QString &digits) {
+    for (const QChar digit : digits)
+        QTest::keyClick(app.root()->focusWidget(), digit.toLatin1());
+}
+
+bool noticeShown(AppFixture &app, const QString &message) {
+    return AppFixture::waitFor([&] { return AppSnackbar::visibleMessages(app.root()).contains(message); });
+}
+} // namespace
+
+class TestOtp : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    int m_serial = 0;
+
+    QString freshPhone() { return QStringLiteral("07977%1").arg(++m_serial, 5, 10, QLatin1Char('0')); }
+
+    // A registration awaiting its code, made straight on the server.
+    QString pendingRegistration() {
+        const QString phone = freshPhone();
+        const auto reply = m_server->call(
+            "POST", QStringLiteral("/auth/register"),
+            {{"username", "Pending"}, {"phone", phone.toStdString()}, {"password", "Secret@1"}});
+        if (reply.status != 201) qFatal("registration refused: %s", reply.rawBody.constData());
+        return phone;
+    }
+
+    OtpScreen *openOtp(AppFixture &app, const QVariantMap &args) {
+        return qobject_cast<OtpScreen *>(app.open(Routes::otp, args));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        DeviceService::setFacility(std::make_shared<TestDevice>());
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    }
+    void init() {
+        TestEnvironment::resetState();
+        m_server->clearFaults();
+        m_server->clearRequests();
+    }
+
+    void digitsFillLeftToRight() {
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(QStringLiteral("0791111111"), true));
+        OtpCodeInput *input = page->codeInput();
+        QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
+        typeCode(app, QStringLiteral("123456"));
+        for (int i = 0; i < OtpCodeInput::kLength; ++i) {
+            QCOMPARE(input->box(i)->text(), QString::number(i + 1));
+            if (i > 0)
+                QVERIFY(input->box(i)->mapToGlobal(QPoint()).x() >
+                        input->box(i - 1)->mapToGlobal(QPoint()).x());
+        }
+        QCOMPARE(input->code(), QStringLiteral("123456"));
+        // Letters never reach a box.
+        input->box(5)->clear();
+        input->box(5)->setFocus();
+        QTest::keyClicks(input->box(5), QStringLiteral("x"));
+        QCOMPARE(input->box(5)->text(), QString());
+    }
+
+    void clearingMovesBack() {
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(QStringLiteral("0791111111"), true));
+        OtpCodeInput *input = page->codeInput();
+        typeCode(app, QStringLiteral("123"));
+        input->box(2)->setFocus();
+        QTest::keyClick(input->box(2), Qt::Key_End);
+        QTest::keyClick(input->box(2), Qt::Key_Backspace);
+        QCOMPARE(input->box(2)->text(), QString());
+        QCOMPARE(app.root()->focusWidget(), input->box(1));
+
+        input->box(0)->setFocus();
+        QTest::keyClick(input->box(0), Qt::Key_End);
+        QTest::keyClick(input->box(0), Qt::Key_Backspace);
+        QCOMPARE(input->box(0)->text(), QString());
+        QCOMPARE(app.root()->focusWidget(), input->box(0));
+    }
+
+    void incompleteCodeIsRefused() {
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(QStringLiteral("0791111111"), true));
+        typeCode(app, QStringLiteral("12345"));
+        AppFixture::click(page->verifyButton());
+        QVERIFY(noticeShown(app, QStringLiteral("يرجى إدخال الحقل كاملًا ومحاولة التأكيد")));
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register/verify")).size(), 0u);
+    }
+
+    void wrongCodeKeepsTheDigits() {
+        const QString phone = pendingRegistration();
+        const QString real = m_server->lastCode(phone);
+        const QString wrong =
+            real == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(phone, true));
+        typeCode(app, wrong);
+        QTest::keyClick(app.root()->focusWidget(), Qt::Key_Return);
+        QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
+        const Json sent = m_server->lastBody(QStringLiteral("/auth/register/verify"));
+        QCOMPARE(text(sent, "phone"), phone);
+        QCOMPARE(text(sent, "code"), wrong);
+        QCOMPARE(app.top(), page);
+        QCOMPARE(page->codeInput()->code(), wrong);
+        QVERIFY(!page->isLoading());
+        QVERIFY(!AuthHelper::loggedIn());
+        // The notice is the server's own refusal text.
+        const Json refusal = m_server
+                                 ->call("POST", QStringLiteral("/auth/register/verify"),
+                                        {{"phone", phone.toStdString()}, {"code", wrong.toStdString()}})
+                                 .body;
+        QVERIFY(AppSnackbar::visibleMessages(app.root()).contains(text(refusal, "message")));
+    }
+
+    void automaticResendOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("autoResend");
+        QTest::newRow("after registration") << false;
+        QTest::newRow("after a pending sign-in") << true;
+    }
+    void automaticResendOnlyWhenAsked() {
+        QFETCH(bool, autoResend);
+        const QString phone = pendingRegistration();
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(phone, true, autoResend));
+        // Shown again later (another page came and went): still at most one.
+        page->hide();
+        page->show();
+        QTest::qWait(300);
+        QVERIFY(AppFixture::waitFor([&] { return !page->isLoading(); }));
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), autoResend ? 1u : 0u);
+        if (autoResend)
+            QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
+    }
+
+    void recoveryFlowHasNoCancelAndResendsTheRecovery() {
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(QStringLiteral("0790000001"), false));
+        QVERIFY(!page->cancelButton());
+        QVERIFY(!app.findByText(QStringLiteral("هل كتبت رقم الهاتف بشكل خاطئ؟ تعديل الرقم")));
+        AppFixture::click(page->resendButton());
+        QVERIFY(AppFixture::waitFor([&] { return !page->isLoading(); }));
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/forgot-password/request")).size(), 1u);
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), 0u);
+        const Json sent = m_server->lastBody(QStringLiteral("/auth/forgot-password/request"));
+        QCOMPARE(text(sent, "identity"), QStringLiteral("0790000001"));
+    }
+
+    void resendWithoutPhoneDoesNothing() {
+        AppFixture app;
+        OtpScreen *page = openOtp(app, {});
+        AppFixture::click(page->resendButton());
+        QTest::qWait(200);
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), 0u);
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/forgot-password/request")).size(), 0u);
+    }
+
+    void cancellingARegistration() {
+        const QString phone = pendingRegistration();
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(phone, true));
+        QVERIFY(page->cancelButton());
+
+        AppFixture::click(page->cancelButton());
+        CancelRegistrationDialog *dialog = nullptr;
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (dialog = app.root()->findChild<CancelRegistrationDialog *>()); }));
+        QVERIFY(app.findByText(CancelRegistrationDialog::messageFor(phone), dialog));
+        AppFixture::click(app.findByText(QStringLiteral("تراجع"), dialog));
+        QVERIFY(AppFixture::waitFor([&] { return !app.root()->findChild<CancelRegistrationDialog *>(); }));
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register/cancel")).size(), 0u);
+        QCOMPARE(app.top(), page);
+
+        AppFixture::click(page->cancelButton());
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (dialog = app.root()->findChild<CancelRegistrationDialog *>()); }));
+        AppFixture::click(app.findByText(QStringLiteral("تأكيد وحذف"), dialog));
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::registration; }));
+        QCOMPARE(app.navigator()->depth(), 1);
+        QVERIFY(noticeShown(app, QStringLiteral("تمت إعادة ضبط التسجيل بنجاح")));
+        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/register/cancel")), "phone"),
+                 phone);
+        QVERIFY(!AuthHelper::loggedIn());
+    }
+
+    void failedCancellationShowsTheFixedError() {
+        const QString phone = pendingRegistration();
+        m_server->addFault(QStringLiteral("/auth/register/cancel"), 500, Json{{"message", "down"}});
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(phone, true));
+        AppFixture::click(page->cancelButton());
+        CancelRegistrationDialog *dialog = nullptr;
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (dialog = app.root()->findChild<CancelRegistrationDialog *>()); }));
+        AppFixture::click(app.findByText(QStringLiteral("تأكيد وحذف"), dialog));
+        QVERIFY(noticeShown(app, QStringLiteral("حدث خطأ غير متوقع، حاول مجدداً")));
+        QCOMPARE(app.top(), page);
+        QVERIFY(!page->isLoading());
+    }
+
+    void pendingInstructorLandsHome() {
+        const QString phone = freshPhone();
+        m_server->createMember(phone, QStringLiteral("Secret@1"), QStringLiteral("Coach"),
+                               QStringLiteral("كابتن"), QStringLiteral("معلق"));
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(phone, true, true));
+        QVERIFY(AppFixture::waitFor(
+            [&] { return !m_server->requests(QStringLiteral("/auth/register/resend")).empty(); }));
+        QVERIFY(AppFixture::waitFor([&] { return !page->isLoading(); }));
+        typeCode(app, m_server->lastCode(phone));
+        AppFixture::click(page->verifyButton());
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::home; }));
+        QCOMPARE(app.navigator()->depth(), 1);
+        QCOMPARE(AuthHelper::role(), Opt(QStringLiteral("كابتن")));
+    }
+
+    void pageClosedDuringVerification() {
+        const QString phone = pendingRegistration();
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/auth/register/verify");
+        slow.delayMs = 600;
+        m_server->addFault(slow);
+        AppFixture app;
+        OtpScreen *page = openOtp(app, otpArgs(phone, true));
+        typeCode(app, m_server->lastCode(phone));
+        AppFixture::click(page->verifyButton());
+        QVERIFY(page->isLoading());
+        app.open(QStringLiteral("/elsewhere"));
+        QTest::qWait(1200);
+        QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+    }
+};
+
+QTEST_MAIN(TestOtp)
+#include "tst_otp.moc"

@@ -1,0 +1,198 @@
+#include "core/cache/auth_helper.h"
+#include "core/routes/app_router.h"
+#include "core/services/device_service.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "features/auth/pages/otp_screen.h"
+#include "features/auth/pages/register_screen.h"
+#include "features/auth/widgets/otp_code_input.h"
+#include "ui/app_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using Json = TestServer::Json;
+
+namespace {
+class TestDevice : public DeviceInfoFacility {
+public:
+    QString machineId() override { return QStringLiteral("register-desktop"); }
+    QString computerName() override { return QStringLiteral("REG-PC"); }
+};
+
+QString text(const Json &body, const char *key) {
+    return QString::fromStdString(body.at(key).get<std::string>());
+}
+
+void fill(RegisterScreen *page, const QString &name, const QString &phone, const QString &password,
+          const QString &confirmation) {
+    page->usernameField()->setText(name);
+    page->phoneField()->setText(phone);
+    page->passwordField()->setText(password);
+    page->confirmationField()->setText(confirmation);
+}
+} // namespace
+
+class TestRegister : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    int m_serial = 0;
+
+    QString freshPhone() { return QStringLiteral("07966%1").arg(++m_serial, 5, 10, QLatin1Char('0')); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        DeviceService::setFacility(std::make_shared<TestDevice>());
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    }
+    void init() {
+        TestEnvironment::resetState();
+        m_server->clearFaults();
+        m_server->clearRequests();
+    }
+
+    void validation_data() {
+        QTest::addColumn<QStringList>("input"); // name, phone, password, confirmation
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("all empty") << QStringList{"", "", "", ""}
+                                   << QStringList{"يرجى إدخال اسم المستخدم", "يرجى إدخال رقم الهاتف",
+                                                  "يرجى إدخال كلمة المرور", "يرجى تأكيد كلمة المرور"};
+        QTest::newRow("five characters")
+            << QStringList{"Sara", "0791111111", "abcde", "abcde"}
+            << QStringList{"", "", "كلمة المرور يجب أن تكون 6 أحرف على الأقل", ""};
+        QTest::newRow("case differs") << QStringList{"Sara", "0791111111", "Abcdef", "abcdef"}
+                                      << QStringList{"", "", "", "كلمتا المرور غير متطابقتين"};
+    }
+    void validation() {
+        QFETCH(QStringList, input);
+        QFETCH(QStringList, errors);
+        AppFixture app;
+        auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
+        fill(page, input[0], input[1], input[2], input[3]);
+        AppFixture::click(page->createButton());
+        const QList<CustomTextField *> fields{page->usernameField(), page->phoneField(),
+                                              page->passwordField(), page->confirmationField()};
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(fields[i]->errorText(), errors[i]);
+        QTest::qWait(100);
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register")).size(), 0u);
+    }
+
+    void passwordsTakeOnlyTheirCharacterSet() {
+        AppFixture app;
+        auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
+        const QString symbols = QStringLiteral("!@#$%^&*(),.?\":{}|<>_-+=[]\\/");
+        QCOMPARE(symbols.size(), 28);
+        for (CustomTextField *field : {page->passwordField(), page->confirmationField()}) {
+            AppFixture::type(field->lineEdit(),
+                             QStringLiteral("aZ9 كلمة") + symbols + QStringLiteral("é~'`;"));
+            QCOMPARE(field->text(), QStringLiteral("aZ9") + symbols);
+        }
+        // Pasted text is filtered the same way.
+        page->passwordField()->lineEdit()->clear();
+        page->passwordField()->lineEdit()->insert(QStringLiteral("ab cd\tمرحبا12"));
+        QCOMPARE(page->passwordField()->text(), QStringLiteral("abcd12"));
+    }
+
+    void registrationThenCodeLeadsHome() {
+        const QString phone = freshPhone();
+        AppFixture app;
+        auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
+        fill(page, QStringLiteral("  Sara Ahmad "), phone, QStringLiteral("Secret@1"),
+             QStringLiteral("Secret@1"));
+        AppFixture::click(page->createButton());
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::otp; }));
+        // Replaced: going back cannot reach the registration page.
+        QCOMPARE(app.navigator()->depth(), 1);
+        const QVariantMap args = app.top()->arguments();
+        QCOMPARE(args.value(QStringLiteral("phone")).toString(), phone);
+        QCOMPARE(args.value(QStringLiteral("isFromRegister")).toBool(), true);
+        QVERIFY(!args.contains(QStringLiteral("autoResend")));
+
+        const Json sent = m_server->lastBody(QStringLiteral("/auth/register"));
+        QCOMPARE(text(sent, "username"), QStringLiteral("Sara Ahmad"));
+        QCOMPARE(text(sent, "phone"), phone);
+        QCOMPARE(text(sent, "password"), QStringLiteral("Secret@1"));
+        QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
+
+        // The code page asked for nothing more by itself.
+        QTest::qWait(100);
+        QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), 0u);
+
+        auto *otp = qobject_cast<OtpScreen *>(app.top());
+        const QString code = m_server->lastCode(phone);
+        for (int i = 0; i < OtpCodeInput::kLength; ++i)
+            QTest::keyClick(app.root()->focusWidget(), code.at(i).toLatin1());
+        QCOMPARE(otp->codeInput()->code(), code);
+        AppFixture::click(otp->verifyButton());
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::home; }));
+        QCOMPARE(app.navigator()->depth(), 1);
+        QVERIFY(AuthHelper::loggedIn());
+        QCOMPARE(AuthHelper::name().value_or(QString()).isEmpty(), false);
+        QVERIFY(AppSnackbar::visibleMessages(app.root()).contains(QStringLiteral("تم تفعيل الحساب بنجاح")));
+    }
+
+    void takenPhoneShowsTheServerMessage() {
+        AppFixture app;
+        auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
+        fill(page, QStringLiteral("Sara"), QStringLiteral("0790000001"), QStringLiteral("Secret@1"),
+             QStringLiteral("Secret@1"));
+        AppFixture::click(page->createButton());
+        QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
+        const Json refusal =
+            m_server
+                ->call("POST", QStringLiteral("/auth/register"),
+                       {{"username", "Sara"}, {"phone", "0790000001"}, {"password", "Secret@1"}})
+                .body;
+        QCOMPARE(AppSnackbar::visibleMessages(app.root()).last(),
+                 QString::fromStdString(refusal.at("message").get<std::string>()));
+        QCOMPARE(app.top(), page);
+        QCOMPARE(page->usernameField()->text(), QStringLiteral("Sara"));
+        QCOMPARE(page->phoneField()->text(), QStringLiteral("0790000001"));
+        QCOMPARE(page->passwordField()->text(), QStringLiteral("Secret@1"));
+        QCOMPARE(page->confirmationField()->text(), QStringLiteral("Secret@1"));
+        QVERIFY(!page->createButton()->isLoading());
+    }
+
+    void signInLinkGoesBack() {
+        AppFixture app;
+        app.open(Routes::login);
+        app.push(Routes::registration);
+        AppFixture::click(app.findByText(QStringLiteral("تسجيل الدخول"), app.top()));
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::login; }));
+        QCOMPARE(app.navigator()->depth(), 1);
+
+        // Alone on the stack (after a cancelled registration), it leads to sign-in instead.
+        app.open(Routes::registration);
+        AppFixture::click(app.findByText(QStringLiteral("تسجيل الدخول"), app.top()));
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::login; }));
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    void pageClosedDuringRegistration() {
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/auth/register");
+        slow.delayMs = 600;
+        m_server->addFault(slow);
+        AppFixture app;
+        auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
+        fill(page, QStringLiteral("Sara"), freshPhone(), QStringLiteral("Secret@1"),
+             QStringLiteral("Secret@1"));
+        AppFixture::click(page->createButton());
+        app.open(QStringLiteral("/elsewhere"));
+        QTest::qWait(1200);
+        QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestRegister)
+#include "tst_register.moc"

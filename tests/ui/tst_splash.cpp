@@ -1,0 +1,174 @@
+#include "core/api/server_config.h"
+#include "core/cache/auth_helper.h"
+#include "core/cache/preferences.h"
+#include "core/routes/app_router.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/updater/update_check.h"
+#include "core/widgets/overlay_host.h"
+#include "features/splash/pages/splash_screen.h"
+#include "ui/app_fixture.h"
+
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Opt = std::optional<QString>;
+
+namespace {
+void storeSignedIn(bool loggedIn, const Opt &role, const Opt &status, const Opt &phone) {
+    Preferences::setFlag(QStringLiteral("is_logged_in"), loggedIn);
+    Preferences::setText(QStringLiteral("user_id"), QStringLiteral("5"));
+    if (role) Preferences::setText(QStringLiteral("user_role"), *role);
+    if (status) Preferences::setText(QStringLiteral("user_status"), *status);
+    if (phone) Preferences::setText(QStringLiteral("user_phone"), *phone);
+    // The next init() loads what was just stored.
+    AuthHelper::resetForTests();
+}
+
+bool leftSplash(AppFixture &app) {
+    return AppFixture::waitFor([&] { return app.top() && app.top()->routeName() != Routes::splash; }, 15000);
+}
+} // namespace
+
+class TestSplash : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    }
+    void init() {
+        TestEnvironment::resetState();
+        ServerConfig::setBaseUrl(m_server->baseUrl().toString());
+        SplashScreen::setLaunchDelay(0ms);
+        UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
+        m_server->setAppVersions(QStringLiteral("1.0.0"), QStringLiteral("1.0.0"));
+    }
+    void cleanup() { SplashScreen::setLaunchDelay(SplashScreen::kDefaultLaunchDelay); }
+
+    void launchDecision_data() {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<Opt>("role");
+        QTest::addColumn<Opt>("status");
+        QTest::addColumn<Opt>("phone");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariantMap>("arguments");
+
+        const QVariantMap pendingArgs{{QStringLiteral("phone"), QStringLiteral("0791234567")},
+                                      {QStringLiteral("isFromRegister"), true},
+                                      {QStringLiteral("autoResend"), true}};
+        QVariantMap pendingNoPhone = pendingArgs;
+        pendingNoPhone.remove(QStringLiteral("phone"));
+        const Opt phone = QStringLiteral("0791234567");
+
+        QTest::newRow("signed out") << false << Opt() << Opt() << Opt() << Routes::login << QVariantMap();
+        QTest::newRow("signed out, stale instructor data")
+            << false << Opt("كابتن") << Opt("معلق") << phone << Routes::login << QVariantMap();
+        QTest::newRow("pending instructor goes to the code page first")
+            << true << Opt("كابتن") << Opt("معلق") << phone << Routes::otp << pendingArgs;
+        QTest::newRow("pending without a stored phone")
+            << true << Opt("طالب") << Opt("معلق") << Opt() << Routes::otp << pendingNoPhone;
+        QTest::newRow("captain") << true << Opt("كابتن") << Opt("نشط") << phone << Routes::captainDashboard
+                                 << QVariantMap();
+        QTest::newRow("teacher") << true << Opt("معلم") << Opt() << phone << Routes::captainDashboard
+                                 << QVariantMap();
+        QTest::newRow("student") << true << Opt("طالب") << Opt("نشط") << phone << Routes::home
+                                 << QVariantMap();
+        QTest::newRow("no stored role") << true << Opt() << Opt() << phone << Routes::home << QVariantMap();
+    }
+    void launchDecision() {
+        QFETCH(bool, loggedIn);
+        QFETCH(Opt, role);
+        QFETCH(Opt, status);
+        QFETCH(Opt, phone);
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, arguments);
+
+        storeSignedIn(loggedIn, role, status, phone);
+        AppFixture app({400, 800});
+        app.open(Routes::splash);
+        QVERIFY(leftSplash(app));
+        QCOMPARE(app.top()->routeName(), route);
+        QCOMPARE(app.top()->arguments(), arguments);
+        // The splash was replaced, not kept beneath.
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    void optionalUpdateWaitsForTheDialog() {
+        m_server->setAppVersions(QStringLiteral("1.0.0"), QStringLiteral("1.1.0"),
+                                 QStringLiteral("/downloads/setup.exe"));
+        AppFixture app;
+        app.open(Routes::splash);
+        QPushButton *later = nullptr;
+        QVERIFY(AppFixture::waitFor([&] {
+            later = app.findByText<QPushButton>(QStringLiteral("تذكيري لاحقاً"));
+            return later != nullptr;
+        }));
+        QTest::qWait(200);
+        QCOMPARE(app.top()->routeName(), Routes::splash);
+        AppFixture::click(later);
+        QVERIFY(leftSplash(app));
+        QCOMPARE(app.top()->routeName(), Routes::login);
+    }
+
+    void forcedUpdateKeepsTheSplash() {
+        m_server->setAppVersions(QStringLiteral("2.0.0"), QStringLiteral("2.0.0"),
+                                 QStringLiteral("/downloads/setup.exe"));
+        AppFixture app;
+        app.open(Routes::splash);
+        QVERIFY(AppFixture::waitFor([&] { return app.findByText(QStringLiteral("تحميل الآن")) != nullptr; }));
+        QVERIFY(!app.findByText(QStringLiteral("تذكيري لاحقاً")));
+        QTest::keyClick(app.root(), Qt::Key_Escape);
+        QTest::qWait(300);
+        QCOMPARE(app.top()->routeName(), Routes::splash);
+        QVERIFY(app.findByText(QStringLiteral("تحميل الآن")));
+    }
+
+    void unreachableServerStillLeaves() {
+        // A port that was free a moment ago: the feed request is refused.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        storeSignedIn(true, Opt("طالب"), Opt(), Opt());
+        AppFixture app;
+        app.open(Routes::splash);
+        QVERIFY(leftSplash(app));
+        QCOMPARE(app.top()->routeName(), Routes::home);
+    }
+
+    void closedSplashDecidesNothing() {
+        SplashScreen::setLaunchDelay(300ms);
+        AppFixture app;
+        app.open(Routes::splash);
+        app.open(QStringLiteral("/elsewhere"));
+        QTest::qWait(800);
+        QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    void designFrameScaling() {
+        SplashScreen::setLaunchDelay(SplashScreen::kDefaultLaunchDelay);
+        AppFixture app({375, 812});
+        auto *splash = qobject_cast<SplashScreen *>(app.open(Routes::splash));
+        QVERIFY(splash);
+        QCOMPARE(splash->widthFactor(), 1.0);
+        QCOMPARE(splash->heightFactor(), 1.0);
+        QCOMPARE(splash->logoRect().width(), 150);
+        // Wide windows cap the logo; short ones count as 700 high.
+        app.resize({1280, 600});
+        QTRY_COMPARE(splash->logoRect().width() <= 250, true);
+        QCOMPARE(splash->heightFactor(), 700.0 / 812.0);
+        QVERIFY(splash->logoRect().bottom() < splash->height());
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "tst_splash.moc"
