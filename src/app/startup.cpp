@@ -40,6 +40,10 @@ std::unique_ptr<DevServer> startDemoServer(const QString &dataDir)
     }
     ServerConfig::setBaseUrl(server->baseUrl().toString());
     qInfo().noquote() << "Demo server:" << server->baseUrl().toString() << "data in" << dataDir;
+    // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
+    // console as the server "sends" them.
+    for (const DevServer::DemoAccount &account : server->demoAccounts())
+        qInfo().noquote() << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
     return server;
 }
 
