@@ -1,14 +1,22 @@
 // Renders one route of the client at a window size to a PNG, offscreen:
-//   tilvara-snapshot ROUTE [--args JSON] [--size WxH] [--server URL | --demo] [--wait MS] --out FILE.png
+//   tilvara-snapshot ROUTE [--args JSON] [--size WxH] [--server URL | --demo] [--wait MS]
+//                    [--sign-in PHONE:PASSWORD] [--click OBJECT] [--scroll PX] --out FILE.png
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 #include "core/cache/preferences.h"
 #include "core/json/json.h"
+#include "core/di/service_locator.h"
 #include "core/routes/navigator.h"
+#include "core/routes/page.h"
+#include "features/auth/repositories/auth_repository.h"
 #include "dev_server.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QMouseEvent>
 #include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,7 +62,17 @@ int main(int argc, char **argv)
                                   QStringLiteral("Milliseconds to let the page settle, default 1500."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output PNG file."), QStringLiteral("file"));
-    parser.addOptions({args, size, server, demo, wait, out});
+    const QCommandLineOption signIn(QStringLiteral("sign-in"),
+                                    QStringLiteral("Sign in first with PHONE:PASSWORD (e.g. a demo account)."),
+                                    QStringLiteral("phone:password"));
+    const QCommandLineOption click(QStringLiteral("click"),
+                                   QStringLiteral("After settling, click the visible widget with this object name "
+                                                  "(e.g. HeaderBell) and settle again."),
+                                   QStringLiteral("object"));
+    const QCommandLineOption scroll(QStringLiteral("scroll"),
+                                    QStringLiteral("Scroll the page's scroll area down by this many pixels."),
+                                    QStringLiteral("px"));
+    parser.addOptions({args, size, server, demo, wait, out, signIn, click, scroll});
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
@@ -86,20 +104,67 @@ int main(int argc, char **argv)
     }
 
     Startup::initServices();
+    if (parser.isSet(signIn)) {
+        const QString credentials = parser.value(signIn);
+        const qsizetype colon = credentials.indexOf(u':');
+        if (colon <= 0) {
+            qCritical() << "--sign-in needs PHONE:PASSWORD";
+            return 2;
+        }
+        try {
+            QCoro::waitFor(sl().get<AuthRepository>().login(credentials.left(colon), credentials.mid(colon + 1)));
+        } catch (const std::exception &e) {
+            qCritical().noquote() << "sign-in failed:" << e.what();
+            return 1;
+        }
+    }
     Navigator::setAnimationsEnabled(false);
     MyApp root;
     root.resize(windowSize);
     root.show();
     root.start(positional.first(), arguments);
 
+    const int settleMs = parser.value(wait).toInt();
     int status = 0;
-    QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
+    auto grab = [&] {
+        if (parser.isSet(scroll)) {
+            if (Page *top = root.navigator()->top())
+                if (auto *area = top->findChild<QScrollArea *>())
+                    area->verticalScrollBar()->setValue(parser.value(scroll).toInt());
+            QApplication::processEvents();
+        }
         const QString file = parser.value(out);
         if (!root.grab().save(file, "PNG")) {
             qCritical().noquote() << "cannot write" << file;
             status = 1;
         }
         app.quit();
+    };
+    QTimer::singleShot(settleMs, &app, [&] {
+        if (!parser.isSet(click))
+            return grab();
+        const QString name = parser.value(click);
+        QWidget *target = nullptr;
+        for (QWidget *w : root.findChildren<QWidget *>(name))
+            if (w->isVisible())
+                target = w;
+        if (!target) {
+            qCritical().noquote() << "no visible widget named" << name;
+            status = 1;
+            app.quit();
+            return;
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(target))
+            button->click();
+        else {
+            const QPointF local = QRectF(target->rect()).center();
+            const QPointF global = target->mapToGlobal(local);
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, {}, {});
+            QApplication::sendEvent(target, &release);
+        }
+        QTimer::singleShot(settleMs, &app, grab);
     });
     app.exec();
     return status;

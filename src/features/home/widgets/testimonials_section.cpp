@@ -454,7 +454,9 @@ bool TestimonialsSection::isAutoAdvancing() const { return m_timer->isActive(); 
 
 void TestimonialsSection::advance()
 {
-    if (!m_carousel->isVisible() || count() == 0)
+    // A tick that comes while the strip still moves (or is held) waits for the next one, so a
+    // short interval never keeps restarting the same step.
+    if (!m_carousel->isVisible() || count() == 0 || m_carousel->isAnimating() || m_carousel->isDragging())
         return;
     m_carousel->animateTo(m_carousel->currentPage() + 1, kAdvanceAnimationMs);
 }

@@ -75,6 +75,7 @@ public:
     void jumpTo(int page);
     void animateTo(int page, int durationMs);
     bool isAnimating() const;
+    bool isDragging() const { return m_dragging; }
 
     static int wrap(int page, int count);
 

@@ -1,0 +1,399 @@
+#include "core/cache/auth_helper.h"
+#include "core/routes/app_router.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/custom_footer.h"
+#include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/overlay_host.h"
+#include "features/home/screens/home_screen.h"
+#include "features/home/widgets/feedback_form.h"
+#include "features/home/widgets/home_cards.h"
+#include "features/home/widgets/testimonials_section.h"
+#include "ui/app_fixture.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <QCoroTask>
+
+using Json = TestServer::Json;
+
+namespace {
+
+Json comments(int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back({{"name", "كاتب " + std::to_string(i + 1)}, {"description", "طالب"}, {"message", "رأي"}});
+    return list;
+}
+
+// "/comments" answers GET with `body` and `status`.
+void answerComments(TestServer &server, const Json &body, int status = 200)
+{
+    TestServer::Fault fault;
+    fault.path = QStringLiteral("/comments");
+    fault.method = QStringLiteral("GET");
+    fault.status = status;
+    fault.body = body;
+    server.addFault(fault);
+}
+
+// The card drawn at the carousel's centre.
+QString centredName(TestimonialCarousel *carousel)
+{
+    for (auto *card : carousel->findChildren<TestimonialCard *>()) {
+        if (card->geometry().contains(carousel->rect().center()))
+            if (auto *name = card->findChild<QLabel *>(QStringLiteral("TestimonialName")))
+                return name->text();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+
+    HomeScreen *openHome(AppFixture &app, const QVariantMap &arguments = {})
+    {
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home, arguments));
+        if (home)
+            AppFixture::waitFor([home] { return !home->isLoading() && !home->testimonials()->isLoading(); });
+        return home;
+    }
+
+    // Resizes the window so that the page's scrolling body is exactly `width` wide.
+    static void setBodyWidth(AppFixture &app, HomeScreen *home, int width)
+    {
+        QScrollArea *scroll = home->scrollArea();
+        for (int i = 0; i < 3 && scroll->viewport()->width() != width; ++i) {
+            const int extra = app.root()->width() - scroll->viewport()->width();
+            app.resize(QSize(width + extra, 800));
+            AppFixture::waitFor([&] { return scroll->viewport()->width() == width; }, 2000);
+        }
+    }
+
+    bool noticeShown(const QString &message)
+    {
+        return AppFixture::waitFor([&] { return AppSnackbar::visibleMessages().contains(message); });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        HomeScreen::setLoadingDuration(50);
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    }
+
+    void init()
+    {
+        TestEnvironment::resetState();
+        m_server->clearFaults();
+        m_server->clearRequests();
+        TestimonialsSection::setAdvanceInterval(3600 * 1000); // no advance unless a test asks
+    }
+
+    void cleanup() { TestimonialsSection::setAdvanceInterval(0); }
+
+    void bodyWiderThan850IsWide_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("850 narrow") << 850 << false;
+        QTest::newRow("851 wide") << 851 << true;
+    }
+
+    void bodyWiderThan850IsWide()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        AppFixture app({1280, 800});
+        HomeScreen *home = openHome(app);
+        QVERIFY(home);
+        setBodyWidth(app, home, width);
+        QCOMPARE(home->scrollArea()->viewport()->width(), width);
+        QCOMPARE(home->isWide(), wide);
+        QCOMPARE(home->findChild<HomeTopBanner *>()->height(), wide ? 700 : 250);
+        const QWidget *card = home->cardHandler(QStringLiteral("طلاب الجامعات"));
+        if (wide)
+            QCOMPARE(card->width(), CategoryCard::kWideWidth);
+        else
+            QVERIFY(card->width() > CategoryCard::kWideWidth); // the column's full width
+    }
+
+    void placeholdersGiveWayToTheFourSections()
+    {
+        HomeScreen::setLoadingDuration(400);
+        AppFixture app;
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        HomeScreen::setLoadingDuration(50);
+        QVERIFY(home->isLoading());
+        QCOMPARE(home->findChildren<ShimmerCategoryCard *>().size(), 4);
+        QVERIFY(home->findChildren<CategoryCard *>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!home->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home->findChildren<ShimmerCategoryCard *>().isEmpty(), 10000);
+        QCOMPARE(home->findChildren<CategoryCard *>().size(), 4);
+        QCOMPARE(home->findChildren<FeatureCard *>().size(), 3);
+    }
+
+    // The whole page, footer included, can be scrolled into view at both layouts.
+    void footerIsReachableAtTheBottom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(400, 800);
+        QTest::newRow("wide") << QSize(1280, 800);
+    }
+
+    void footerIsReachableAtTheBottom()
+    {
+        QFETCH(QSize, size);
+        AppFixture app(size);
+        HomeScreen *home = openHome(app);
+        QTRY_VERIFY_WITH_TIMEOUT(home->footer()->hasSettings(), 10000);
+        QTest::qWait(50);
+        QScrollBar *bar = home->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(0);
+        QWidget *viewport = home->scrollArea()->viewport();
+        const QRect footer(home->footer()->mapTo(viewport, QPoint(0, 0)), home->footer()->size());
+        QVERIFY2(footer.bottom() <= viewport->height() + 1,
+                 qPrintable(QStringLiteral("footer ends at %1 of %2").arg(footer.bottom()).arg(viewport->height())));
+        QVERIFY(footer.height() >= home->footer()->sizeHint().height());
+    }
+
+    void cardActions_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("route"); // empty: stays on the home page
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("universities") << "طلاب الجامعات" << Routes::universities << "";
+        QTest::newRow("secondary school") << "طلاب التوجيهي" << "" << "";
+        QTest::newRow("library") << "مكتبة تيلفارا" << Routes::library << "";
+        QTest::newRow("packages") << "بكجات تيلفارا" << "" << "قريباً سيتم توفير هذا القسم";
+        QTest::newRow("cards") << "بطاقات مدفوعة مسبقاً" << Routes::purchase << "";
+        QTest::newRow("features") << "مميزات تيلفارا" << "" << "";
+        QTest::newRow("study plan") << "خطة دراسية متكاملة" << "" << "";
+    }
+
+    void cardActions()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, route);
+        QFETCH(QString, notice);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        QWidget *card = home->cardHandler(title);
+        QVERIFY(card);
+        home->scrollArea()->ensureWidgetVisible(card);
+        AppFixture::click(card);
+        if (!route.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), route, 10000);
+            if (route == Routes::library)
+                QVERIFY(app.top()->arguments().contains(QStringLiteral("node")));
+            return;
+        }
+        if (!notice.isEmpty())
+            QVERIFY(noticeShown(notice));
+        QTest::qWait(100);
+        QCOMPARE(app.navigator()->depth(), 1);
+        if (notice.isEmpty())
+            QVERIFY(AppSnackbar::visibleMessages().isEmpty());
+    }
+
+    void carouselStartsMidStripAndWrapsBackwards()
+    {
+        answerComments(*m_server, comments(3), 200);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        TestimonialsSection *section = home->testimonials();
+        TestimonialCarousel *carousel = section->carousel();
+        QCOMPARE(section->count(), 3);
+        QCOMPARE(carousel->pageCount(), 3000);
+        QCOMPARE(carousel->currentPage(), 1500);
+        QCOMPARE(section->currentIndex(), 0);
+        QCOMPARE(section->dots()->count(), 3);
+        home->scrollArea()->ensureWidgetVisible(carousel);
+        QTest::qWait(0);
+        QCOMPARE(centredName(carousel), QStringLiteral("كاتب 1"));
+
+        // Right to left: the previous page lies to the right, so dragging to the left brings it in.
+        const QPoint centre = carousel->rect().center();
+        QTest::mousePress(carousel, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(carousel, centre - QPoint(carousel->width() / 4, 0));
+        QTest::mouseRelease(carousel, Qt::LeftButton, {}, centre - QPoint(carousel->width() / 4, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!carousel->isAnimating(), 10000);
+        QCOMPARE(carousel->currentPage(), 1499);
+        QCOMPARE(section->currentIndex(), 2);
+        QCOMPARE(section->dots()->current(), 2);
+        QCOMPARE(centredName(carousel), QStringLiteral("كاتب 3"));
+
+        // And forwards again, twice, past the start.
+        for (int i = 0; i < 2; ++i) {
+            QTest::mousePress(carousel, Qt::LeftButton, {}, centre);
+            QTest::mouseMove(carousel, centre + QPoint(carousel->width() / 4, 0));
+            QTest::mouseRelease(carousel, Qt::LeftButton, {}, centre + QPoint(carousel->width() / 4, 0));
+            QTRY_VERIFY_WITH_TIMEOUT(!carousel->isAnimating(), 10000);
+        }
+        QCOMPARE(carousel->currentPage(), 1501);
+        QCOMPARE(centredName(carousel), QStringLiteral("كاتب 2"));
+    }
+
+    void carouselAdvancesOnItsOwn_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("three") << 3;
+        QTest::newRow("a single one still moves") << 1;
+    }
+
+    void carouselAdvancesOnItsOwn()
+    {
+        QFETCH(int, count);
+        answerComments(*m_server, comments(count), 200);
+        TestimonialsSection::setAdvanceInterval(100);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        TestimonialCarousel *carousel = home->testimonials()->carousel();
+        home->scrollArea()->ensureWidgetVisible(carousel);
+        QCOMPARE(home->testimonials()->dots()->count(), count);
+        QVERIFY(home->testimonials()->isAutoAdvancing());
+        QTRY_VERIFY_WITH_TIMEOUT(carousel->currentPage() >= count * 500 + 1, 10000);
+        QCOMPARE(home->testimonials()->currentIndex(), TestimonialCarousel::wrap(carousel->currentPage(), count));
+    }
+
+    void noOpinionsShowNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty list") << 200 << QByteArray("[]");
+        QTest::newRow("not a list") << 200 << QByteArray(R"({"data": []})");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message": "boom"})");
+    }
+
+    void noOpinionsShowNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        answerComments(*m_server, Json::parse(body.toStdString()), status);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        QVERIFY(!home->testimonials()->isVisible());
+        QVERIFY(!home->testimonials()->isAutoAdvancing());
+        QTest::qWait(50);
+        QVERIFY(AppSnackbar::visibleMessages().isEmpty());
+    }
+
+    void testimonialFallbackTexts()
+    {
+        QCOMPARE(TestimonialCard::nameOf(Json{{"member_username", "sara"}}), QStringLiteral("sara"));
+        QCOMPARE(TestimonialCard::nameOf(Json{{"name", nullptr}, {"member_username", nullptr}}), QStringLiteral("مستخدم"));
+        QCOMPARE(TestimonialCard::descriptionOf(Json::object()), QStringLiteral("طالب"));
+        QCOMPARE(TestimonialCard::messageOf(Json{{"message", nullptr}}), QString());
+    }
+
+    void feedbackForm_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("serverFails");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("guest sends") << false << " سارة " << " رائع " << false << FeedbackForm::kSent;
+        QTest::newRow("signed-in user sends") << true << "" << "رائع" << false << FeedbackForm::kSent;
+        QTest::newRow("spaces only name") << false << "   " << "رائع" << false << FeedbackForm::kEmptyError;
+        QTest::newRow("spaces only message") << false << "سارة" << "  " << false << FeedbackForm::kEmptyError;
+        QTest::newRow("server refuses") << false << "سارة" << "رائع" << true << FeedbackForm::kFailed;
+    }
+
+    void feedbackForm()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(bool, serverFails);
+        QFETCH(QString, notice);
+        if (signedIn) {
+            AuthHelper::SignIn user;
+            user.id = QStringLiteral("1");
+            user.name = QStringLiteral("طالب تجريبي");
+            user.phone = QStringLiteral("0790000001");
+            user.role = QStringLiteral("طالب");
+            QCoro::waitFor(AuthHelper::login(user));
+        }
+        if (serverFails)
+            m_server->addFault(QStringLiteral("/comments"), 500, Json{{"message", "down"}}, QStringLiteral("POST"));
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        FeedbackForm *form = home->feedbackForm();
+        if (signedIn)
+            QCOMPARE(form->nameField()->text(), QStringLiteral("طالب تجريبي"));
+        else
+            QVERIFY(form->nameField()->text().isEmpty());
+        if (!name.isEmpty())
+            form->nameField()->setText(name);
+        form->messageField()->setText(message);
+        const QString typedName = form->nameField()->text();
+        home->scrollArea()->ensureWidgetVisible(form);
+        AppFixture::click(form->sendButton());
+        QVERIFY(noticeShown(notice));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isSending(), 10000);
+
+        const Json sent = m_server->requests(QStringLiteral("/comments"));
+        int posts = 0;
+        for (const Json &request : sent)
+            posts += request.value("method", "") == "POST";
+        if (notice == FeedbackForm::kEmptyError) {
+            QCOMPARE(posts, 0);
+            QCOMPARE(form->messageField()->text(), message);
+            return;
+        }
+        QCOMPARE(posts, 1);
+        if (notice == FeedbackForm::kFailed) {
+            QCOMPARE(form->nameField()->text(), typedName);
+            QCOMPARE(form->messageField()->text(), message);
+            return;
+        }
+        const Json body = m_server->lastBody(QStringLiteral("/comments"));
+        QCOMPARE(QString::fromStdString(body.at("name").get<std::string>()), typedName.trimmed());
+        QCOMPARE(QString::fromStdString(body.at("message").get<std::string>()), message.trimmed());
+        QVERIFY(form->messageField()->text().isEmpty());
+        QCOMPARE(form->nameField()->text(), signedIn ? typedName : QString());
+    }
+
+    void pageClosedWhileSending()
+    {
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/comments");
+        slow.method = QStringLiteral("POST");
+        slow.delayMs = 300;
+        m_server->addFault(slow);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        home->feedbackForm()->nameField()->setText(QStringLiteral("سارة"));
+        home->feedbackForm()->messageField()->setText(QStringLiteral("رائع"));
+        home->feedbackForm()->send();
+        app.open(QStringLiteral("/elsewhere"));
+        QTest::qWait(600);
+        QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+    }
+
+    void headerTakesThePlatformArgument()
+    {
+        AppFixture app;
+        HomeScreen *home = openHome(app, {{QStringLiteral("isPlatform"), true}});
+        QVERIFY(home->isPlatform());
+        QVERIFY(home->header());
+        QVERIFY(home->footer());
+        QVERIFY(app.findByText(ContactInfoSection::phoneNumber(), home));
+    }
+};
+
+QTEST_MAIN(TestHome)
+#include "tst_home.moc"
