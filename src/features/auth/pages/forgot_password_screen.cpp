@@ -20,10 +20,7 @@ using AuthPages::stillShown;
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     : Page(parent) {
     setObjectName(QStringLiteral("ForgotPasswordScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new AuthFormFrame(this);
-    layout->addWidget(frame);
+    auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();
 
     column->addWidget(AuthFields::illustration(QStringLiteral("forgot_password"), 200), 0, Qt::AlignHCenter);

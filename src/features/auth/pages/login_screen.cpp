@@ -56,10 +56,7 @@ std::optional<DeviceRefusal> refusalFor(const std::optional<QString> &code) {
 LoginScreen::LoginScreen(QWidget *parent)
     : Page(parent) {
     setObjectName(QStringLiteral("LoginScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new AuthFormFrame(this);
-    layout->addWidget(frame);
+    auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();
 
     column->addWidget(new AppLogo(100), 0, Qt::AlignHCenter);

@@ -36,10 +36,7 @@ OtpScreen::OtpScreen(const QString &phone, bool isFromRegister, bool autoResend,
     , m_isFromRegister(isFromRegister)
     , m_autoResend(autoResend) {
     setObjectName(QStringLiteral("OtpScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new AuthFormFrame(this);
-    layout->addWidget(frame);
+    auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();
 
     column->addWidget(AuthFields::illustration(QStringLiteral("otp"), 200), 0, Qt::AlignHCenter);

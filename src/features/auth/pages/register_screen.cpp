@@ -20,16 +20,12 @@ using AuthPages::stillShown;
 
 namespace {
 using Check = std::optional<QString>;
-constexpr int kMinPasswordLength = 6;
 } // namespace
 
 RegisterScreen::RegisterScreen(QWidget *parent)
     : Page(parent) {
     setObjectName(QStringLiteral("RegisterScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new AuthFormFrame(this);
-    layout->addWidget(frame);
+    auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();
 
     column->addWidget(new AppLogo(80, 5), 0, Qt::AlignHCenter);
@@ -53,27 +49,12 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     column->addWidget(m_phone);
     frame->addGap(16);
 
-    m_password = AuthFields::passwordField(
-        QStringLiteral("كلمة المرور"), QStringLiteral("أدخل كلمة المرور"), [](const QString &text) -> Check {
-            if (text.isEmpty()) return QStringLiteral("يرجى إدخال كلمة المرور");
-            if (text.size() < kMinPasswordLength)
-                return QStringLiteral("كلمة المرور يجب أن تكون 6 أحرف على الأقل");
-            return std::nullopt;
-        });
-    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password = AuthFields::newPasswordField(QStringLiteral("كلمة المرور"), QStringLiteral("أدخل كلمة المرور"),
+                                              QStringLiteral("كلمة المرور يجب أن تكون 6 أحرف على الأقل"));
     column->addWidget(m_password);
     frame->addGap(16);
 
-    m_confirmation = AuthFields::passwordField(QStringLiteral("تأكيد كلمة المرور"),
-                                               QStringLiteral("أعد إدخال كلمة المرور"),
-                                               [this](const QString &text) -> Check {
-                                                   if (text.isEmpty())
-                                                       return QStringLiteral("يرجى تأكيد كلمة المرور");
-                                                   if (text != m_password->text())
-                                                       return QStringLiteral("كلمتا المرور غير متطابقتين");
-                                                   return std::nullopt;
-                                               });
-    m_confirmation->setObjectName(QStringLiteral("confirmationField"));
+    m_confirmation = AuthFields::confirmationField(m_password, QStringLiteral("أعد إدخال كلمة المرور"));
     column->addWidget(m_confirmation);
     for (CustomTextField *field : {m_password, m_confirmation})
         field->setInputFilters({new PasswordCharacterFilter});

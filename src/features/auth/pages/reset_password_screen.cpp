@@ -18,11 +18,6 @@
 
 using AuthPages::stillShown;
 
-namespace {
-using Check = std::optional<QString>;
-constexpr int kMinPasswordLength = 6;
-} // namespace
-
 ResetPasswordScreen *ResetPasswordScreen::fromArguments(const QVariantMap &arguments) {
     return new ResetPasswordScreen(
         RouteArguments::textOr(arguments, QStringLiteral("resetToken"), QString()));
@@ -32,10 +27,7 @@ ResetPasswordScreen::ResetPasswordScreen(const QString &resetToken, QWidget *par
     : Page(parent)
     , m_resetToken(resetToken) {
     setObjectName(QStringLiteral("ResetPasswordScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new AuthFormFrame(this);
-    layout->addWidget(frame);
+    auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();
 
     column->addWidget(AuthFields::illustration(QStringLiteral("forgot_password"), 200), 0, Qt::AlignHCenter);
@@ -46,29 +38,14 @@ ResetPasswordScreen::ResetPasswordScreen(const QString &resetToken, QWidget *par
         AuthFields::subtitle(QStringLiteral("الرجاء إدخال كلمة المرور الجديدة وتأكيدها لحماية حسابك."), 16));
     frame->addGap(32);
 
-    m_password = AuthFields::passwordField(QStringLiteral("كلمة المرور الجديدة"),
-                                           QStringLiteral("أدخل كلمة المرور الجديدة"),
-                                           [](const QString &text) -> Check {
-                                               if (text.isEmpty())
-                                                   return QStringLiteral("يرجى إدخال كلمة المرور");
-                                               if (text.size() < kMinPasswordLength)
-                                                   return QStringLiteral("يجب أن لا تقل عن 6 أحرف");
-                                               return std::nullopt;
-                                           });
-    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password = AuthFields::newPasswordField(QStringLiteral("كلمة المرور الجديدة"),
+                                              QStringLiteral("أدخل كلمة المرور الجديدة"),
+                                              QStringLiteral("يجب أن لا تقل عن 6 أحرف"));
     column->addWidget(m_password);
     frame->addGap(16);
 
-    m_confirmation = AuthFields::passwordField(QStringLiteral("تأكيد كلمة المرور"),
-                                               QStringLiteral("أعد إدخال كلمة المرور للتأكيد"),
-                                               [this](const QString &text) -> Check {
-                                                   if (text.isEmpty())
-                                                       return QStringLiteral("يرجى تأكيد كلمة المرور");
-                                                   if (text != m_password->text())
-                                                       return QStringLiteral("كلمتا المرور غير متطابقتين");
-                                                   return std::nullopt;
-                                               });
-    m_confirmation->setObjectName(QStringLiteral("confirmationField"));
+    m_confirmation =
+        AuthFields::confirmationField(m_password, QStringLiteral("أعد إدخال كلمة المرور للتأكيد"));
     column->addWidget(m_confirmation);
     frame->addGap(28);
 

@@ -6,6 +6,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/input_filters.h"
 
+#include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -146,6 +147,30 @@ CustomTextField *passwordField(const QString &label, const QString &hint,
     field->setHiddenText(true);
     field->setTrailingWidget(new PasswordVisibilityToggle(field));
     field->setValidator(std::move(validator));
+    return field;
+}
+
+CustomTextField *newPasswordField(const QString &label, const QString &hint, const QString &tooShort,
+                                  QWidget *parent) {
+    constexpr int kMinPasswordLength = 6;
+    auto *field = passwordField(label, hint, [tooShort](const QString &text) -> std::optional<QString> {
+        if (text.isEmpty()) return QStringLiteral("يرجى إدخال كلمة المرور");
+        if (text.size() < kMinPasswordLength) return tooShort;
+        return std::nullopt;
+    }, parent);
+    field->setObjectName(QStringLiteral("passwordField"));
+    return field;
+}
+
+CustomTextField *confirmationField(CustomTextField *password, const QString &hint, QWidget *parent) {
+    QPointer<CustomTextField> original(password);
+    auto *field = passwordField(
+        QStringLiteral("تأكيد كلمة المرور"), hint, [original](const QString &text) -> std::optional<QString> {
+            if (text.isEmpty()) return QStringLiteral("يرجى تأكيد كلمة المرور");
+            if (!original || text != original->text()) return QStringLiteral("كلمتا المرور غير متطابقتين");
+            return std::nullopt;
+        }, parent);
+    field->setObjectName(QStringLiteral("confirmationField"));
     return field;
 }
 

@@ -62,6 +62,13 @@ CustomTextField *passwordField(const QString &label, const QString &hint,
                                std::function<std::optional<QString>(const QString &)> validator,
                                QWidget *parent = nullptr);
 
+// A new password: refused empty with "يرجى إدخال كلمة المرور" and shorter than 6 with `tooShort`.
+CustomTextField *newPasswordField(const QString &label, const QString &hint, const QString &tooShort,
+                                  QWidget *parent = nullptr);
+// Its confirmation: refused empty with "يرجى تأكيد كلمة المرور" and, when it differs from
+// `password`, with "كلمتا المرور غير متطابقتين".
+CustomTextField *confirmationField(CustomTextField *password, const QString &hint, QWidget *parent = nullptr);
+
 // A flat text button in the primary colour.
 QPushButton *textButton(const QString &text, QWidget *parent = nullptr);
 

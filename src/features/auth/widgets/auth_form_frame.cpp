@@ -27,6 +27,14 @@ AuthFormFrame::AuthFormFrame(QWidget *parent)
     updateMargins();
 }
 
+AuthFormFrame *AuthFormFrame::fill(QWidget *page) {
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new AuthFormFrame(page);
+    layout->addWidget(frame);
+    return frame;
+}
+
 void AuthFormFrame::addGap(int height) {
     m_column->addSpacing(height);
 }

@@ -13,6 +13,8 @@ public:
     static constexpr int kSideMargin = 24;
 
     explicit AuthFormFrame(QWidget *parent = nullptr);
+    // A frame filling `page` edge to edge.
+    static AuthFormFrame *fill(QWidget *page);
 
     // Add the page's widgets here, top to bottom.
     QVBoxLayout *column() const { return m_column; }
