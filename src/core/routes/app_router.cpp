@@ -9,6 +9,7 @@
 #include "features/auth/pages/register_screen.h"
 #include "features/auth/pages/reset_password_screen.h"
 #include "features/home/screens/home_screen.h"
+#include "features/library/screens/library_screen.h"
 #include "features/splash/pages/splash_screen.h"
 
 #include <QHash>
@@ -32,6 +33,7 @@ const QHash<QString, Builder> &table()
         {Routes::resetPassword,
          [](const QVariantMap &args) -> Page * { return ResetPasswordScreen::fromArguments(args); }},
         {Routes::success, [](const QVariantMap &args) -> Page * { return SuccessScreen::fromArguments(args); }},
+        {Routes::library, [](const QVariantMap &args) -> Page * { return LibraryScreen::fromArguments(args); }},
     };
     return rows;
 }

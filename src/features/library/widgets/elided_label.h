@@ -7,6 +7,7 @@
 // ellipsis (QLabel can only wrap or cut, not both). Its accessible name is the whole text.
 class ElidedLabel : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit ElidedLabel(const QString &text = {}, int maxLines = 1, QWidget *parent = nullptr);
 

@@ -1,7 +1,9 @@
 #include "features/library/widgets/library_grid_view.h"
 
+#include "core/widgets/shimmer.h"
 #include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/modern_folder_card.h"
+#include "features/library/widgets/shimmer_folder_card.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractItemView(parent)
-{
+LibraryGridView::LibraryGridView(QWidget *parent)
+    : QAbstractItemView(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -30,44 +32,55 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractItemView(parent)
     setSizePolicy(policy);
 }
 
-void LibraryGridView::setGrid(int columns, qreal aspectRatio)
-{
+void LibraryGridView::setGrid(int columns, qreal aspectRatio) {
     columns = std::max(1, columns);
-    if (columns == m_columns && qFuzzyCompare(aspectRatio, m_aspect))
-        return;
+    if (columns == m_columns && qFuzzyCompare(aspectRatio, m_aspect)) return;
     m_columns = columns;
     m_aspect = aspectRatio;
     updateGeometryHint();
     viewport()->update();
 }
 
-int LibraryGridView::itemCount() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+int LibraryGridView::itemCount() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
 
-QSizeF LibraryGridView::cardSize(int width) const
-{
+int LibraryGridView::slotCount() const {
+    return m_placeholders > 0 ? m_placeholders : itemCount();
+}
+
+void LibraryGridView::setPlaceholderCount(int count) {
+    count = std::max(0, count);
+    if (count == m_placeholders) return;
+    m_placeholders = count;
+    setHovered(-1);
+    if (count > 0)
+        Shimmer::follow(viewport());
+    else
+        Shimmer::unfollow(viewport());
+    updateGeometryHint();
+    viewport()->update();
+}
+
+QSizeF LibraryGridView::cardSize(int width) const {
     const qreal cardWidth = std::max<qreal>(1.0, (width - (m_columns - 1) * kSpacing) / qreal(m_columns));
     return {cardWidth, cardWidth / m_aspect};
 }
 
-int LibraryGridView::heightForWidth(int width) const
-{
-    const int rows = rowCountOf(itemCount());
-    if (rows == 0)
-        return 0;
+int LibraryGridView::heightForWidth(int width) const {
+    const int rows = rowCountOf(slotCount());
+    if (rows == 0) return 0;
     const qreal cardHeight = cardSize(width).height();
     return int(std::ceil(rows * cardHeight + (rows - 1) * kSpacing));
 }
 
-QSize LibraryGridView::sizeHint() const
-{
+QSize LibraryGridView::sizeHint() const {
     const int width = std::max(this->width(), 300);
     return {width, heightForWidth(width)};
 }
 
-QRect LibraryGridView::cardRect(int row) const
-{
-    if (row < 0 || row >= itemCount())
-        return {};
+QRect LibraryGridView::cardRect(int row) const {
+    if (row < 0 || row >= slotCount()) return {};
     const int width = viewport()->width();
     const QSizeF card = cardSize(width);
     const int column = row % m_columns;
@@ -78,28 +91,23 @@ QRect LibraryGridView::cardRect(int row) const
     return QRectF(x, y, card.width(), card.height()).toAlignedRect().adjusted(0, 0, -1, -1);
 }
 
-QRect LibraryGridView::paintedRect(int row) const
-{
+QRect LibraryGridView::paintedRect(int row) const {
     const QRect card = cardRect(row);
     const int grow = int(std::ceil(std::max(card.width(), card.height()) * (kHoverScale - 1.0) / 2.0)) + 2;
     return card.adjusted(-grow, -grow, grow, grow);
 }
 
-QRect LibraryGridView::visualRect(const QModelIndex &index) const
-{
+QRect LibraryGridView::visualRect(const QModelIndex &index) const {
     return index.isValid() ? cardRect(index.row()) : QRect();
 }
 
-void LibraryGridView::scrollTo(const QModelIndex &index, ScrollHint)
-{
+void LibraryGridView::scrollTo(const QModelIndex &index, ScrollHint) {
     // The page's scroll area scrolls, not this view.
     const QRect rect = visualRect(index);
-    if (rect.isNull())
-        return;
+    if (rect.isNull()) return;
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *area = qobject_cast<QScrollArea *>(w)) {
-            if (!area->widget())
-                return;
+            if (!area->widget()) return;
             const QPoint topLeft = viewport()->mapTo(area->widget(), rect.topLeft());
             area->ensureVisible(topLeft.x() + rect.width() / 2, topLeft.y() + rect.height() / 2,
                                 rect.width() / 2 + 8, rect.height() / 2 + 8);
@@ -108,31 +116,25 @@ void LibraryGridView::scrollTo(const QModelIndex &index, ScrollHint)
     }
 }
 
-QModelIndex LibraryGridView::indexAt(const QPoint &point) const
-{
+QModelIndex LibraryGridView::indexAt(const QPoint &point) const {
     const int count = itemCount();
-    if (count == 0 || point.y() < 0)
-        return {};
+    if (count == 0 || m_placeholders > 0 || point.y() < 0) return {};
     const QSizeF card = cardSize(viewport()->width());
     const int line = int(point.y() / (card.height() + kSpacing));
-    const qreal fromStart = layoutDirection() == Qt::RightToLeft ? viewport()->width() - point.x() : point.x();
+    const qreal fromStart =
+        layoutDirection() == Qt::RightToLeft ? viewport()->width() - point.x() : point.x();
     const int column = int(fromStart / (card.width() + kSpacing));
-    if (column < 0 || column >= m_columns)
-        return {};
+    if (column < 0 || column >= m_columns) return {};
     const int row = line * m_columns + column;
-    if (row >= count || !cardRect(row).contains(point))
-        return {};
+    if (row >= count || !cardRect(row).contains(point)) return {};
     return model()->index(row, 0, rootIndex());
 }
 
-QModelIndex LibraryGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
-{
+QModelIndex LibraryGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int count = itemCount();
-    if (count == 0)
-        return {};
+    if (count == 0 || m_placeholders > 0) return {};
     const int current = currentIndex().isValid() ? currentIndex().row() : -1;
-    if (current < 0)
-        return model()->index(0, 0, rootIndex());
+    if (current < 0) return model()->index(0, 0, rootIndex());
     // Left and right follow the screen: in right to left the next card is on the left.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int row = current;
@@ -172,8 +174,7 @@ QModelIndex LibraryGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
     return model()->index(row, 0, rootIndex());
 }
 
-void LibraryGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
-{
+void LibraryGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
     const QModelIndex index = indexAt(rect.normalized().center());
     if (index.isValid())
         selectionModel()->select(index, command);
@@ -181,21 +182,24 @@ void LibraryGridView::setSelection(const QRect &rect, QItemSelectionModel::Selec
         selectionModel()->clearSelection();
 }
 
-QRegion LibraryGridView::visualRegionForSelection(const QItemSelection &selection) const
-{
+QRegion LibraryGridView::visualRegionForSelection(const QItemSelection &selection) const {
     QRegion region;
     for (const QModelIndex &index : selection.indexes())
         region += paintedRect(index.row());
     return region;
 }
 
-void LibraryGridView::paintEvent(QPaintEvent *event)
-{
-    const int count = itemCount();
-    if (count == 0)
-        return;
+void LibraryGridView::paintEvent(QPaintEvent *event) {
+    const int count = slotCount();
+    if (count == 0) return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setLayoutDirection(layoutDirection());
+    if (m_placeholders > 0) {
+        for (int row = 0; row < m_placeholders; ++row)
+            ShimmerFolderCard::paint(painter, cardRect(row), layoutDirection());
+        return;
+    }
 
     // Only the rows the exposed area touches: a folder of thousands costs what a screenful costs.
     const QSizeF card = cardSize(viewport()->width());
@@ -220,8 +224,7 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     for (int line = firstLine; line <= lastLine; ++line) {
         for (int column = 0; column < m_columns; ++column) {
             const int row = line * m_columns + column;
-            if (row >= count)
-                break;
+            if (row >= count) break;
             if (hoverScale(row) > 1.0 && grownRow < 0) {
                 grownRow = row;
                 continue;
@@ -229,25 +232,19 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
             drawRow(row);
         }
     }
-    if (grownRow >= 0)
-        drawRow(grownRow);
+    if (grownRow >= 0) drawRow(grownRow);
 }
 
-void LibraryGridView::setHovered(int row)
-{
-    if (row == m_hovered)
-        return;
+void LibraryGridView::setHovered(int row) {
+    if (row == m_hovered) return;
     const int previous = m_hovered;
     m_hovered = row;
-    if (previous >= 0)
-        animateScale(previous, 1.0);
-    if (row >= 0)
-        animateScale(row, kHoverScale);
+    if (previous >= 0) animateScale(previous, 1.0);
+    if (row >= 0) animateScale(row, kHoverScale);
     viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void LibraryGridView::animateScale(int row, qreal to)
-{
+void LibraryGridView::animateScale(int row, qreal to) {
     QVariantAnimation *animation = m_animations.value(row);
     if (!animation) {
         animation = new QVariantAnimation(this);
@@ -259,10 +256,8 @@ void LibraryGridView::animateScale(int row, qreal to)
             viewport()->update(before);
         });
         connect(animation, &QVariantAnimation::finished, this, [this, row] {
-            if (qFuzzyCompare(m_scales.value(row, 1.0), 1.0))
-                m_scales.remove(row);
-            if (QVariantAnimation *done = m_animations.take(row))
-                done->deleteLater();
+            if (qFuzzyCompare(m_scales.value(row, 1.0), 1.0)) m_scales.remove(row);
+            if (QVariantAnimation *done = m_animations.take(row)) done->deleteLater();
         });
         m_animations.insert(row, animation);
     }
@@ -272,15 +267,13 @@ void LibraryGridView::animateScale(int row, qreal to)
     animation->start();
 }
 
-void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
-{
+void LibraryGridView::mouseMoveEvent(QMouseEvent *event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     setHovered(index.isValid() ? index.row() : -1);
     QAbstractItemView::mouseMoveEvent(event);
 }
 
-void LibraryGridView::mouseReleaseEvent(QMouseEvent *event)
-{
+void LibraryGridView::mouseReleaseEvent(QMouseEvent *event) {
     const QModelIndex pressed = indexAt(event->position().toPoint());
     const QPersistentModelIndex before = currentIndex();
     QAbstractItemView::mouseReleaseEvent(event);
@@ -288,8 +281,7 @@ void LibraryGridView::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT cardActivated(pressed);
 }
 
-void LibraryGridView::keyPressEvent(QKeyEvent *event)
-{
+void LibraryGridView::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -306,33 +298,27 @@ void LibraryGridView::keyPressEvent(QKeyEvent *event)
     QAbstractItemView::keyPressEvent(event);
 }
 
-void LibraryGridView::leaveEvent(QEvent *event)
-{
+void LibraryGridView::leaveEvent(QEvent *event) {
     setHovered(-1);
     QAbstractItemView::leaveEvent(event);
 }
 
-bool LibraryGridView::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::Leave)
-        setHovered(-1);
+bool LibraryGridView::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::Leave) setHovered(-1);
     return QAbstractItemView::viewportEvent(event);
 }
 
-void LibraryGridView::resizeEvent(QResizeEvent *event)
-{
+void LibraryGridView::resizeEvent(QResizeEvent *event) {
     QAbstractItemView::resizeEvent(event);
     updateGeometryHint();
 }
 
-void LibraryGridView::rowsInserted(const QModelIndex &parent, int start, int end)
-{
+void LibraryGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometryHint();
 }
 
-void LibraryGridView::reset()
-{
+void LibraryGridView::reset() {
     QAbstractItemView::reset();
     qDeleteAll(m_animations);
     m_animations.clear();
@@ -342,10 +328,8 @@ void LibraryGridView::reset()
     viewport()->update();
 }
 
-void LibraryGridView::updateGeometryHint()
-{
+void LibraryGridView::updateGeometryHint() {
     const int wanted = heightForWidth(width());
-    if (height() != wanted)
-        setFixedHeight(wanted);
+    if (height() != wanted) setFixedHeight(wanted);
     updateGeometry();
 }

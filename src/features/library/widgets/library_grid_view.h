@@ -20,6 +20,11 @@ public:
 
     void setGrid(int columns, qreal aspectRatio);
     int columns() const { return m_columns; }
+    qreal aspectRatio() const { return m_aspect; }
+
+    // While above 0 the view shows that many loading placeholders in place of the model's cards.
+    void setPlaceholderCount(int count);
+    int placeholderCount() const { return m_placeholders; }
 
     // The card of a row in the view's coordinates.
     QRect cardRect(int row) const;
@@ -59,7 +64,8 @@ protected:
 private:
     QSizeF cardSize(int width) const;
     int rowCountOf(int items) const { return m_columns > 0 ? (items + m_columns - 1) / m_columns : 0; }
-    int itemCount() const;
+    int itemCount() const; // the model's cards
+    int slotCount() const; // what is laid out: placeholders or cards
     void setHovered(int row);
     void animateScale(int row, qreal to);
     void updateGeometryHint();
@@ -67,6 +73,7 @@ private:
 
     int m_columns = 3;
     qreal m_aspect = 1.3;
+    int m_placeholders = 0;
     int m_hovered = -1;
     QHash<int, qreal> m_scales;
     QHash<int, QVariantAnimation *> m_animations;

@@ -1,0 +1,287 @@
+#include "features/library/screens/library_screen.h"
+
+#include "core/di/service_locator.h"
+#include "core/routes/app_router.h"
+#include "core/routes/navigator.h"
+#include "core/routes/route_arguments.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/custom_footer.h"
+#include "core/widgets/custom_header.h"
+#include "core/widgets/shimmer.h"
+#include "features/library/repositories/library_repository.h"
+#include "features/library/widgets/external_link.h"
+#include "features/library/widgets/library_grid_model.h"
+#include "features/library/widgets/library_grid_view.h"
+#include "features/library/widgets/modern_file_view.h"
+#include "features/library/widgets/page_header.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+
+const QString kFileDescription = QStringLiteral(
+    "هذا الملف متاح حصرياً لطلاب منصة تيلفارا. يمكنك تصفحه أو تحميله بصيغة PDF فوراً بجودة عالية للمذاكرة "
+    "والطباعة بكل سهولة.");
+const QString kFileTypeLabel = QStringLiteral("ملف PDF");
+const QString kPublisher = QStringLiteral("منصة تيلفارا التعليمية");
+
+const QString kFolderWatermark = QStringLiteral("book");
+const QString kFileWatermark = QStringLiteral("picture_as_pdf");
+
+QList<DocumentDetailAttribute> fileAttributes() {
+    return {
+        {QStringLiteral("picture_as_pdf"), QStringLiteral("الصيغة"), QStringLiteral("PDF")},
+        {QStringLiteral("download"), QStringLiteral("متاح لـ"), QStringLiteral("التحميل المجاني")},
+        {QStringLiteral("print"), QStringLiteral("دقة العرض"), QStringLiteral("عالية جداً")},
+    };
+}
+
+} // namespace
+
+LibraryScreen *LibraryScreen::fromArguments(const QVariantMap &arguments) {
+    const auto node = arguments.constFind(QStringLiteral("node"));
+    if (node == arguments.constEnd() || node->isNull())
+        throw RouteTypeError(QStringLiteral("route \"/library\" needs a \"node\""));
+    if (node->metaType() != QMetaType::fromType<LibraryNode>())
+        throw RouteTypeError(QStringLiteral("route argument \"node\" must be a library node, got %1")
+                                 .arg(QLatin1String(node->typeName())));
+    return new LibraryScreen(node->value<LibraryNode>(),
+                             RouteArguments::optText(arguments, QStringLiteral("parentTitle")));
+}
+
+QString LibraryScreen::breadcrumbFor(const std::optional<QString> &parentTitle) {
+    return parentTitle ? kHome + QStringLiteral(" / ") + *parentTitle : kHome;
+}
+
+LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitle, QWidget *parent)
+    : Page(parent)
+    , m_node(std::move(node))
+    , m_parentTitle(std::move(parentTitle))
+    , m_loading(m_node.isRoot()) {
+    setObjectName(QStringLiteral("LibraryScreen"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_siteHeader = new CustomHeader(false, this);
+    layout->addWidget(m_siteHeader);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("LibraryScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_scroll, 1);
+
+    auto *scrolled = new QWidget;
+    scrolled->setObjectName(QStringLiteral("LibraryScrolled"));
+    auto *page = new QVBoxLayout(scrolled);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    // The content: centred, at most 1000 wide.
+    auto *centring = new QHBoxLayout;
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(scrolled);
+    content->setObjectName(QStringLiteral("LibraryContent"));
+    content->setMaximumWidth(kMaxContentWidth);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 24, 20, 0);
+    column->setSpacing(28);
+    centring->addStretch(0);
+    centring->addWidget(content, 1);
+    centring->addStretch(0);
+    page->addLayout(centring);
+
+    m_pageHeader = new PageHeader(QString(), QString(), QString(), breadcrumbFor(m_parentTitle), content);
+    column->addWidget(m_pageHeader);
+
+    m_body = new QWidget(content);
+    m_body->setObjectName(QStringLiteral("LibraryBody"));
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_body);
+
+    // The footer sits at least 60 below the content, and at the window's bottom when it is short.
+    page->addSpacing(60);
+    page->addStretch(1);
+    m_footer = new CustomFooter(scrolled);
+    page->addWidget(m_footer);
+    m_scroll->setWidget(scrolled);
+
+    updateHeader();
+    rebuildBody();
+    if (m_loading) loadTree();
+}
+
+bool LibraryScreen::stillShown() const {
+    const Navigator *navigator = Navigator::root();
+    return navigator && navigator->pages().contains(const_cast<LibraryScreen *>(this));
+}
+
+QCoro::Task<> LibraryScreen::loadTree() {
+    QPointer<LibraryScreen> self(this);
+    try {
+        const Json body = co_await sl().get<LibraryRepository>().getLibraryNodes();
+        if (!self || !self->stillShown()) co_return;
+        // An answer that is not a list leaves the tree the page was opened with.
+        if (body.is_array()) {
+            QList<LibraryNode> sections;
+            sections.reserve(qsizetype(body.size()));
+            for (const Json &element : body)
+                sections.append(LibraryNode::fromJson(element));
+            self->m_node = LibraryNode(LibraryNode::kRootTitle, LibraryNodeType::folder, std::move(sections));
+        }
+        self->finishLoading();
+        co_return;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Library: the tree could not be loaded:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "Library: the tree could not be loaded";
+    }
+    if (!self || !self->stillShown()) co_return;
+    self->finishLoading();
+    AppSnackbar::showError(self, kLoadError);
+}
+
+void LibraryScreen::finishLoading() {
+    m_loading = false;
+    updateHeader();
+    rebuildBody();
+    Q_EMIT loaded();
+}
+
+void LibraryScreen::updateHeader() {
+    const bool root = m_node.isRoot();
+    m_pageHeader->setTitle(root ? kRootHeaderTitle : m_node.title());
+    m_pageHeader->setSubtitle(root ? kRootSubtitle : kSubtitle);
+    m_pageHeader->setWatermarkIcon(m_node.isFile() ? kFileWatermark : kFolderWatermark);
+    m_pageHeader->setBreadcrumb(breadcrumbFor(m_parentTitle));
+}
+
+void LibraryScreen::rebuildBody() {
+    if (m_grid) Shimmer::unfollow(m_grid->viewport());
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    m_grid = nullptr;
+    m_model = nullptr;
+    m_fileView = nullptr;
+    m_empty = nullptr;
+
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    if (m_node.isFile()) {
+        if (m_loading) {
+            auto *placeholder = new Shimmer(m_body);
+            placeholder->setObjectName(QStringLiteral("LibraryFilePlaceholder"));
+            placeholder->setCornerRadius(24);
+            placeholder->setFixedHeight(400);
+            m_bodyLayout->addWidget(placeholder);
+            return;
+        }
+        ModernFileView::Content content;
+        content.title = m_node.title();
+        content.description = kFileDescription;
+        content.typeLabel = kFileTypeLabel;
+        content.publisher = kPublisher;
+        content.typeIcon = QStringLiteral("picture_as_pdf");
+        content.coverIcon = QStringLiteral("book");
+        content.attributes = fileAttributes();
+        content.action = [this] { openDocument(); };
+        content.actionLabel = kDownloadLabel;
+        content.actionIcon = QStringLiteral("cloud_download");
+        m_fileView = new ModernFileView(std::move(content), m_body);
+        m_fileView->setNarrow(m_narrow);
+        m_bodyLayout->addWidget(m_fileView);
+        return;
+    }
+
+    const bool hasChildren = m_node.childCount() > 0;
+    if (m_loading || hasChildren) {
+        m_grid = new LibraryGridView(m_body);
+        m_grid->setObjectName(QStringLiteral("LibraryGrid"));
+        m_grid->setAccessibleName(m_node.title());
+        if (m_loading) {
+            m_grid->setPlaceholderCount(kPlaceholderCards);
+        } else {
+            m_model = new LibraryGridModel(m_grid);
+            m_model->setNodes(*m_node.children());
+            m_grid->setModel(m_model);
+            connect(m_grid, &LibraryGridView::cardActivated, this,
+                    [this](const QModelIndex &index) { openChild(index.row()); });
+        }
+        applyGrid();
+        m_bodyLayout->addWidget(m_grid);
+        return;
+    }
+
+    m_empty = new QWidget(m_body);
+    m_empty->setObjectName(QStringLiteral("LibraryEmpty"));
+    auto *column = new QVBoxLayout(m_empty);
+    column->setContentsMargins(0, 40, 0, 20);
+    column->setSpacing(20);
+    auto *picture = new QLabel(m_empty);
+    picture->setFixedSize(200, 200);
+    picture->setPixmap(AppIcon::pixmap(QStringLiteral(":/assets/icons/folder.svg"), 200, colors.amber));
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    auto *text = new QLabel(kEmpty, m_empty);
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setFont(AppTypography::styled(AppTypography::Style::h4, 18, 700));
+    text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.textSecondary.name()));
+    column->addWidget(text);
+    m_bodyLayout->addWidget(m_empty);
+}
+
+void LibraryScreen::applyGrid() {
+    if (m_grid) m_grid->setGrid(m_narrow ? 1 : 3, m_narrow ? 1.6 : 1.3);
+}
+
+void LibraryScreen::updateNarrow() {
+    QWidget *win = window();
+    const int width = win ? win->width() : this->width();
+    const bool narrow = width < kNarrowBelow;
+    if (narrow == m_narrow) return;
+    m_narrow = narrow;
+    applyGrid();
+    if (m_fileView) m_fileView->setNarrow(narrow);
+}
+
+void LibraryScreen::resizeEvent(QResizeEvent *event) {
+    Page::resizeEvent(event);
+    updateNarrow();
+}
+
+void LibraryScreen::showEvent(QShowEvent *event) {
+    Page::showEvent(event);
+    updateNarrow();
+}
+
+void LibraryScreen::openChild(int row) {
+    const QList<LibraryNode> *children = m_node.children();
+    if (m_loading || !children || row < 0 || row >= children->size()) return;
+    Navigator *navigator = Navigator::root();
+    if (!navigator) return;
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("node"), QVariant::fromValue(children->at(row)));
+    arguments.insert(QStringLiteral("parentTitle"), m_node.isRoot() ? kRootCrumb : m_node.title());
+    navigator->push(Routes::library, arguments);
+}
+
+void LibraryScreen::openDocument() {
+    const std::optional<QString> &url = m_node.url();
+    if (!url) return;
+    // Only web addresses are handed on; anything else (file:, UNC paths, custom schemes) is refused.
+    if (!ExternalLink::open(*url)) AppSnackbar::showError(this, kOpenError);
+}
