@@ -13,6 +13,7 @@
 #include "features/auth/pages/auth_page_support.h"
 #include "features/auth/pages/login_screen.h"
 #include "features/auth/widgets/auth_dialogs.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QCheckBox>
@@ -23,20 +24,7 @@
 
 using Opt = std::optional<QString>;
 using Json = TestServer::Json;
-
-namespace {
-
-class TestDevice : public DeviceInfoFacility {
-public:
-    QString machineId() override { return QStringLiteral("test-desktop-1"); }
-    QString computerName() override { return QStringLiteral("TEST-PC"); }
-};
-
-QString text(const Json &body, const char *key) {
-    return QString::fromStdString(body.at(key).get<std::string>());
-}
-
-} // namespace
+using AccountFixture::text;
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -74,17 +62,12 @@ class TestLogin : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
-        DeviceService::setFacility(std::make_shared<TestDevice>());
-        m_server = std::make_unique<TestServer>();
+        m_server = AccountFixture::startProcess(QStringLiteral("test-desktop-1"), QStringLiteral("TEST-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
     void init() {
-        TestEnvironment::resetState();
+        AccountFixture::reset(*m_server);
         QCoro::waitFor(SecureStore::remove(LoginScreen::kSavedPassword));
-        m_server->clearFaults();
-        m_server->clearRequests();
     }
 
     void signInLandsByRole_data() {

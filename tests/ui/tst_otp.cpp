@@ -10,6 +10,7 @@
 #include "features/auth/pages/otp_screen.h"
 #include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/widgets/otp_code_input.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QLineEdit>
@@ -17,19 +18,10 @@
 #include <QTest>
 
 using Json = TestServer::Json;
+using AccountFixture::text;
 using Opt = std::optional<QString>;
 
 namespace {
-class TestDevice : public DeviceInfoFacility {
-public:
-    QString machineId() override { return QStringLiteral("otp-desktop"); }
-    QString computerName() override { return QStringLiteral("OTP-PC"); }
-};
-
-QString text(const Json &body, const char *key) {
-    return QString::fromStdString(body.at(key).get<std::string>());
-}
-
 QVariantMap otpArgs(const QString &phone, bool isFromRegister, bool autoResend = false) {
     return {{QStringLiteral("phone"), phone},
             {QStringLiteral("isFromRegister"), isFromRegister},
@@ -69,16 +61,11 @@ class TestOtp : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
-        DeviceService::setFacility(std::make_shared<TestDevice>());
-        m_server = std::make_unique<TestServer>();
+        m_server = AccountFixture::startProcess(QStringLiteral("otp-desktop"), QStringLiteral("OTP-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
     void init() {
-        TestEnvironment::resetState();
-        m_server->clearFaults();
-        m_server->clearRequests();
+        AccountFixture::reset(*m_server);
     }
 
     void digitsFillLeftToRight() {

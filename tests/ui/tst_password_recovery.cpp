@@ -11,24 +11,16 @@
 #include "features/auth/pages/login_screen.h"
 #include "features/auth/pages/otp_screen.h"
 #include "features/auth/pages/reset_password_screen.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 using Json = TestServer::Json;
+using AccountFixture::text;
 
 namespace {
-class TestDevice : public DeviceInfoFacility {
-public:
-    QString machineId() override { return QStringLiteral("recovery-desktop"); }
-    QString computerName() override { return QStringLiteral("REC-PC"); }
-};
-
-QString text(const Json &body, const char *key) {
-    return QString::fromStdString(body.at(key).get<std::string>());
-}
-
 bool onRoute(AppFixture &app, const QString &route) {
     return AppFixture::waitFor(
         [&] { return app.top() && app.top()->routeName() == route && app.top()->isVisible(); });
@@ -48,16 +40,11 @@ class TestPasswordRecovery : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
-        DeviceService::setFacility(std::make_shared<TestDevice>());
-        m_server = std::make_unique<TestServer>();
+        m_server = AccountFixture::startProcess(QStringLiteral("recovery-desktop"), QStringLiteral("REC-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
     void init() {
-        TestEnvironment::resetState();
-        m_server->clearFaults();
-        m_server->clearRequests();
+        AccountFixture::reset(*m_server);
     }
 
     void fromSignInToANewPasswordAndBack() {

@@ -10,6 +10,7 @@
 #include "features/auth/pages/otp_screen.h"
 #include "features/auth/pages/register_screen.h"
 #include "features/auth/widgets/otp_code_input.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QApplication>
@@ -17,18 +18,9 @@
 #include <QTest>
 
 using Json = TestServer::Json;
+using AccountFixture::text;
 
 namespace {
-class TestDevice : public DeviceInfoFacility {
-public:
-    QString machineId() override { return QStringLiteral("register-desktop"); }
-    QString computerName() override { return QStringLiteral("REG-PC"); }
-};
-
-QString text(const Json &body, const char *key) {
-    return QString::fromStdString(body.at(key).get<std::string>());
-}
-
 void fill(RegisterScreen *page, const QString &name, const QString &phone, const QString &password,
           const QString &confirmation) {
     page->usernameField()->setText(name);
@@ -47,16 +39,11 @@ class TestRegister : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
-        DeviceService::setFacility(std::make_shared<TestDevice>());
-        m_server = std::make_unique<TestServer>();
+        m_server = AccountFixture::startProcess(QStringLiteral("register-desktop"), QStringLiteral("REG-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
     void init() {
-        TestEnvironment::resetState();
-        m_server->clearFaults();
-        m_server->clearRequests();
+        AccountFixture::reset(*m_server);
     }
 
     void validation_data() {
