@@ -1,0 +1,329 @@
+#include "core/api/server_config.h"
+#include "core/cache/auth_helper.h"
+#include "core/routes/app_router.h"
+#include "core/services/notification_service.h"
+#include "core/services/settings_service.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/custom_header.h"
+#include "core/widgets/overlay_host.h"
+#include "features/home/screens/home_screen.h"
+#include "features/home/widgets/notification_overlay.h"
+#include "ui/app_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+using Json = TestServer::Json;
+
+namespace {
+
+QStringList keysOf(const QList<CustomHeader::Entry> &entries)
+{
+    QStringList keys;
+    for (const auto &entry : entries)
+        keys.append(entry.key);
+    return keys;
+}
+
+void answerSettings(TestServer &server, const Json &body)
+{
+    TestServer::Fault fault;
+    fault.path = QStringLiteral("/settings");
+    fault.method = QStringLiteral("GET");
+    fault.status = 200;
+    fault.body = body;
+    server.addFault(fault);
+}
+
+} // namespace
+
+class TestHeader : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    int m_serial = 0;
+
+    // A fresh member of `role`, signed in with a real token.
+    QString signIn(const QString &role, const QString &name = QStringLiteral("سارة أحمد"))
+    {
+        const QString phone = QStringLiteral("07966%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        const qint64 id = m_server->createMember(phone, QStringLiteral("Secret@123"), name, role);
+        AuthHelper::SignIn user;
+        user.id = QString::number(id);
+        user.name = name;
+        user.phone = phone;
+        user.role = role;
+        user.token = QString::fromLatin1(m_server->signIn(phone, QStringLiteral("Secret@123")));
+        QCoro::waitFor(AuthHelper::login(user));
+        return phone;
+    }
+
+    static CustomHeader *headerOf(Page *page) { return page ? page->findChild<CustomHeader *>() : nullptr; }
+
+    // The home page's header at a given window width.
+    CustomHeader *homeHeader(AppFixture &app, const QVariantMap &arguments = {})
+    {
+        CustomHeader *header = headerOf(app.open(Routes::home, arguments));
+        AppFixture::waitFor([header] { return header && header->width() == header->window()->width(); }, 2000);
+        return header;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        HomeScreen::setLoadingDuration(10);
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    }
+
+    void init()
+    {
+        TestEnvironment::resetState();
+        NotificationService::instance().resetForTests();
+        SettingsService::resetForTests();
+        CustomHeader::setDefaultLogoAddress({});
+        m_server->clearFaults();
+    }
+
+    void byRoleAndWidth_data()
+    {
+        QTest::addColumn<QString>("role"); // empty: signed out
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("menu");
+        const QStringList all{"platform", "myCourses", "library", "purchase", "contact"};
+        const QStringList noCourses{"platform", "library", "purchase", "contact"};
+        const QStringList narrowAll{"platform", "myCourses", "library", "contact"};
+        const QStringList narrowNoCourses{"platform", "library", "contact"};
+        QTest::newRow("guest 849") << "" << 849 << true << noCourses << narrowNoCourses;
+        QTest::newRow("guest 850") << "" << 850 << false << noCourses << narrowNoCourses;
+        QTest::newRow("student 849") << "طالب" << 849 << true << all << narrowAll;
+        QTest::newRow("student 850") << "طالب" << 850 << false << all << narrowAll;
+        QTest::newRow("captain 850") << "كابتن" << 850 << false << noCourses << narrowNoCourses;
+        QTest::newRow("teacher 849") << "معلم" << 849 << true << noCourses << narrowNoCourses;
+    }
+
+    void byRoleAndWidth()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, menu);
+        if (!role.isEmpty())
+            signIn(role);
+        AppFixture app({width, 700});
+        CustomHeader *header = homeHeader(app);
+        QVERIFY(header);
+        QCOMPARE(header->width(), width);
+        QCOMPARE(header->isNarrow(), narrow);
+        QCOMPARE(header->height(), CustomHeader::kHeight);
+        QCOMPARE(keysOf(header->entries()), entries);
+        QCOMPARE(keysOf(header->menuEntries()), menu);
+        QCOMPARE(header->menuButton() != nullptr, narrow);
+        for (const QString &key : entries)
+            QCOMPARE(header->entryButton(key) != nullptr, !narrow);
+
+        if (role.isEmpty()) {
+            QVERIFY(!header->bell());
+            QVERIFY(!header->userButton());
+            QVERIFY(app.findByText(QStringLiteral("تسجيل الدخول"), header));
+            QVERIFY(app.findByText(QStringLiteral("إنشاء حساب"), header));
+        } else {
+            QVERIFY(header->bell());
+            QVERIFY(header->userButton());
+            QVERIFY(!app.findByText(QStringLiteral("تسجيل الدخول"), header));
+            // The name beside the avatar only in the wide layout.
+            QCOMPARE(header->findChild<QWidget *>(QStringLiteral("HeaderUserName")) != nullptr, !narrow);
+
+            header->openUserMenu();
+            QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
+            QWidget *userMenu = header->openPopup();
+            QVERIFY(userMenu->findChild<QWidget *>(QStringLiteral("UserMenuHeading")));
+            QCOMPARE(userMenu->findChild<QWidget *>(QStringLiteral("MenuItem_myCourses")) != nullptr,
+                     entries.contains(QStringLiteral("myCourses")));
+            QVERIFY(userMenu->findChild<QWidget *>(QStringLiteral("MenuItem_logout")));
+        }
+    }
+
+    void roleChangeRebuilds()
+    {
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app);
+        QVERIFY(!header->bell());
+        signIn(QStringLiteral("طالب"));
+        QTRY_VERIFY_WITH_TIMEOUT(header->bell(), 10000);
+        QVERIFY(header->entryButton(QStringLiteral("myCourses")));
+        QCoro::waitFor(AuthHelper::logout());
+        QTRY_VERIFY_WITH_TIMEOUT(!header->bell(), 10000);
+        QVERIFY(!header->entryButton(QStringLiteral("myCourses")));
+    }
+
+    void platformEntrySelection_data()
+    {
+        QTest::addColumn<bool>("isPlatform");
+        QTest::newRow("after sign-in") << false;
+        QTest::newRow("through the platform entry") << true;
+    }
+
+    void platformEntrySelection()
+    {
+        QFETCH(bool, isPlatform);
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app, {{QStringLiteral("isPlatform"), isPlatform}});
+        QCOMPARE(header->selectedEntry(), isPlatform ? QStringLiteral("platform") : QString());
+        QCOMPARE(header->entryButton(QStringLiteral("platform"))->property("selected").toBool(), isPlatform);
+        // "المنصة" opens the home page again even there.
+        AppFixture::click(header->entryButton(QStringLiteral("platform")));
+        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
+        QCOMPARE(app.top()->routeName(), Routes::home);
+        QCOMPARE(app.top()->arguments().value(QStringLiteral("isPlatform")), QVariant(true));
+    }
+
+    // A header on the contact page: its own entry is selected and does nothing; others navigate.
+    void entryOfTheCurrentRouteDoesNothing()
+    {
+        AppFixture app({1280, 700});
+        Page *page = app.open(Routes::contactUs);
+        auto *header = new CustomHeader(false, page);
+        header->setGeometry(0, 0, page->width(), CustomHeader::kHeight);
+        header->show();
+        QTRY_VERIFY_WITH_TIMEOUT(header->entryButton(QStringLiteral("contact")), 10000);
+        QCOMPARE(header->selectedEntry(), QStringLiteral("contact"));
+        QVERIFY(header->entryButton(QStringLiteral("contact"))->property("selected").toBool());
+        QVERIFY(!header->entryButton(QStringLiteral("platform"))->property("selected").toBool());
+
+        AppFixture::click(header->entryButton(QStringLiteral("contact")));
+        QTest::qWait(100);
+        QCOMPARE(app.navigator()->depth(), 1);
+
+        AppFixture::click(header->entryButton(QStringLiteral("purchase")));
+        QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::purchase, 10000);
+    }
+
+    void narrowMenuNavigatesWithoutTheRouteCheck()
+    {
+        AppFixture app({600, 700});
+        Page *page = app.open(Routes::contactUs);
+        auto *header = new CustomHeader(false, page);
+        header->setGeometry(0, 0, page->width(), CustomHeader::kHeight);
+        header->show();
+        QTRY_VERIFY_WITH_TIMEOUT(header->menuButton(), 10000);
+        AppFixture::click(header->menuButton());
+        QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
+        QVERIFY(!header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_purchase")));
+        auto *item = header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_contact"));
+        QVERIFY(item);
+        AppFixture::click(item);
+        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
+        QCOMPARE(app.top()->routeName(), Routes::contactUs);
+    }
+
+    void logoAddress_data()
+    {
+        QTest::addColumn<QString>("logoUrl");
+        QTest::addColumn<QString>("expected"); // "ORIGIN" stands for the server origin
+        QTest::newRow("server path") << "/uploads/brand/logo.png" << "ORIGIN/uploads/brand/logo.png";
+        QTest::newRow("absolute") << "https://cdn.example.com/l.png" << "https://cdn.example.com/l.png";
+        QTest::newRow("empty") << "" << "DEFAULT";
+    }
+
+    void logoAddress()
+    {
+        QFETCH(QString, logoUrl);
+        QFETCH(QString, expected);
+        expected.replace(QStringLiteral("ORIGIN"), ServerConfig::origin());
+        expected.replace(QStringLiteral("DEFAULT"), CustomHeader::defaultLogoAddress());
+        QCOMPARE(CustomHeader::logoAddressFor(logoUrl), expected);
+        QCOMPARE(CustomHeader::logoAddressFor(std::nullopt), CustomHeader::defaultLogoAddress());
+    }
+
+    void logoFallsBackToTheDefault_data()
+    {
+        QTest::addColumn<QString>("logoUrl");
+        QTest::addColumn<bool>("fallsBack");
+        QTest::newRow("the site's logo loads") << "/uploads/seed/logo.png" << false;
+        QTest::newRow("missing picture") << "/uploads/nothing-here.png" << true;
+    }
+
+    void logoFallsBackToTheDefault()
+    {
+        QFETCH(QString, logoUrl);
+        QFETCH(bool, fallsBack);
+        // The default is a picture the server does have, under another address.
+        const QString fallback = ServerConfig::origin() + QStringLiteral("/uploads/seed/logo.png?default");
+        CustomHeader::setDefaultLogoAddress(fallback);
+        answerSettings(*m_server, {{"logo_url", logoUrl.toStdString()}});
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app);
+        QTRY_VERIFY_WITH_TIMEOUT(!header->shownLogoAddress().isEmpty() || header->isShowingBundledLogo(), 10000);
+        QCOMPARE(header->shownLogoAddress(), fallsBack ? fallback : ServerConfig::origin() + logoUrl);
+        QVERIFY(!header->logo()->image().isNull());
+    }
+
+    void badgeCountsUnread_data()
+    {
+        QTest::addColumn<int>("unread");
+        QTest::newRow("twelve") << 12;
+        QTest::newRow("none") << 0;
+    }
+
+    void badgeCountsUnread()
+    {
+        QFETCH(int, unread);
+        const QString phone = signIn(QStringLiteral("طالب"));
+        for (int i = 0; i < unread; ++i)
+            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1));
+        QCoro::waitFor(NotificationService::instance().fetchNotifications());
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app);
+        QTRY_COMPARE_WITH_TIMEOUT(header->bell()->count(), unread, 10000);
+        QCOMPARE(header->bell()->accessibleDescription().isEmpty(), unread == 0);
+        if (unread > 0)
+            QVERIFY(header->bell()->accessibleDescription().contains(QString::number(unread)));
+    }
+
+    void bellOpensThePanelOnTheOverlay()
+    {
+        signIn(QStringLiteral("طالب"));
+        AppFixture app({1280, 800});
+        CustomHeader *header = homeHeader(app);
+        AppFixture::click(header->bell());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NotificationOverlay *>(header->openPopup()), 10000);
+        QWidget *panel = header->openPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        // Top centre, just under the header.
+        const QRect onWindow(panel->mapTo(app.root(), QPoint(0, 0)), panel->size());
+        QVERIFY(std::abs(onWindow.center().x() - app.root()->width() / 2) <= 2);
+        QVERIFY(onWindow.top() >= CustomHeader::kHeight - 1);
+    }
+
+    void signOutFromTheUserMenu()
+    {
+        signIn(QStringLiteral("طالب"));
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app);
+        app.push(Routes::contactUs);
+        app.navigator()->pop();
+        QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::home, 10000);
+        AppFixture::click(header->userButton());
+        QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
+        auto *logout = header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_logout"));
+        QVERIFY(logout);
+        QCOMPARE(logout->text(), QStringLiteral("تسجيل الخروج"));
+        AppFixture::click(logout);
+        QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::login, 10000);
+        QCOMPARE(app.navigator()->depth(), 1);
+        QVERIFY(!AuthHelper::loggedIn());
+        QVERIFY(!AuthHelper::roleNotifier()->value().has_value());
+    }
+};
+
+QTEST_MAIN(TestHeader)
+#include "tst_header.moc"
