@@ -276,11 +276,16 @@ void CustomFooter::rebuild() {
         box->addWidget(buildIcons(width - 2 * margin), 0, Qt::AlignHCenter);
         box->addWidget(buildTermsLink(), 0, Qt::AlignHCenter);
     } else {
-        box->addWidget(buildBrand(false), 0, Qt::AlignVCenter);
+        // The icons take what the brand and the link leave, wrapping onto more lines when that is
+        // little, so the row never needs more than the footer's width.
+        QWidget *brand = buildBrand(false);
+        QWidget *terms = buildTermsLink();
+        const int left = width - 2 * margin - 2 * box->spacing() - brand->sizeHint().width() - terms->sizeHint().width();
+        box->addWidget(brand, 0, Qt::AlignVCenter);
         box->addStretch(1);
-        box->addWidget(buildIcons(width / 2), 0, Qt::AlignCenter);
+        box->addWidget(buildIcons(std::min(left, width / 2)), 0, Qt::AlignCenter);
         box->addStretch(1);
-        box->addWidget(buildTermsLink(), 0, Qt::AlignVCenter);
+        box->addWidget(terms, 0, Qt::AlignVCenter);
     }
     m_content->show();
     updateGeometry();

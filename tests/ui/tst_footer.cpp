@@ -1,0 +1,211 @@
+#include "core/routes/app_router.h"
+#include "core/services/settings_service.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/custom_footer.h"
+#include "features/library/widgets/external_link.h"
+#include "ui/app_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using Json = TestServer::Json;
+
+namespace {
+
+const QStringList kAllIcons{"youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter"};
+
+Json serverSettings()
+{
+    return {{"youtube", "https://youtube.com/@t"}, {"facebook", "https://facebook.com/t"},
+            {"whatsapp", "https://wa.me/9627"},     {"instagram", "https://instagram.com/t"},
+            {"email", "help@t.example"},            {"phone", "+962 7 9000"},
+            {"twitter", "https://x.com/t"},         {"logo_url", "/uploads/seed/logo.png"}};
+}
+
+} // namespace
+
+class TestFooter : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    QList<QUrl> m_opened;
+
+    void answerSettings(int status, const Json &body)
+    {
+        TestServer::Fault fault;
+        fault.path = QStringLiteral("/settings");
+        fault.method = QStringLiteral("GET");
+        fault.status = status;
+        fault.body = body;
+        m_server->addFault(fault);
+    }
+
+    // A footer `width` wide, once its settings have arrived.
+    static CustomFooter *footerAt(QWidget &holder, int width)
+    {
+        holder.resize(width, 400);
+        auto *footer = new CustomFooter(&holder);
+        holder.layout()->addWidget(footer);
+        holder.show();
+        AppFixture::waitFor([footer] { return footer->hasSettings(); });
+        return footer;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFixture::initProcess();
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+        ExternalLink::setOpener([this](const QUrl &url) {
+            m_opened.append(url);
+            return true;
+        });
+    }
+
+    void cleanupTestCase() { ExternalLink::setOpener({}); }
+
+    void init()
+    {
+        TestEnvironment::resetState();
+        SettingsService::resetForTests();
+        m_server->clearFaults();
+        m_opened.clear();
+    }
+
+    void iconsFromTheSettings_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("change"); // a JSON patch of the server's settings, or the whole body
+        QTest::addColumn<QStringList>("icons");
+        QTest::addColumn<bool>("defaults");
+        QStringList noInstagram = kAllIcons;
+        noInstagram.removeAll(QStringLiteral("instagram"));
+        QTest::newRow("all seven") << 200 << QByteArray("{}") << kAllIcons << false;
+        QTest::newRow("instagram missing") << 200 << QByteArray(R"({"instagram": null})") << noInstagram << false;
+        QTest::newRow("instagram empty") << 200 << QByteArray(R"({"instagram": ""})") << noInstagram << false;
+        QTest::newRow("a number refuses the answer") << 200 << QByteArray(R"({"phone": 962790000})") << kAllIcons << true;
+        QTest::newRow("not an object") << 200 << QByteArray("[1, 2]") << kAllIcons << true;
+        QTest::newRow("server down") << 500 << QByteArray("{}") << kAllIcons << true;
+    }
+
+    void iconsFromTheSettings()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, change);
+        QFETCH(QStringList, icons);
+        QFETCH(bool, defaults);
+        const Json patch = Json::parse(change.toStdString());
+        Json body = serverSettings();
+        if (patch.is_object()) {
+            for (auto it = patch.begin(); it != patch.end(); ++it) {
+                if (it.value().is_null())
+                    body.erase(it.key());
+                else
+                    body[it.key()] = it.value();
+            }
+        } else {
+            body = patch;
+        }
+        answerSettings(status, body);
+
+        QWidget holder;
+        new QVBoxLayout(&holder);
+        CustomFooter *footer = footerAt(holder, 1000);
+        QCOMPARE(footer->iconKeys(), icons);
+        const SiteSettings expected = defaults ? SettingsService::defaultSettings() : SiteSettings{};
+        if (defaults) {
+            QCOMPARE(footer->settings(), expected);
+            QVERIFY(!SettingsService::cached().has_value()); // asked again next time
+        } else {
+            QCOMPARE(footer->settings().value(QStringLiteral("twitter")), QStringLiteral("https://x.com/t"));
+        }
+    }
+
+    void serverRecoveredShowsItsSettingsOnTheNextFooter()
+    {
+        answerSettings(500, Json::object());
+        QWidget first;
+        new QVBoxLayout(&first);
+        QCOMPARE(footerAt(first, 1000)->settings(), SettingsService::defaultSettings());
+        m_server->clearFaults();
+        answerSettings(200, serverSettings());
+        QWidget second;
+        new QVBoxLayout(&second);
+        QCOMPARE(footerAt(second, 1000)->settings().value(QStringLiteral("email")), QStringLiteral("help@t.example"));
+    }
+
+    void narrowBelow700_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("699") << 699 << true;
+        QTest::newRow("700") << 700 << false;
+    }
+
+    void narrowBelow700()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        answerSettings(200, serverSettings());
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        CustomFooter *footer = footerAt(holder, width);
+        QTRY_COMPARE_WITH_TIMEOUT(footer->width(), width, 10000);
+        QCOMPARE(footer->isNarrow(), narrow);
+        // The brand, the icons and the terms link: stacked in the column, side by side in the row.
+        QWidget *brand = footer->findChild<QWidget *>(QStringLiteral("FooterBrand"));
+        QWidget *terms = footer->findChild<QWidget *>(QStringLiteral("FooterTerms"));
+        QVERIFY(brand && terms);
+        QTRY_VERIFY_WITH_TIMEOUT(terms->isVisible(), 10000);
+        const QRect brandRect(brand->mapTo(footer, QPoint(0, 0)), brand->size());
+        const QRect termsRect(terms->mapTo(footer, QPoint(0, 0)), terms->size());
+        if (narrow) {
+            QVERIFY(termsRect.top() > brandRect.bottom());
+        } else {
+            QVERIFY(termsRect.top() < brandRect.bottom());
+            QVERIFY(brandRect.left() > termsRect.right()); // right to left: the brand first
+        }
+    }
+
+    // Addresses from the server are opened only when they are web addresses; the e-mail and phone
+    // icons open what the footer builds itself.
+    void iconsOpenOnlySafeAddresses()
+    {
+        Json body = serverSettings();
+        body["youtube"] = "file:///C:/Windows/System32/calc.exe";
+        body["facebook"] = "javascript:alert(1)";
+        body["twitter"] = "https://x.com/t";
+        answerSettings(200, body);
+        QWidget holder;
+        new QVBoxLayout(&holder);
+        CustomFooter *footer = footerAt(holder, 1000);
+        QHash<QString, FooterIconButton *> buttons;
+        for (FooterIconButton *button : footer->iconButtons())
+            buttons.insert(button->key(), button);
+        for (const QString &key : {QStringLiteral("youtube"), QStringLiteral("facebook"), QStringLiteral("twitter"),
+                                   QStringLiteral("email"), QStringLiteral("phone")})
+            buttons.value(key)->click();
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://x.com/t")), QUrl(QStringLiteral("mailto:help@t.example")),
+                                        QUrl(QStringLiteral("tel:+96279000"))}));
+    }
+
+    void termsLinkOpensTheTermsPage()
+    {
+        AppFixture app({1000, 700});
+        Page *page = app.open(QStringLiteral("/somewhere"));
+        auto *footer = new CustomFooter(page);
+        page->layout()->addWidget(footer);
+        QTRY_VERIFY_WITH_TIMEOUT(footer->hasSettings(), 10000); // the footer rebuilds when they arrive
+        auto *terms = qobject_cast<QPushButton *>(footer->findChild<QWidget *>(QStringLiteral("FooterTerms")));
+        QTRY_VERIFY_WITH_TIMEOUT(terms && terms->isVisible(), 10000);
+        QCOMPARE(terms->text(), CustomFooter::kTermsText);
+        AppFixture::click(terms);
+        QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::terms, 10000);
+    }
+};
+
+QTEST_MAIN(TestFooter)
+#include "tst_footer.moc"
