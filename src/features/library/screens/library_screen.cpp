@@ -187,6 +187,7 @@ void LibraryScreen::rebuildBody() {
             placeholder->setCornerRadius(24);
             placeholder->setFixedHeight(400);
             m_bodyLayout->addWidget(placeholder);
+            placeholder->show();
             return;
         }
         ModernFileView::Content content;
@@ -203,6 +204,7 @@ void LibraryScreen::rebuildBody() {
         m_fileView = new ModernFileView(std::move(content), m_body);
         m_fileView->setNarrow(m_narrow);
         m_bodyLayout->addWidget(m_fileView);
+        m_fileView->show();
         return;
     }
 
@@ -222,6 +224,7 @@ void LibraryScreen::rebuildBody() {
         }
         applyGrid();
         m_bodyLayout->addWidget(m_grid);
+        m_grid->show();
         return;
     }
 
@@ -242,6 +245,7 @@ void LibraryScreen::rebuildBody() {
     text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.textSecondary.name()));
     column->addWidget(text);
     m_bodyLayout->addWidget(m_empty);
+    m_empty->show();
 }
 
 void LibraryScreen::applyGrid() {

@@ -1,0 +1,418 @@
+#include "core/routes/app_router.h"
+#include "core/routes/route_arguments.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/overlay_host.h"
+#include "features/library/models/library_node.h"
+#include "features/library/screens/library_screen.h"
+#include "features/library/widgets/external_link.h"
+#include "features/library/widgets/library_grid_view.h"
+#include "features/library/widgets/modern_file_view.h"
+#include "features/library/widgets/page_header.h"
+#include "ui/app_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QToolButton>
+#include <QtTest>
+
+using Json = TestServer::Json;
+
+namespace {
+
+const QString kLibraryPath = QStringLiteral("/library");
+
+// Two levels of folders above a document, so breadcrumbs can be followed all the way down.
+Json smallTree() {
+    // One raw literal per line: moc loses its way in raw literals that span lines.
+    return Json::parse(
+        R"([{"title": "كتب الجامعة", "type": "folder", "children": [)"
+        R"(    {"title": "الرياضيات", "type": "folder", "children": [)"
+        R"(        {"title": "ملخص التفاضل", "type": "file", "url": "https://files.example.com/c.pdf"})"
+        R"(    ]},)"
+        R"(    {"title": "بلا محتوى", "type": "folder"})"
+        R"(]},)"
+        R"({"title": "دليل الطالب", "type": "file", "url": "https://files.example.com/guide.pdf"}])");
+}
+
+QVariantMap libraryArguments(const LibraryNode &node, const std::optional<QString> &parentTitle = {}) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("node"), QVariant::fromValue(node));
+    if (parentTitle) arguments.insert(QStringLiteral("parentTitle"), *parentTitle);
+    return arguments;
+}
+
+QStringList childTitles(const LibraryNode &node) {
+    QStringList titles;
+    if (node.children())
+        for (const LibraryNode &child : *node.children())
+            titles << child.title();
+    return titles;
+}
+
+LibraryScreen *screenOnTop(AppFixture &app) {
+    return qobject_cast<LibraryScreen *>(app.top());
+}
+
+// Clicks the card of `row` as a user would, and waits for the page it opens.
+LibraryScreen *openCard(AppFixture &app, int row) {
+    LibraryScreen *from = screenOnTop(app);
+    if (!from || !from->grid() || !from->grid()->model()) return nullptr;
+    LibraryGridView *grid = from->grid();
+    const QRect card = grid->cardRect(row);
+    if (card.isNull()) return nullptr;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, card.center());
+    if (!AppFixture::waitFor([&] { return app.top() != from && screenOnTop(app) && app.top()->isVisible(); }))
+        return nullptr;
+    return screenOnTop(app);
+}
+
+bool loaded(LibraryScreen *screen) {
+    return AppFixture::waitFor([screen] { return screen && !screen->isLoading(); });
+}
+
+} // namespace
+
+class TestLibrary : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    QList<QUrl> m_opened;
+    bool m_openerSucceeds = true;
+
+    int libraryRequests() { return int(m_server->requests(kLibraryPath).size()); }
+
+    void answerLibrary(const Json &body, int status = 200) {
+        TestServer::Fault fault;
+        fault.path = kLibraryPath;
+        fault.status = status;
+        fault.body = body;
+        m_server->addFault(fault);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+        ExternalLink::setOpener([this](const QUrl &url) {
+            m_opened << url;
+            return m_openerSucceeds;
+        });
+    }
+    void cleanupTestCase() { ExternalLink::setOpener({}); }
+    void init() {
+        TestEnvironment::resetState();
+        AppSnackbar::setDisplayDuration(60000);
+        m_server->clearFaults();
+        m_server->clearRequests();
+        m_opened.clear();
+        m_openerSucceeds = true;
+    }
+    void cleanup() { AppSnackbar::setDisplayDuration(0); }
+
+    void rootShowsTheServersSectionsInOrder() {
+        AppFixture app;
+        auto *screen =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(screen);
+        QVERIFY(loaded(screen));
+        QCOMPARE(libraryRequests(), 1);
+
+        QStringList expected;
+        for (const Json &section : m_server->call("GET", QStringLiteral("library")).body)
+            expected << QString::fromStdString(section.at("title").get<std::string>());
+        QVERIFY(expected.size() > 0);
+        QCOMPARE(childTitles(screen->currentNode()), expected);
+        QVERIFY(screen->currentNode().isRoot());
+        QCOMPARE(screen->grid()->model()->rowCount(), expected.size());
+        QCOMPARE(screen->grid()->placeholderCount(), 0);
+
+        QVERIFY(app.findByText(LibraryScreen::kRootHeaderTitle, screen));
+        QCOMPARE(screen->pageHeader()->subtitle(), LibraryScreen::kRootSubtitle);
+        QCOMPARE(screen->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية"));
+        QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
+        QVERIFY(rootLibrary().childCount() == 3); // the built-in tree is untouched
+    }
+
+    void rootAnswer_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("sections"); // empty: the empty state
+        QTest::addColumn<bool>("notice");
+
+        const QStringList builtIn = childTitles(rootLibrary());
+        QTest::newRow("empty list") << 200 << QByteArray("[]") << QStringList() << false;
+        QTest::newRow("object, not a list")
+            << 200 << QByteArray(R"({"title": "x", "children": []})") << builtIn << false;
+        QTest::newRow("text, not a list") << 200 << QByteArray(R"("library")") << builtIn << false;
+        QTest::newRow("element not an object")
+            << 200 << QByteArray(R"([{"title": "A"}, 3])") << builtIn << true;
+        QTest::newRow("numeric title deep down")
+            << 200 << QByteArray(R"([{"title": "A", "children": [{"title": 7}]}])") << builtIn << true;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message": "boom"})") << builtIn << true;
+    }
+    void rootAnswer() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, sections);
+        QFETCH(bool, notice);
+        answerLibrary(Json::parse(body.toStdString()), status);
+
+        AppFixture app;
+        auto *screen =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(loaded(screen));
+        QCOMPARE(childTitles(screen->currentNode()), sections);
+        if (sections.isEmpty()) {
+            QVERIFY(!screen->grid());
+            QVERIFY(screen->emptyState());
+            QVERIFY(app.findByText(LibraryScreen::kEmpty, screen));
+        } else {
+            QCOMPARE(screen->grid()->model()->rowCount(), sections.size());
+            QVERIFY(!app.findByText(LibraryScreen::kEmpty, screen));
+        }
+        const QStringList expectedNotices = notice ? QStringList{LibraryScreen::kLoadError} : QStringList();
+        QCOMPARE(AppSnackbar::visibleMessages(app.root()), expectedNotices);
+    }
+
+    // With the server down the built-in tree stays browsable, level after level, without asking again.
+    void failingServerLeavesTheBuiltInTreeBrowsable() {
+        TestServer::Fault fault;
+        fault.path = kLibraryPath;
+        fault.drop = true;
+        m_server->addFault(fault);
+
+        AppFixture app;
+        auto *root =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(loaded(root));
+        QTRY_COMPARE_WITH_TIMEOUT(AppSnackbar::visibleMessages(app.root()),
+                                  QStringList{LibraryScreen::kLoadError}, 10000);
+        QCOMPARE(childTitles(root->currentNode()), childTitles(rootLibrary()));
+        const int requests = libraryRequests();
+
+        LibraryScreen *university = openCard(app, 1);
+        QVERIFY(university);
+        QCOMPARE(university->currentNode().title(), QStringLiteral("مكتبة طلاب الجامعة"));
+        QVERIFY(!university->isLoading());
+        QCOMPARE(university->grid()->model()->rowCount(), 6);
+
+        // A college with an empty (present) list shows the empty state.
+        LibraryScreen *college = openCard(app, 0);
+        QVERIFY(college);
+        QCOMPARE(college->currentNode().title(), QStringLiteral("كلية الأعمال"));
+        QVERIFY(college->emptyState());
+        QVERIFY(app.findByText(LibraryScreen::kEmpty, college));
+        QCOMPARE(libraryRequests(), requests);
+    }
+
+    void breadcrumbsNameTheLevelAboveAndChildrenAreNotFetched() {
+        answerLibrary(smallTree());
+        AppFixture app;
+        auto *root =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(loaded(root));
+        QCOMPARE(root->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية"));
+
+        LibraryScreen *books = openCard(app, 0);
+        QVERIFY(books);
+        QCOMPARE(books->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية / مكتبة تيلفارا"));
+        QCOMPARE(books->pageHeader()->title(), QStringLiteral("كتب الجامعة"));
+        QCOMPARE(books->pageHeader()->subtitle(), LibraryScreen::kSubtitle);
+        QCOMPARE(books->pageHeader()->watermarkIcon(), QStringLiteral("book"));
+
+        LibraryScreen *maths = openCard(app, 0);
+        QVERIFY(maths);
+        QCOMPARE(maths->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية / كتب الجامعة"));
+
+        LibraryScreen *file = openCard(app, 0);
+        QVERIFY(file);
+        QCOMPARE(file->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية / الرياضيات"));
+        QVERIFY(file->fileView());
+        QCOMPARE(file->pageHeader()->watermarkIcon(), QStringLiteral("picture_as_pdf"));
+        QVERIFY(app.findByText(QStringLiteral("ملف PDF"), file));
+        QVERIFY(app.findByText(QStringLiteral("التحميل المجاني"), file));
+        QVERIFY(app.findByText(LibraryScreen::kDownloadLabel, file));
+        QCOMPARE(libraryRequests(), 1); // only the root asked
+
+        // Back: each level shows again as it was left.
+        AppFixture::click(file->pageHeader()->backButton());
+        QTRY_COMPARE_WITH_TIMEOUT(app.top(), static_cast<Page *>(maths), 10000);
+        AppFixture::click(maths->pageHeader()->backButton());
+        QTRY_COMPARE_WITH_TIMEOUT(app.top(), static_cast<Page *>(books), 10000);
+        QCOMPARE(childTitles(books->currentNode()),
+                 (QStringList{QStringLiteral("الرياضيات"), QStringLiteral("بلا محتوى")}));
+
+        // A folder sent without a list shows the empty state too.
+        LibraryScreen *bare = openCard(app, 1);
+        QVERIFY(bare);
+        QVERIFY(!bare->currentNode().children());
+        QVERIFY(app.findByText(LibraryScreen::kEmpty, bare));
+    }
+
+    // Every visit of the root loads the tree again, and so does a child that carries the root's title.
+    void rootReloadsOnEveryVisit() {
+        answerLibrary(Json::parse(R"([{"title": "اختر القسم المطلوب", "children": [{"title": "X"}]}])"));
+        AppFixture app;
+        auto *first =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(loaded(first));
+        QCOMPARE(libraryRequests(), 1);
+
+        LibraryScreen *again = openCard(app, 0);
+        QVERIFY(again);
+        QVERIFY(loaded(again));
+        QCOMPARE(libraryRequests(), 2);
+        QCOMPARE(again->pageHeader()->title(), LibraryScreen::kRootHeaderTitle);
+        QCOMPARE(again->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية / مكتبة تيلفارا"));
+
+        app.push(Routes::library, libraryArguments(rootLibrary()));
+        QVERIFY(loaded(screenOnTop(app)));
+        QCOMPARE(libraryRequests(), 3);
+    }
+
+    void sixPlaceholdersWhileTheRootLoads() {
+        TestServer::Fault slow;
+        slow.path = kLibraryPath;
+        slow.delayMs = 1500;
+        m_server->addFault(slow);
+
+        AppFixture app;
+        auto *screen =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(screen->isLoading());
+        QVERIFY(screen->grid());
+        QCOMPARE(screen->grid()->placeholderCount(), LibraryScreen::kPlaceholderCards);
+        QVERIFY(!screen->grid()->model());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->grid()->height() > 0, 10000);
+        // A placeholder opens nothing.
+        QTest::mouseClick(screen->grid()->viewport(), Qt::LeftButton, {},
+                          screen->grid()->cardRect(0).center());
+        QCOMPARE(app.top(), static_cast<Page *>(screen));
+
+        QVERIFY(loaded(screen));
+        QCOMPARE(screen->grid()->placeholderCount(), 0);
+        QVERIFY(screen->grid()->model()->rowCount() > 0);
+    }
+
+    void pageClosedBeforeTheAnswerChangesNothing() {
+        TestServer::Fault slow;
+        slow.path = kLibraryPath;
+        slow.status = 500;
+        slow.body = Json{{"message", "late"}};
+        slow.delayMs = 800;
+        m_server->addFault(slow);
+
+        AppFixture app;
+        QPointer<LibraryScreen> screen =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
+        QVERIFY(screen && screen->isLoading());
+        app.open(QStringLiteral("/elsewhere"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(libraryRequests(), 1, 10000);
+        QTest::qWait(1500); // the answer arrives for a page that is gone
+        QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
+    }
+
+    void gridFollowsTheWindowWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("699 narrow") << 699 << 1 << 1.6;
+        QTest::newRow("700 wide") << 700 << 3 << 1.3;
+    }
+    void gridFollowsTheWindowWidth() {
+        QFETCH(int, width);
+        AppFixture app({width, 800});
+        auto *screen = qobject_cast<LibraryScreen *>(app.open(
+            Routes::library, libraryArguments(rootLibrary().children()->at(1), QStringLiteral("x"))));
+        QVERIFY(screen->grid());
+        QTEST(screen->grid()->columns(), "columns");
+        QTEST(screen->grid()->aspectRatio(), "ratio");
+        QCOMPARE(screen->isNarrow(), width < 700);
+        QCOMPARE(screen->pageHeader()->isNarrow(), width < 700);
+
+        const QRect first = screen->grid()->cardRect(0);
+        QVERIFY(first.width() > 0);
+        QVERIFY(screen->grid()->viewport()->width() - first.right() <= 2); // the first card at the right
+    }
+
+    // Document addresses go to the system's browser only when they are web addresses.
+    void openingADocument_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("handedOn");
+        QTest::newRow("https") << "https://files.example.com/a.pdf" << true;
+        QTest::newRow("http") << "http://files.example.com/a.pdf" << true;
+        QTest::newRow("file") << "file:///C:/Windows/System32/calc.exe" << false;
+        QTest::newRow("UNC path") << "\\\\fileserver\\share\\a.pdf" << false;
+        QTest::newRow("smb") << "smb://fileserver/share/a.pdf" << false;
+        QTest::newRow("custom protocol") << "ms-msdt:/id PCWDiagnostic" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("mailto from the server") << "mailto:someone@example.com" << false;
+        QTest::newRow("schemeless") << "files.example.com/a.pdf" << false;
+        QTest::newRow("http without host") << "http:///a.pdf" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void openingADocument() {
+        QFETCH(QString, url);
+        QFETCH(bool, handedOn);
+        AppFixture app({900, 800});
+        const LibraryNode document(QStringLiteral("مستند"), LibraryNodeType::file, std::nullopt, url);
+        auto *screen = qobject_cast<LibraryScreen *>(
+            app.open(Routes::library, libraryArguments(document, QStringLiteral("قسم"))));
+        QVERIFY(screen->fileView());
+        AppFixture::click(screen->fileView()->actionButton());
+
+        if (handedOn) {
+            QCOMPARE(m_opened, QList<QUrl>{QUrl(url)});
+            QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
+        } else {
+            QVERIFY(m_opened.isEmpty());
+            QCOMPARE(AppSnackbar::visibleMessages(app.root()), QStringList{LibraryScreen::kOpenError});
+        }
+        QCOMPARE(app.top(), static_cast<Page *>(screen)); // the page stays
+    }
+
+    void documentThatCannotBeOpened() {
+        AppFixture app({900, 800});
+        m_openerSucceeds = false; // no application takes the address
+        const LibraryNode document(QStringLiteral("مستند"), LibraryNodeType::file, std::nullopt,
+                                   QStringLiteral("https://files.example.com/a.pdf"));
+        auto *screen = qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(document)));
+        AppFixture::click(screen->fileView()->actionButton());
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(AppSnackbar::visibleMessages(app.root()), QStringList{LibraryScreen::kOpenError});
+
+        // Without an address the button does nothing at all.
+        app.open(Routes::library,
+                 libraryArguments(LibraryNode(QStringLiteral("بلا رابط"), LibraryNodeType::file)));
+        AppFixture::click(screenOnTop(app)->fileView()->actionButton());
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(AppSnackbar::visibleMessages(app.root()).size(), 1);
+    }
+
+    void fileCarryingChildrenIsStillAFile() {
+        AppFixture app;
+        const LibraryNode node = LibraryNode::fromJson(
+            Json::parse(R"({"title": "F", "type": "file", "children": [{"title": "c"}]})"));
+        auto *screen = qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(node)));
+        QVERIFY(screen->fileView());
+        QVERIFY(!screen->grid());
+    }
+
+    void routeNeedsANode_data() {
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::newRow("no node") << QVariantMap{};
+        QTest::newRow("node as text") << QVariantMap{{QStringLiteral("node"), QStringLiteral("root")}};
+        QTest::newRow("parentTitle a number") << QVariantMap{
+            {QStringLiteral("node"), QVariant::fromValue(rootLibrary())}, {QStringLiteral("parentTitle"), 5}};
+    }
+    void routeNeedsANode() {
+        QFETCH(QVariantMap, arguments);
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError, AppRouter::generateRoute(Routes::library, arguments));
+    }
+};
+
+QTEST_MAIN(TestLibrary)
+#include "tst_library.moc"
