@@ -275,7 +275,7 @@ private Q_SLOTS:
     void sixPlaceholdersWhileTheRootLoads() {
         TestServer::Fault slow;
         slow.path = kLibraryPath;
-        slow.delayMs = 1500;
+        slow.delayMs = 3000;
         m_server->addFault(slow);
 
         AppFixture app;
@@ -294,6 +294,30 @@ private Q_SLOTS:
         QVERIFY(loaded(screen));
         QCOMPARE(screen->grid()->placeholderCount(), 0);
         QVERIFY(screen->grid()->model()->rowCount() > 0);
+    }
+
+    // A document that carries the root's title loads like the root: a grey block meanwhile.
+    void documentWithTheRootTitleLoadsTheTree() {
+        TestServer::Fault slow;
+        slow.path = kLibraryPath;
+        slow.status = 200;
+        slow.body = Json::parse(R"([{"title": "A"}])");
+        slow.delayMs = 3000;
+        m_server->addFault(slow);
+
+        AppFixture app;
+        const LibraryNode document(LibraryNode::kRootTitle, LibraryNodeType::file);
+        auto *screen = qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(document)));
+        QVERIFY(screen->isLoading());
+        QVERIFY(!screen->fileView());
+        QVERIFY(!screen->grid());
+        auto *block = screen->findChild<QWidget *>(QStringLiteral("LibraryFilePlaceholder"));
+        QVERIFY(block && block->isVisible());
+        QCOMPARE(block->height(), 400);
+
+        QVERIFY(loaded(screen));
+        QCOMPARE(childTitles(screen->currentNode()), QStringList{QStringLiteral("A")});
+        QVERIFY(screen->grid());
     }
 
     void pageClosedBeforeTheAnswerChangesNothing() {

@@ -171,7 +171,10 @@ void LibraryScreen::updateHeader() {
 void LibraryScreen::rebuildBody() {
     if (m_grid) Shimmer::unfollow(m_grid->viewport());
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) widget->deleteLater();
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     m_grid = nullptr;

@@ -204,7 +204,7 @@ void FileCover::paintEvent(QPaintEvent *) {
     // The book leans out of the top corner at the line's end and is cut by the panel.
     painter.setClipPath(panel);
     painter.setOpacity(0.10);
-    const int size = std::max(80, width() * 3 / 5);
+    const int size = std::max(80, width() * 9 / 20);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRect where(rtl ? -size / 4 : width() - size * 3 / 4, -size / 5, size, size);
     painter.drawPixmap(where, AppIcon::pixmap(m_coverIcon, size, colors.onPrimary));
