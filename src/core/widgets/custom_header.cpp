@@ -405,7 +405,7 @@ QCoro::Task<> CustomHeader::loadSettings()
     if (!self)
         co_return;
     m_logoUrl = settings.value(QStringLiteral("logo_url"));
-    rebuild();
+    // Only the logo changes: rebuilding the row here would close a menu or panel opened meanwhile.
     loadLogo(logoAddressFor(m_logoUrl));
 }
 

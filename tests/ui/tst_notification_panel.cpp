@@ -1,0 +1,205 @@
+#include "core/cache/auth_helper.h"
+#include "core/routes/app_router.h"
+#include "core/services/notification_service.h"
+#include "core/test_control.h"
+#include "core/test_environment.h"
+#include "core/widgets/custom_header.h"
+#include "core/widgets/overlay_host.h"
+#include "features/home/screens/home_screen.h"
+#include "features/home/widgets/notification_date_text.h"
+#include "features/home/widgets/notification_overlay.h"
+#include "ui/app_fixture.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <QCoroTask>
+
+using Json = TestServer::Json;
+
+class TestNotificationPanel : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    int m_serial = 0;
+
+    QString signIn()
+    {
+        const QString phone = QStringLiteral("07977%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        const qint64 id = m_server->createMember(phone, QStringLiteral("Secret@123"), QStringLiteral("ليلى"));
+        AuthHelper::SignIn user;
+        user.id = QString::number(id);
+        user.name = QStringLiteral("ليلى");
+        user.phone = phone;
+        user.role = QStringLiteral("طالب");
+        user.token = QString::fromLatin1(m_server->signIn(phone, QStringLiteral("Secret@123")));
+        QCoro::waitFor(AuthHelper::login(user));
+        return phone;
+    }
+
+    // Opens the panel from the home page's bell and waits for its first list.
+    NotificationOverlay *openPanel(AppFixture &app, int expected)
+    {
+        auto *header = app.open(Routes::home)->findChild<CustomHeader *>();
+        if (!header || !header->bell())
+            return nullptr;
+        AppFixture::click(header->bell());
+        AppFixture::waitFor([header] { return qobject_cast<NotificationOverlay *>(header->openPopup()); });
+        auto *panel = qobject_cast<NotificationOverlay *>(header->openPopup());
+        if (panel)
+            AppFixture::waitFor([panel, expected] { return panel->model()->rowCount() == expected && panel->isVisible(); });
+        return panel;
+    }
+
+    static bool isRead(NotificationOverlay *panel, int row)
+    {
+        return panel->model()->index(row).data(NotificationListModel::ReadRole).toBool();
+    }
+
+    int fetches() { return int(m_server->requests(QStringLiteral("/notifications")).size()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFixture::initProcess();
+        OverlayHost::setAnimationsEnabled(false);
+        HomeScreen::setLoadingDuration(10);
+        m_server = std::make_unique<TestServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    }
+
+    void init()
+    {
+        TestEnvironment::resetState();
+        NotificationService::instance().resetForTests();
+        NotificationOverlay::setClock({});
+        m_server->clearFaults();
+    }
+
+    void dateText_data()
+    {
+        QTest::addColumn<QDateTime>("createdAt");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("expected");
+        const QDateTime afternoon(QDate(2026, 3, 10), QTime(14, 0));
+        const QDateTime earlyMorning(QDate(2026, 3, 10), QTime(1, 0));
+        QTest::newRow("30 s ago") << afternoon.addSecs(-30) << afternoon << "الآن";
+        QTest::newRow("59 s ago") << afternoon.addSecs(-59) << afternoon << "الآن";
+        QTest::newRow("5 min ago") << afternoon.addSecs(-5 * 60) << afternoon << "منذ 5 دقيقة";
+        QTest::newRow("59 min ago") << afternoon.addSecs(-59 * 60 - 59) << afternoon << "منذ 59 دقيقة";
+        QTest::newRow("3 h ago, same day") << afternoon.addSecs(-3 * 3600) << afternoon << "منذ 3 ساعة";
+        QTest::newRow("yesterday evening, 2 h ago") << earlyMorning.addSecs(-2 * 3600) << earlyMorning << "2026/03/09";
+        QTest::newRow("last year") << QDateTime(QDate(2025, 12, 31), QTime(9, 0)) << afternoon << "2025/12/31";
+        QTest::newRow("in the future") << afternoon.addSecs(600) << afternoon << "الآن";
+    }
+
+    void dateText()
+    {
+        QFETCH(QDateTime, createdAt);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, expected);
+        QCOMPARE(notificationDateText(createdAt, now), expected);
+        // The panel's rows use the same rule with its clock.
+        NotificationListModel model([now] { return now; });
+        model.setNotifications({AppNotification(QStringLiteral("1"), QStringLiteral("t"), {}, createdAt, false)});
+        QCOMPARE(model.index(0).data(NotificationListModel::DateTextRole).toString(), expected);
+    }
+
+    void clickingAnItemMarksItReadOnlyAfterTheServerAgrees_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("server error") << 500;
+    }
+
+    void clickingAnItemMarksItReadOnlyAfterTheServerAgrees()
+    {
+        QFETCH(int, status);
+        const QString phone = signIn();
+        const qint64 id = m_server->addNotification(phone, QStringLiteral("درس جديد"), QStringLiteral("أضيف درس"));
+        TestServer::Fault fault;
+        fault.path = QStringLiteral("/notifications/%1/read").arg(id);
+        fault.delayMs = 200; // the row must not change before the answer
+        if (status != 200) {
+            fault.status = status;
+            fault.body = Json{{"message", "down"}};
+        }
+        m_server->addFault(fault);
+
+        AppFixture app({1280, 800});
+        NotificationOverlay *panel = openPanel(app, 1);
+        QVERIFY(panel);
+        QVERIFY(!isRead(panel, 0));
+        QListView *list = panel->listView();
+        QPointer<NotificationOverlay> alive(panel);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(panel->model()->index(0)).center());
+        QTest::qWait(50);
+        QVERIFY(alive);
+        QVERIFY(!isRead(panel, 0));
+        if (status == 200) {
+            QTRY_VERIFY_WITH_TIMEOUT(isRead(panel, 0), 10000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(fault.path).size(), std::size_t(1), 10000);
+            QTest::qWait(400);
+            QVERIFY(!isRead(panel, 0));
+        }
+        QVERIFY(panel->isVisible()); // the panel stays open
+    }
+
+    void markAllAndRefresh()
+    {
+        const QString phone = signIn();
+        for (int i = 0; i < 3; ++i)
+            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1));
+        AppFixture app({1280, 800});
+        NotificationOverlay *panel = openPanel(app, 3);
+        QVERIFY(panel);
+        CustomHeader *header = app.top()->findChild<CustomHeader *>();
+        QTRY_COMPARE_WITH_TIMEOUT(header->bell()->count(), 3, 10000);
+
+        AppFixture::click(panel->findChild<QPushButton *>(QStringLiteral("NotificationMarkAll")));
+        QTRY_VERIFY_WITH_TIMEOUT(isRead(panel, 0) && isRead(panel, 1) && isRead(panel, 2), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(header->bell()->count(), 0, 10000);
+
+        // A new one arrives: the refresh button and F5 both fetch again.
+        m_server->addNotification(phone, QStringLiteral("جديد"));
+        int before = fetches();
+        AppFixture::click(panel->findChild<QPushButton *>(QStringLiteral("NotificationRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(panel->model()->rowCount(), 4, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isRefreshing(), 10000);
+        QCOMPARE(fetches(), before + 1);
+        before = fetches();
+        QTest::keyClick(panel, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(fetches(), before + 1, 10000);
+    }
+
+    void longListScrollsWithinHalfTheWindow()
+    {
+        const QString phone = signIn();
+        for (int i = 0; i < 20; ++i)
+            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1), QStringLiteral("نص الإشعار"));
+        AppFixture app({1280, 700});
+        NotificationOverlay *panel = openPanel(app, 20);
+        QVERIFY(panel);
+        NotificationListView *list = panel->listView();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+        QVERIFY(list->height() <= app.root()->height() / 2);
+        QVERIFY(list->contentHeight() > list->height());
+        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->maximum() > 0, 10000);
+        app.resize({1280, 500});
+        QTRY_VERIFY_WITH_TIMEOUT(list->height() <= 250, 10000);
+    }
+
+    void emptyListShowsTheEmptyState()
+    {
+        signIn();
+        AppFixture app({1280, 800});
+        NotificationOverlay *panel = openPanel(app, 0);
+        QVERIFY(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isShowingEmptyState(), 10000);
+        QVERIFY(app.findByText(NotificationOverlay::kEmpty, panel));
+    }
+};
+
+QTEST_MAIN(TestNotificationPanel)
+#include "tst_notification_panel.moc"
