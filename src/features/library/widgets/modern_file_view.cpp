@@ -260,7 +260,6 @@ QWidget *ModernFileView::buildDetails() {
 
     m_action = new FileActionButton(m_content.actionLabel, m_content.actionIcon, details);
     column->addWidget(m_action);
-    column->addStretch(1);
     return details;
 }
 
@@ -320,7 +319,7 @@ void ModernFileView::arrange() {
         m_cover->setSizePolicy(coverPolicy(QSizePolicy::Ignored));
         m_details->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(m_cover, 4, Qt::AlignTop);
-        row->addWidget(m_details, 6);
+        row->addWidget(m_details, 6, Qt::AlignVCenter);
         m_layout = row;
     }
     updateGeometry();
