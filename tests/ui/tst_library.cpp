@@ -150,6 +150,14 @@ private Q_SLOTS:
             << 200 << QByteArray(R"([{"title": "A"}, 3])") << builtIn << true;
         QTest::newRow("numeric title deep down")
             << 200 << QByteArray(R"([{"title": "A", "children": [{"title": 7}]}])") << builtIn << true;
+        QByteArray deep = "[";
+        for (int i = 0; i < LibraryNode::kMaxDepth + 50; ++i)
+            deep += R"({"title": "t", "children": [)";
+        deep += "{}";
+        for (int i = 0; i < LibraryNode::kMaxDepth + 50; ++i)
+            deep += "]}";
+        deep += "]";
+        QTest::newRow("nested too deep") << 200 << deep << builtIn << true;
         QTest::newRow("server error") << 500 << QByteArray(R"({"message": "boom"})") << builtIn << true;
     }
     void rootAnswer() {
@@ -243,6 +251,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.top(), static_cast<Page *>(books), 10000);
         QCOMPARE(childTitles(books->currentNode()),
                  (QStringList{QStringLiteral("الرياضيات"), QStringLiteral("بلا محتوى")}));
+
+        // Alt+Left and the mouse's back button go up a level as well.
+        LibraryScreen *again = openCard(app, 0);
+        QVERIFY(again);
+        QTest::keyClick(again, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(app.top(), static_cast<Page *>(books), 10000);
+        again = openCard(app, 0);
+        QVERIFY(again);
+        QTest::mouseClick(again->pageHeader(), Qt::BackButton);
+        QTRY_COMPARE_WITH_TIMEOUT(app.top(), static_cast<Page *>(books), 10000);
 
         // A folder sent without a list shows the empty state too.
         LibraryScreen *bare = openCard(app, 1);

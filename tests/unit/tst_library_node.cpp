@@ -5,19 +5,19 @@
 using T = LibraryNodeType;
 
 namespace {
-Json parsed(const char *text) { return Json::parse(text); }
+Json parsed(const char *text) {
+    return Json::parse(text);
+}
 
 // "[{"title":"x","children":[ ... ]}]" nested `depth` levels, built without recursion.
-Json nested(int depth)
-{
+Json nested(int depth) {
     Json node = {{"title", "leaf"}, {"type", "file"}};
     for (int i = 0; i < depth - 1; ++i)
         node = Json{{"title", "level"}, {"children", Json::array({std::move(node)})}};
     return node;
 }
 
-int depthOf(const LibraryNode &node)
-{
+int depthOf(const LibraryNode &node) {
     int depth = 1;
     const LibraryNode *at = &node;
     while (at->children() && !at->children()->isEmpty()) {
@@ -31,8 +31,7 @@ int depthOf(const LibraryNode &node)
 class TestLibraryNode : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void decodes_data()
-    {
+    void decodes_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("type");
@@ -46,6 +45,9 @@ private Q_SLOTS:
         };
         row("null title", R"({"title": null, "type": "folder"})", "بدون عنوان", T::folder, -1);
         row("missing title", R"({"type": "folder"})", "بدون عنوان", T::folder, -1);
+        row("empty title stays empty", R"({"title": ""})", "", T::folder, -1);
+        row("type null", R"({"title": "A", "type": null})", "A", T::folder, -1);
+        row("file without url", R"({"title": "A", "type": "file"})", "A", T::file, -1);
         row("exact file", R"({"title": "A", "type": "file", "url": "https://x/a.pdf"})", "A", T::file, -1,
             "https://x/a.pdf");
         row("FILE is a folder", R"({"title": "A", "type": "FILE"})", "A", T::folder, -1);
@@ -61,8 +63,7 @@ private Q_SLOTS:
         row("extra keys ignored", R"({"title": "A", "id": 7, "children": [{}, {"title": "C"}]})", "A",
             T::folder, 2);
     }
-    void decodes()
-    {
+    void decodes() {
         QFETCH(QByteArray, json);
         const LibraryNode node = LibraryNode::fromJson(Json::parse(json.toStdString()));
         QTEST(node.title(), "title");
@@ -74,8 +75,7 @@ private Q_SLOTS:
         QCOMPARE(node.url().has_value(), !url.isEmpty());
     }
 
-    void childrenKeepOrderAndDecodeRecursively()
-    {
+    void childrenKeepOrderAndDecodeRecursively() {
         const LibraryNode node = LibraryNode::fromJson(parsed(R"({"title": "root", "children": [
             {"title": "one", "children": [{"title": "one.a", "type": "file", "url": "u1"}]},
             {"title": null},
@@ -88,26 +88,24 @@ private Q_SLOTS:
         QVERIFY(kids[2].isFile());
     }
 
-    void refuses_data()
-    {
+    void refuses_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("numeric title") << QByteArray(R"({"title": 5})");
         QTest::newRow("array title") << QByteArray(R"({"title": ["a"]})");
         QTest::newRow("numeric url") << QByteArray(R"({"title": "A", "url": 3})");
         QTest::newRow("object url") << QByteArray(R"({"title": "A", "url": {}})");
-        QTest::newRow("number among children") << QByteArray(R"({"title": "A", "children": [{"title": "B"}, 4]})");
+        QTest::newRow("number among children")
+            << QByteArray(R"({"title": "A", "children": [{"title": "B"}, 4]})");
         QTest::newRow("bad grandchild") << QByteArray(R"({"children": [{"children": [{"title": false}]}]})");
         QTest::newRow("not an object") << QByteArray(R"([{"title": "A"}])");
         QTest::newRow("null") << QByteArray("null");
     }
-    void refuses()
-    {
+    void refuses() {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(DecodeError, LibraryNode::fromJson(Json::parse(json.toStdString())));
     }
 
-    void faultNamesWhereItIs()
-    {
+    void faultNamesWhereItIs() {
         try {
             LibraryNode::fromJson(parsed(R"({"children": [{"title": "a"}, {"children": [{"title": 1}]}]})"));
             QFAIL("decoded a numeric title");
@@ -116,21 +114,18 @@ private Q_SLOTS:
         }
     }
 
-    void deepNestingWithinTheLimitDecodes()
-    {
+    void deepNestingWithinTheLimitDecodes() {
         const LibraryNode node = LibraryNode::fromJson(nested(LibraryNode::kMaxDepth));
         QCOMPARE(depthOf(node), LibraryNode::kMaxDepth);
     }
 
-    void deeperNestingIsRefusedWithoutExhaustingTheStack()
-    {
+    void deeperNestingIsRefusedWithoutExhaustingTheStack() {
         QVERIFY_THROWS_EXCEPTION(DecodeError, LibraryNode::fromJson(nested(LibraryNode::kMaxDepth + 1)));
         // Far past any recursion the call stack could hold.
         QVERIFY_THROWS_EXCEPTION(DecodeError, LibraryNode::fromJson(nested(200000)));
     }
 
-    void builtInTree()
-    {
+    void builtInTree() {
         const LibraryNode &root = rootLibrary();
         QVERIFY(root.isRoot());
         QVERIFY(root.isFolder());
@@ -149,20 +144,19 @@ private Q_SLOTS:
         QCOMPARE(tawjihi.url(), basic.url());
 
         const QStringList colleges = {QStringLiteral("كلية الأعمال"), QStringLiteral("متطلبات الجامعة"),
-                                      QStringLiteral("كلية الآداب"), QStringLiteral("كلية الـ it"),
-                                      QStringLiteral("كلية العلوم"), QStringLiteral("كلية الشريعة")};
+                                      QStringLiteral("كلية الآداب"),  QStringLiteral("كلية الـ it"),
+                                      QStringLiteral("كلية العلوم"),  QStringLiteral("كلية الشريعة")};
         QCOMPARE(sections[1].childCount(), colleges.size());
         for (int i = 0; i < colleges.size(); ++i) {
             const LibraryNode &college = sections[1].children()->at(i);
             QCOMPARE(college.title(), colleges[i]);
-            QVERIFY(college.children()); // present ...
+            QVERIFY(college.children());            // present ...
             QVERIFY(college.children()->isEmpty()); // ... and empty
             QVERIFY(!college.url());
         }
     }
 
-    void builtInTreeIsOneUnchangingValue()
-    {
+    void builtInTreeIsOneUnchangingValue() {
         QCOMPARE(&rootLibrary(), &rootLibrary());
         const LibraryNode before = rootLibrary();
         LibraryNode copy = rootLibrary();
@@ -174,8 +168,7 @@ private Q_SLOTS:
         QVERIFY(carried.value<LibraryNode>() == rootLibrary());
     }
 
-    void typeTextForm()
-    {
+    void typeTextForm() {
         QCOMPARE(toString(T::folder), QStringLiteral("LibraryNodeType.folder"));
         QCOMPARE(toString(T::file), QStringLiteral("LibraryNodeType.file"));
     }

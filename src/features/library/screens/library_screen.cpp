@@ -20,8 +20,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -117,6 +119,9 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     m_footer = new CustomFooter(scrolled);
     page->addWidget(m_footer);
     m_scroll->setWidget(scrolled);
+
+    auto *back = new QShortcut(QKeySequence::Back, this);
+    connect(back, &QShortcut::activated, this, &LibraryScreen::goBack);
 
     updateHeader();
     rebuildBody();
@@ -273,6 +278,20 @@ void LibraryScreen::resizeEvent(QResizeEvent *event) {
 void LibraryScreen::showEvent(QShowEvent *event) {
     Page::showEvent(event);
     updateNarrow();
+}
+
+void LibraryScreen::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::BackButton) {
+        goBack();
+        event->accept();
+        return;
+    }
+    Page::mouseReleaseEvent(event);
+}
+
+void LibraryScreen::goBack() {
+    Navigator *navigator = Navigator::root();
+    if (navigator && navigator->top() == this && navigator->canPop()) navigator->pop();
 }
 
 void LibraryScreen::openChild(int row) {

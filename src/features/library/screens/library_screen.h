@@ -64,6 +64,8 @@ public:
     void openChild(int row);
     // What the file page's button does.
     void openDocument();
+    // The back arrow, Alt+Left and the mouse's back button: back to the level above.
+    void goBack();
 
     // "الرئيسية", or "الرئيسية / " and the parent's title.
     static QString breadcrumbFor(const std::optional<QString> &parentTitle);
@@ -75,6 +77,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QCoro::Task<> loadTree();
