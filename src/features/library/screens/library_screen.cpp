@@ -120,6 +120,8 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     page->addWidget(m_footer);
     m_scroll->setWidget(scrolled);
 
+    // The body's texts and pictures take their colours when built.
+    connect(AppTheme::instance(), &AppTheme::changed, this, &LibraryScreen::rebuildBody);
     auto *back = new QShortcut(QKeySequence::Back, this);
     connect(back, &QShortcut::activated, this, &LibraryScreen::goBack);
 
