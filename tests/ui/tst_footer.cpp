@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(footer->hasSettings(), 10000); // the footer rebuilds when they arrive
         auto *terms = qobject_cast<QPushButton *>(footer->findChild<QWidget *>(QStringLiteral("FooterTerms")));
         QTRY_VERIFY_WITH_TIMEOUT(terms && terms->isVisible(), 10000);
-        QCOMPARE(terms->text(), CustomFooter::kTermsText);
+        QCOMPARE(terms->text().replace(QStringLiteral("&&"), QStringLiteral("&")), CustomFooter::kTermsText);
         AppFixture::click(terms);
         QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::terms, 10000);
     }

@@ -238,7 +238,7 @@ QWidget *CustomFooter::buildIcons(int available) {
 }
 
 QWidget *CustomFooter::buildTermsLink() {
-    auto *link = new QPushButton(kTermsText);
+    auto *link = new QPushButton(QString(kTermsText).replace(u'&', QStringLiteral("&&"))); // no mnemonic
     link->setObjectName(QStringLiteral("FooterTerms"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);

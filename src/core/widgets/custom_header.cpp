@@ -17,6 +17,7 @@
 #include "features/library/models/library_node.h"
 #include "features/library/widgets/elided_label.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +110,8 @@ QPushButton *menuItem(const QString &key, const QString &text, const QString &ic
     item->setFont(AppTypography::labelLarge());
     QColor hover = AppTheme::instance()->colors().primary;
     hover.setAlphaF(0.08f);
-    item->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: right; padding: 10px 16px; border: none;"
+    // Style sheet alignment is mirrored in right to left: "left" puts the text at the line's start.
+    item->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 10px 16px; border: none;"
                                        " background: transparent; }"
                                        "QPushButton:hover, QPushButton:focus { background: %2; }")
                             .arg(textColour.name(), hover.name(QColor::HexArgb)));
@@ -150,7 +152,9 @@ public:
     explicit MenuHeading(QWidget *parent = nullptr) : QWidget(parent)
     {
         setObjectName(QStringLiteral("UserMenuHeading"));
-        setEnabled(false);
+        // A heading, not an item: it takes neither clicks nor focus (disabling it would grey the avatar).
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 14, 16, 14);
         row->setSpacing(12);
@@ -206,7 +210,7 @@ public:
             label->setColour(AppTheme::instance()->colors().textMain);
             label->setMaximumWidth(150);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            row->addWidget(label);
+            row->addWidget(label, 0, Qt::AlignVCenter);
         }
         auto *arrow = new QLabel(this);
         arrow->setPixmap(AppIcon::pixmap(QStringLiteral("keyboard_arrow_down"), 20,
@@ -269,6 +273,13 @@ HeaderLogo::HeaderLogo(QWidget *parent) : QAbstractButton(parent)
     setFixedSize(sizeHint());
 }
 
+void HeaderLogo::focusInEvent(QFocusEvent *event)
+{
+    // The ring is for keyboard users; the focus a window hands out when it opens shows nothing.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void HeaderLogo::setImage(const QImage &image)
 {
     m_image = image;
@@ -284,7 +295,7 @@ void HeaderLogo::paintEvent(QPaintEvent *)
         const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
         painter.drawImage(target, m_image);
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(AppTheme::instance()->colors().primary, 1.5, Qt::DotLine));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);

@@ -25,9 +25,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QImage m_image;
+    bool m_keyboardFocus = false;
 };
 
 // The bell: the notification icon with a red badge holding the unread count when it is above 0.
