@@ -13,6 +13,7 @@
 #include "ui/app_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -378,6 +379,24 @@ private Q_SLOTS:
         const QRect first = screen->grid()->cardRect(0);
         QVERIFY(first.width() > 0);
         QVERIFY(screen->grid()->viewport()->width() - first.right() <= 2); // the first card at the right
+    }
+
+    // A long parent title is cut in the breadcrumb: nothing on the page gets wider than the window.
+    void longBreadcrumbStaysInsideANarrowWindow() {
+        AppFixture app({400, 800});
+        const QString parent = QStringLiteral("مكتبة طلاب الجامعة الأردنية - كلية الهندسة والتكنولوجيا - قسم "
+                                              "الهندسة الكهربائية والحاسوب");
+        auto *screen = qobject_cast<LibraryScreen *>(
+            app.open(Routes::library, libraryArguments(rootLibrary().children()->at(1), parent)));
+        QCOMPARE(screen->pageHeader()->breadcrumb(), QStringLiteral("الرئيسية / ") + parent);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen->scrollArea()->widget()->width() <= screen->scrollArea()->viewport()->width(), 10000);
+        const QRect banner(screen->pageHeader()->mapTo(screen, QPoint()), screen->pageHeader()->size());
+        QVERIFY2(screen->rect().contains(banner), qPrintable(QStringLiteral("banner %1,%2 %3x%4")
+                                                                 .arg(banner.x())
+                                                                 .arg(banner.y())
+                                                                 .arg(banner.width())
+                                                                 .arg(banner.height())));
     }
 
     // Document addresses go to the system's browser only when they are web addresses.

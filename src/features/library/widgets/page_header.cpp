@@ -15,6 +15,43 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// A one-line label that wants room for its whole text but makes do with less, cutting the text
+// with an ellipsis: a long breadcrumb never pushes the banner wider than the window.
+class PillLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString &text) {
+        m_full = text;
+        setAccessibleName(text);
+        updateGeometry();
+        refit();
+    }
+    const QString &fullText() const { return m_full; }
+
+    QSize sizeHint() const override {
+        const int frame = width() - contentsRect().width();
+        return {fontMetrics().horizontalAdvance(m_full) + frame + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {48, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit() {
+        const int room = contentsRect().width();
+        const bool fits = fontMetrics().horizontalAdvance(m_full) <= room;
+        QLabel::setText(fits ? m_full : fontMetrics().elidedText(m_full, Qt::ElideRight, room));
+        setToolTip(fits ? QString() : m_full);
+    }
+
+    QString m_full;
+};
+
 namespace {
 constexpr qreal kRadius = 16;
 const QString kBackText = QStringLiteral("رجوع");
@@ -23,8 +60,7 @@ const QString kBackText = QStringLiteral("رجوع");
 PageHeader::PageHeader(const QString &title, const QString &subtitle, const QString &watermarkIcon,
                        const QString &breadcrumb, QWidget *parent)
     : QWidget(parent)
-    , m_watermark(watermarkIcon)
-{
+    , m_watermark(watermarkIcon) {
     setObjectName(QStringLiteral("PageHeader"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
@@ -49,11 +85,13 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, const QStr
     });
     topRow->addWidget(m_back);
 
-    m_breadcrumb = new QLabel(breadcrumb, this);
+    m_breadcrumb = new PillLabel(this);
     m_breadcrumb->setObjectName(QStringLiteral("PageHeaderBreadcrumb"));
+    m_breadcrumb->setTextFormat(Qt::PlainText);
     m_breadcrumb->setFont(AppTypography::labelLarge());
-    topRow->addWidget(m_breadcrumb);
-    topRow->addStretch(1);
+    m_breadcrumb->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_breadcrumb->setFullText(breadcrumb);
+    topRow->addWidget(m_breadcrumb, 1, Qt::AlignLeading | Qt::AlignVCenter);
     column->addLayout(topRow);
     column->addSpacing(6);
 
@@ -71,21 +109,31 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, const QStr
     applyStyle();
 }
 
-void PageHeader::setTitle(const QString &title) { m_title->setText(title); }
-void PageHeader::setSubtitle(const QString &subtitle) { m_subtitle->setText(subtitle); }
-void PageHeader::setBreadcrumb(const QString &breadcrumb) { m_breadcrumb->setText(breadcrumb); }
-void PageHeader::setWatermarkIcon(const QString &icon)
-{
+void PageHeader::setTitle(const QString &title) {
+    m_title->setText(title);
+}
+void PageHeader::setSubtitle(const QString &subtitle) {
+    m_subtitle->setText(subtitle);
+}
+void PageHeader::setBreadcrumb(const QString &breadcrumb) {
+    m_breadcrumb->setFullText(breadcrumb);
+}
+void PageHeader::setWatermarkIcon(const QString &icon) {
     m_watermark = icon;
     update();
 }
 
-QString PageHeader::title() const { return m_title->text(); }
-QString PageHeader::subtitle() const { return m_subtitle->text(); }
-QString PageHeader::breadcrumb() const { return m_breadcrumb->text(); }
+QString PageHeader::title() const {
+    return m_title->text();
+}
+QString PageHeader::subtitle() const {
+    return m_subtitle->text();
+}
+QString PageHeader::breadcrumb() const {
+    return m_breadcrumb->fullText();
+}
 
-void PageHeader::applyStyle()
-{
+void PageHeader::applyStyle() {
     const ThemeColors &colors = AppTheme::instance()->colors();
     const QColor white = colors.onPrimary;
     QColor subtitle = white;
@@ -96,27 +144,26 @@ void PageHeader::applyStyle()
     m_back->setIcon(AppIcon::icon(layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward")
                                                                        : QStringLiteral("arrow_back"),
                                   white, 24));
-    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                                         "QToolButton:hover, QToolButton:focus { background: %1; }")
-                              .arg(pill.name(QColor::HexArgb)));
+    m_back->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                       "QToolButton:hover, QToolButton:focus { background: %1; }")
+            .arg(pill.name(QColor::HexArgb)));
     m_breadcrumb->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 14px; padding: 5px 14px; }")
             .arg(white.name(), pill.name(QColor::HexArgb)));
-    m_title->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(white.name()));
+    m_title->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: transparent; }").arg(white.name()));
     m_subtitle->setColour(subtitle);
     updateNarrow();
     update();
 }
 
-void PageHeader::updateNarrow()
-{
+void PageHeader::updateNarrow() {
     QWidget *win = window();
     if (win != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
         m_watchedWindow = win;
-        if (win && win != this)
-            win->installEventFilter(this);
+        if (win && win != this) win->installEventFilter(this);
     }
     const int windowWidth = win && win != this ? win->width() : width();
     m_narrow = windowWidth < kNarrowBelow;
@@ -124,8 +171,7 @@ void PageHeader::updateNarrow()
     m_subtitle->setFont(AppTypography::styled(AppTypography::Style::bodyLarge, m_narrow ? 14 : 16));
 }
 
-bool PageHeader::event(QEvent *event)
-{
+bool PageHeader::event(QEvent *event) {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         updateNarrow();
     else if (event->type() == QEvent::LayoutDirectionChange)
@@ -133,19 +179,16 @@ bool PageHeader::event(QEvent *event)
     return QWidget::event(event);
 }
 
-bool PageHeader::eventFilter(QObject *watched, QEvent *event)
-{
+bool PageHeader::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
         const bool wasNarrow = m_narrow;
         updateNarrow();
-        if (wasNarrow != m_narrow)
-            updateGeometry();
+        if (wasNarrow != m_narrow) updateGeometry();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void PageHeader::paintEvent(QPaintEvent *)
-{
+void PageHeader::paintEvent(QPaintEvent *) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

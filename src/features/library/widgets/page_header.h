@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ElidedLabel;
+class PillLabel;
 class QLabel;
 class QToolButton;
 
@@ -41,7 +42,7 @@ private:
     void applyStyle();
 
     QToolButton *m_back = nullptr;
-    QLabel *m_breadcrumb = nullptr;
+    PillLabel *m_breadcrumb = nullptr;
     QLabel *m_title = nullptr;
     ElidedLabel *m_subtitle = nullptr;
     QString m_watermark;
