@@ -127,7 +127,10 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
 
     updateHeader();
     rebuildBody();
-    if (m_loading) loadTree();
+    // Asked once the page is on the stack, so that even an answer that comes at once finds it there.
+    if (m_loading)
+        QMetaObject::invokeMethod(
+            this, [this] { loadTree(); }, Qt::QueuedConnection);
 }
 
 bool LibraryScreen::stillShown() const {
