@@ -445,12 +445,16 @@ private Q_SLOTS:
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(AppSnackbar::visibleMessages(app.root()), QStringList{LibraryScreen::kOpenError});
 
+        // The keyboard reaches the button too.
+        QTest::keyClick(screen->fileView()->actionButton(), Qt::Key_Return);
+        QCOMPARE(m_opened.size(), 2);
+
         // Without an address the button does nothing at all.
         app.open(Routes::library,
                  libraryArguments(LibraryNode(QStringLiteral("بلا رابط"), LibraryNodeType::file)));
         AppFixture::click(screenOnTop(app)->fileView()->actionButton());
-        QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(AppSnackbar::visibleMessages(app.root()).size(), 1);
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(AppSnackbar::visibleMessages(app.root()).size(), 2);
     }
 
     void fileCarryingChildrenIsStillAFile() {

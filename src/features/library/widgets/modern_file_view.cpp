@@ -8,6 +8,7 @@
 #include "features/library/widgets/flow_layout.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -102,6 +103,15 @@ void FileActionButton::enterEvent(QEnterEvent *event) {
 void FileActionButton::leaveEvent(QEvent *event) {
     growTo(1.0);
     QAbstractButton::leaveEvent(event);
+}
+
+void FileActionButton::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void FileActionButton::paintEvent(QPaintEvent *) {
