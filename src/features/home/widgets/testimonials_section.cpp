@@ -90,12 +90,13 @@ TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent) : QWidget
     auto *message = new QLabel(this);
     message->setObjectName(QStringLiteral("TestimonialMessage"));
     message->setWordWrap(true);
-    message->setTextFormat(Qt::PlainText);
+    // Rich text only for the 1.6 line height; the message itself is escaped.
+    message->setTextFormat(Qt::RichText);
     message->setFont(AppTypography::styled(AppTypography::Style::bodyMedium, 14));
     message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors().textMain.name()));
     message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    // Line height 1.6, set through the text's block format.
-    message->setText(messageOf(comment));
+    message->setText(QStringLiteral("<p style=\"line-height:160%\">%1</p>")
+                         .arg(messageOf(comment).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))));
     auto *scroll = new QScrollArea(this);
     scroll->setWidget(message);
     scroll->setWidgetResizable(true);
