@@ -1,8 +1,8 @@
 #include "app/first_frame_probe.h"
 #include "app/my_app.h"
+#include "app/demo_server.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
-#include "dev_server.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,13 +33,13 @@ int main(int argc, char **argv)
     parser.addOptions({demo, server, demoData, firstFrame});
     parser.process(app);
 
-    std::unique_ptr<DevServer> demoServer;
+    std::unique_ptr<DemoServer> demoServer;
     if (parser.isSet(demo)) {
         const QString dir = parser.isSet(demoData)
                                 ? parser.value(demoData)
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                       QStringLiteral("/demo-server");
-        demoServer = Startup::startDemoServer(dir);
+        demoServer = DemoServer::start(dir);
         if (!demoServer)
             return 1;
     } else if (parser.isSet(server) && !ServerConfig::setBaseUrl(parser.value(server))) {

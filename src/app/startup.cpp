@@ -7,10 +7,8 @@
 #include "core/services/fcm_service.h"
 #include "core/localization/locale_service.h"
 #include "core/theme/app_theme.h"
-#include "dev_server.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QtDebug>
 
 namespace Startup {
@@ -25,26 +23,6 @@ void prepareApplication(QApplication &app)
     QApplication::setLayoutDirection(Qt::RightToLeft);
     AppTheme::loadFonts();
     AppTheme::apply(app);
-}
-
-std::unique_ptr<DevServer> startDemoServer(const QString &dataDir)
-{
-    QDir().mkpath(dataDir);
-    auto server = std::make_unique<DevServer>();
-    DevServerOptions options;
-    options.dataDir = dataDir;
-    options.seed = DevServerOptions::Seed::Demo;
-    if (!server->start(options)) {
-        qCritical().noquote() << "Demo server: cannot start:" << server->errorString();
-        return nullptr;
-    }
-    ServerConfig::setBaseUrl(server->baseUrl().toString());
-    qInfo().noquote() << "Demo server:" << server->baseUrl().toString() << "data in" << dataDir;
-    // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
-    // console as the server "sends" them.
-    for (const DevServer::DemoAccount &account : server->demoAccounts())
-        qInfo().noquote() << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
-    return server;
 }
 
 void initServices()

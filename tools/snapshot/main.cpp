@@ -2,6 +2,7 @@
 //   tilvara-snapshot ROUTE [--args JSON] [--size WxH] [--server URL | --demo] [--wait MS]
 //                    [--sign-in PHONE:PASSWORD] [--click OBJECT] [--scroll PX] --out FILE.png
 #include "app/my_app.h"
+#include "app/demo_server.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 #include "core/cache/preferences.h"
@@ -11,7 +12,6 @@
 #include "core/routes/page.h"
 #include "features/auth/repositories/auth_repository.h"
 #include "features/library/models/library_node.h"
-#include "dev_server.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,9 +109,9 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir demoData;
-    std::unique_ptr<DevServer> demoServer;
+    std::unique_ptr<DemoServer> demoServer;
     if (parser.isSet(demo)) {
-        demoServer = Startup::startDemoServer(demoData.path());
+        demoServer = DemoServer::start(demoData.path());
         if (!demoServer)
             return 1;
     } else if (parser.isSet(server) && !ServerConfig::setBaseUrl(parser.value(server))) {
