@@ -16,12 +16,11 @@ namespace {
 
 const QStringList kAllIcons{"youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter"};
 
-Json serverSettings()
-{
+Json serverSettings() {
     return {{"youtube", "https://youtube.com/@t"}, {"facebook", "https://facebook.com/t"},
-            {"whatsapp", "https://wa.me/9627"},     {"instagram", "https://instagram.com/t"},
-            {"email", "help@t.example"},            {"phone", "+962 7 9000"},
-            {"twitter", "https://x.com/t"},         {"logo_url", "/uploads/seed/logo.png"}};
+            {"whatsapp", "https://wa.me/9627"},    {"instagram", "https://instagram.com/t"},
+            {"email", "help@t.example"},           {"phone", "+962 7 9000"},
+            {"twitter", "https://x.com/t"},        {"logo_url", "/uploads/seed/logo.png"}};
 }
 
 } // namespace
@@ -31,8 +30,7 @@ class TestFooter : public QObject {
     std::unique_ptr<TestServer> m_server;
     QList<QUrl> m_opened;
 
-    void answerSettings(int status, const Json &body)
-    {
+    void answerSettings(int status, const Json &body) {
         TestServer::Fault fault;
         fault.path = QStringLiteral("/settings");
         fault.method = QStringLiteral("GET");
@@ -42,8 +40,7 @@ class TestFooter : public QObject {
     }
 
     // A footer `width` wide, once its settings have arrived.
-    static CustomFooter *footerAt(QWidget &holder, int width)
-    {
+    static CustomFooter *footerAt(QWidget &holder, int width) {
         holder.resize(width, 400);
         auto *footer = new CustomFooter(&holder);
         holder.layout()->addWidget(footer);
@@ -53,8 +50,7 @@ class TestFooter : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         AppFixture::initProcess();
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
@@ -66,16 +62,14 @@ private Q_SLOTS:
 
     void cleanupTestCase() { ExternalLink::setOpener({}); }
 
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         SettingsService::resetForTests();
         m_server->clearFaults();
         m_opened.clear();
     }
 
-    void iconsFromTheSettings_data()
-    {
+    void iconsFromTheSettings_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("change"); // a JSON patch of the server's settings, or the whole body
         QTest::addColumn<QStringList>("icons");
@@ -83,15 +77,16 @@ private Q_SLOTS:
         QStringList noInstagram = kAllIcons;
         noInstagram.removeAll(QStringLiteral("instagram"));
         QTest::newRow("all seven") << 200 << QByteArray("{}") << kAllIcons << false;
-        QTest::newRow("instagram missing") << 200 << QByteArray(R"({"instagram": null})") << noInstagram << false;
+        QTest::newRow("instagram missing")
+            << 200 << QByteArray(R"({"instagram": null})") << noInstagram << false;
         QTest::newRow("instagram empty") << 200 << QByteArray(R"({"instagram": ""})") << noInstagram << false;
-        QTest::newRow("a number refuses the answer") << 200 << QByteArray(R"({"phone": 962790000})") << kAllIcons << true;
+        QTest::newRow("a number refuses the answer")
+            << 200 << QByteArray(R"({"phone": 962790000})") << kAllIcons << true;
         QTest::newRow("not an object") << 200 << QByteArray("[1, 2]") << kAllIcons << true;
         QTest::newRow("server down") << 500 << QByteArray("{}") << kAllIcons << true;
     }
 
-    void iconsFromTheSettings()
-    {
+    void iconsFromTheSettings() {
         QFETCH(int, status);
         QFETCH(QByteArray, change);
         QFETCH(QStringList, icons);
@@ -123,8 +118,7 @@ private Q_SLOTS:
         }
     }
 
-    void serverRecoveredShowsItsSettingsOnTheNextFooter()
-    {
+    void serverRecoveredShowsItsSettingsOnTheNextFooter() {
         answerSettings(500, Json::object());
         QWidget first;
         new QVBoxLayout(&first);
@@ -133,19 +127,18 @@ private Q_SLOTS:
         answerSettings(200, serverSettings());
         QWidget second;
         new QVBoxLayout(&second);
-        QCOMPARE(footerAt(second, 1000)->settings().value(QStringLiteral("email")), QStringLiteral("help@t.example"));
+        QCOMPARE(footerAt(second, 1000)->settings().value(QStringLiteral("email")),
+                 QStringLiteral("help@t.example"));
     }
 
-    void narrowBelow700_data()
-    {
+    void narrowBelow700_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("narrow");
         QTest::newRow("699") << 699 << true;
         QTest::newRow("700") << 700 << false;
     }
 
-    void narrowBelow700()
-    {
+    void narrowBelow700() {
         QFETCH(int, width);
         QFETCH(bool, narrow);
         answerSettings(200, serverSettings());
@@ -172,8 +165,7 @@ private Q_SLOTS:
 
     // Addresses from the server are opened only when they are web addresses; the e-mail and phone
     // icons open what the footer builds itself.
-    void iconsOpenOnlySafeAddresses()
-    {
+    void iconsOpenOnlySafeAddresses() {
         Json body = serverSettings();
         body["youtube"] = "file:///C:/Windows/System32/calc.exe";
         body["facebook"] = "javascript:alert(1)";
@@ -185,21 +177,23 @@ private Q_SLOTS:
         QHash<QString, FooterIconButton *> buttons;
         for (FooterIconButton *button : footer->iconButtons())
             buttons.insert(button->key(), button);
-        for (const QString &key : {QStringLiteral("youtube"), QStringLiteral("facebook"), QStringLiteral("twitter"),
-                                   QStringLiteral("email"), QStringLiteral("phone")})
+        for (const QString &key :
+             {QStringLiteral("youtube"), QStringLiteral("facebook"), QStringLiteral("twitter"),
+              QStringLiteral("email"), QStringLiteral("phone")})
             buttons.value(key)->click();
-        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://x.com/t")), QUrl(QStringLiteral("mailto:help@t.example")),
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://x.com/t")),
+                                        QUrl(QStringLiteral("mailto:help@t.example")),
                                         QUrl(QStringLiteral("tel:+96279000"))}));
     }
 
-    void termsLinkOpensTheTermsPage()
-    {
+    void termsLinkOpensTheTermsPage() {
         AppFixture app({1000, 700});
         Page *page = app.open(QStringLiteral("/somewhere"));
         auto *footer = new CustomFooter(page);
         page->layout()->addWidget(footer);
         QTRY_VERIFY_WITH_TIMEOUT(footer->hasSettings(), 10000); // the footer rebuilds when they arrive
-        auto *terms = qobject_cast<QPushButton *>(footer->findChild<QWidget *>(QStringLiteral("FooterTerms")));
+        auto *terms =
+            qobject_cast<QPushButton *>(footer->findChild<QWidget *>(QStringLiteral("FooterTerms")));
         QTRY_VERIFY_WITH_TIMEOUT(terms && terms->isVisible(), 10000);
         QCOMPARE(terms->text().replace(QStringLiteral("&&"), QStringLiteral("&")), CustomFooter::kTermsText);
         AppFixture::click(terms);

@@ -11,7 +11,9 @@
 #include "features/home/widgets/notification_overlay.h"
 #include "ui/app_fixture.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -21,16 +23,14 @@ using Json = TestServer::Json;
 
 namespace {
 
-QStringList keysOf(const QList<CustomHeader::Entry> &entries)
-{
+QStringList keysOf(const QList<CustomHeader::Entry> &entries) {
     QStringList keys;
     for (const auto &entry : entries)
         keys.append(entry.key);
     return keys;
 }
 
-void answerSettings(TestServer &server, const Json &body)
-{
+void answerSettings(TestServer &server, const Json &body) {
     TestServer::Fault fault;
     fault.path = QStringLiteral("/settings");
     fault.method = QStringLiteral("GET");
@@ -47,8 +47,7 @@ class TestHeader : public QObject {
     int m_serial = 0;
 
     // A fresh member of `role`, signed in with a real token.
-    QString signIn(const QString &role, const QString &name = QStringLiteral("سارة أحمد"))
-    {
+    QString signIn(const QString &role, const QString &name = QStringLiteral("سارة أحمد")) {
         const QString phone = QStringLiteral("07966%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         const qint64 id = m_server->createMember(phone, QStringLiteral("Secret@123"), name, role);
         AuthHelper::SignIn user;
@@ -64,16 +63,15 @@ class TestHeader : public QObject {
     static CustomHeader *headerOf(Page *page) { return page ? page->findChild<CustomHeader *>() : nullptr; }
 
     // The home page's header at a given window width.
-    CustomHeader *homeHeader(AppFixture &app, const QVariantMap &arguments = {})
-    {
+    CustomHeader *homeHeader(AppFixture &app, const QVariantMap &arguments = {}) {
         CustomHeader *header = headerOf(app.open(Routes::home, arguments));
-        AppFixture::waitFor([header] { return header && header->width() == header->window()->width(); }, 2000);
+        AppFixture::waitFor([header] { return header && header->width() == header->window()->width(); },
+                            2000);
         return header;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         AppFixture::initProcess();
         OverlayHost::setAnimationsEnabled(false);
         HomeScreen::setLoadingDuration(10);
@@ -81,8 +79,7 @@ private Q_SLOTS:
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         NotificationService::instance().resetForTests();
         SettingsService::resetForTests();
@@ -90,8 +87,7 @@ private Q_SLOTS:
         m_server->clearFaults();
     }
 
-    void byRoleAndWidth_data()
-    {
+    void byRoleAndWidth_data() {
         QTest::addColumn<QString>("role"); // empty: signed out
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("narrow");
@@ -109,15 +105,13 @@ private Q_SLOTS:
         QTest::newRow("teacher 849") << "معلم" << 849 << true << noCourses << narrowNoCourses;
     }
 
-    void byRoleAndWidth()
-    {
+    void byRoleAndWidth() {
         QFETCH(QString, role);
         QFETCH(int, width);
         QFETCH(bool, narrow);
         QFETCH(QStringList, entries);
         QFETCH(QStringList, menu);
-        if (!role.isEmpty())
-            signIn(role);
+        if (!role.isEmpty()) signIn(role);
         AppFixture app({width, 700});
         CustomHeader *header = homeHeader(app);
         QVERIFY(header);
@@ -152,8 +146,7 @@ private Q_SLOTS:
         }
     }
 
-    void roleChangeRebuilds()
-    {
+    void roleChangeRebuilds() {
         AppFixture app({1280, 700});
         CustomHeader *header = homeHeader(app);
         QVERIFY(!header->bell());
@@ -165,15 +158,13 @@ private Q_SLOTS:
         QVERIFY(!header->entryButton(QStringLiteral("myCourses")));
     }
 
-    void platformEntrySelection_data()
-    {
+    void platformEntrySelection_data() {
         QTest::addColumn<bool>("isPlatform");
         QTest::newRow("after sign-in") << false;
         QTest::newRow("through the platform entry") << true;
     }
 
-    void platformEntrySelection()
-    {
+    void platformEntrySelection() {
         QFETCH(bool, isPlatform);
         AppFixture app({1280, 700});
         CustomHeader *header = homeHeader(app, {{QStringLiteral("isPlatform"), isPlatform}});
@@ -187,8 +178,7 @@ private Q_SLOTS:
     }
 
     // A header on the contact page: its own entry is selected and does nothing; others navigate.
-    void entryOfTheCurrentRouteDoesNothing()
-    {
+    void entryOfTheCurrentRouteDoesNothing() {
         AppFixture app({1280, 700});
         Page *page = app.open(Routes::contactUs);
         auto *header = new CustomHeader(false, page);
@@ -207,8 +197,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::purchase, 10000);
     }
 
-    void narrowMenuNavigatesWithoutTheRouteCheck()
-    {
+    void narrowMenuNavigatesWithoutTheRouteCheck() {
         AppFixture app({600, 700});
         Page *page = app.open(Routes::contactUs);
         auto *header = new CustomHeader(false, page);
@@ -225,17 +214,18 @@ private Q_SLOTS:
         QCOMPARE(app.top()->routeName(), Routes::contactUs);
     }
 
-    void logoAddress_data()
-    {
+    void logoAddress_data() {
         QTest::addColumn<QString>("logoUrl");
         QTest::addColumn<QString>("expected"); // "ORIGIN" stands for the server origin
-        QTest::newRow("server path") << "/uploads/brand/logo.png" << "ORIGIN/uploads/brand/logo.png";
-        QTest::newRow("absolute") << "https://cdn.example.com/l.png" << "https://cdn.example.com/l.png";
-        QTest::newRow("empty") << "" << "DEFAULT";
+        QTest::newRow("server path") << "/uploads/brand/logo.png"
+                                     << "ORIGIN/uploads/brand/logo.png";
+        QTest::newRow("absolute") << "https://cdn.example.com/l.png"
+                                  << "https://cdn.example.com/l.png";
+        QTest::newRow("empty") << ""
+                               << "DEFAULT";
     }
 
-    void logoAddress()
-    {
+    void logoAddress() {
         QFETCH(QString, logoUrl);
         QFETCH(QString, expected);
         expected.replace(QStringLiteral("ORIGIN"), ServerConfig::origin());
@@ -244,16 +234,14 @@ private Q_SLOTS:
         QCOMPARE(CustomHeader::logoAddressFor(std::nullopt), CustomHeader::defaultLogoAddress());
     }
 
-    void logoFallsBackToTheDefault_data()
-    {
+    void logoFallsBackToTheDefault_data() {
         QTest::addColumn<QString>("logoUrl");
         QTest::addColumn<bool>("fallsBack");
         QTest::newRow("the site's logo loads") << "/uploads/seed/logo.png" << false;
         QTest::newRow("missing picture") << "/uploads/nothing-here.png" << true;
     }
 
-    void logoFallsBackToTheDefault()
-    {
+    void logoFallsBackToTheDefault() {
         QFETCH(QString, logoUrl);
         QFETCH(bool, fallsBack);
         // The default is a picture the server does have, under another address.
@@ -262,20 +250,39 @@ private Q_SLOTS:
         answerSettings(*m_server, {{"logo_url", logoUrl.toStdString()}});
         AppFixture app({1280, 700});
         CustomHeader *header = homeHeader(app);
-        QTRY_VERIFY_WITH_TIMEOUT(!header->shownLogoAddress().isEmpty() || header->isShowingBundledLogo(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!header->shownLogoAddress().isEmpty() || header->isShowingBundledLogo(),
+                                 10000);
         QCOMPARE(header->shownLogoAddress(), fallsBack ? fallback : ServerConfig::origin() + logoUrl);
         QVERIFY(!header->logo()->image().isNull());
     }
 
-    void badgeCountsUnread_data()
-    {
+    // The site settings arriving while the user menu is open leave it open.
+    void lateSettingsKeepAnOpenMenu() {
+        signIn(QStringLiteral("طالب"));
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/settings");
+        slow.delayMs = 400;
+        m_server->addFault(slow);
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app);
+        QVERIFY(!SettingsService::cached().has_value());
+        QSignalSpy logo(header, &CustomHeader::logoShown);
+        header->openUserMenu();
+        QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
+        QPointer<QWidget> menu = header->openPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(logo.count() > 0, 10000);
+        QVERIFY(menu);
+        QCOMPARE(header->openPopup(), menu.data());
+        QVERIFY(menu->isVisible());
+    }
+
+    void badgeCountsUnread_data() {
         QTest::addColumn<int>("unread");
         QTest::newRow("twelve") << 12;
         QTest::newRow("none") << 0;
     }
 
-    void badgeCountsUnread()
-    {
+    void badgeCountsUnread() {
         QFETCH(int, unread);
         const QString phone = signIn(QStringLiteral("طالب"));
         for (int i = 0; i < unread; ++i)
@@ -285,12 +292,10 @@ private Q_SLOTS:
         CustomHeader *header = homeHeader(app);
         QTRY_COMPARE_WITH_TIMEOUT(header->bell()->count(), unread, 10000);
         QCOMPARE(header->bell()->accessibleDescription().isEmpty(), unread == 0);
-        if (unread > 0)
-            QVERIFY(header->bell()->accessibleDescription().contains(QString::number(unread)));
+        if (unread > 0) QVERIFY(header->bell()->accessibleDescription().contains(QString::number(unread)));
     }
 
-    void bellOpensThePanelOnTheOverlay()
-    {
+    void bellOpensThePanelOnTheOverlay() {
         signIn(QStringLiteral("طالب"));
         AppFixture app({1280, 800});
         CustomHeader *header = homeHeader(app);
@@ -304,8 +309,7 @@ private Q_SLOTS:
         QVERIFY(onWindow.top() >= CustomHeader::kHeight - 1);
     }
 
-    void signOutFromTheUserMenu()
-    {
+    void signOutFromTheUserMenu() {
         signIn(QStringLiteral("طالب"));
         AppFixture app({1280, 700});
         CustomHeader *header = homeHeader(app);

@@ -23,17 +23,16 @@ using Json = TestServer::Json;
 
 namespace {
 
-Json comments(int count)
-{
+Json comments(int count) {
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
-        list.push_back({{"name", "كاتب " + std::to_string(i + 1)}, {"description", "طالب"}, {"message", "رأي"}});
+        list.push_back(
+            {{"name", "كاتب " + std::to_string(i + 1)}, {"description", "طالب"}, {"message", "رأي"}});
     return list;
 }
 
 // "/comments" answers GET with `body` and `status`.
-void answerComments(TestServer &server, const Json &body, int status = 200)
-{
+void answerComments(TestServer &server, const Json &body, int status = 200) {
     TestServer::Fault fault;
     fault.path = QStringLiteral("/comments");
     fault.method = QStringLiteral("GET");
@@ -43,8 +42,7 @@ void answerComments(TestServer &server, const Json &body, int status = 200)
 }
 
 // The card drawn at the carousel's centre.
-QString centredName(TestimonialCarousel *carousel)
-{
+QString centredName(TestimonialCarousel *carousel) {
     for (auto *card : carousel->findChildren<TestimonialCard *>()) {
         if (card->geometry().contains(carousel->rect().center()))
             if (auto *name = card->findChild<QLabel *>(QStringLiteral("TestimonialName")))
@@ -59,8 +57,7 @@ class TestHome : public QObject {
     Q_OBJECT
     std::unique_ptr<TestServer> m_server;
 
-    HomeScreen *openHome(AppFixture &app, const QVariantMap &arguments = {})
-    {
+    HomeScreen *openHome(AppFixture &app, const QVariantMap &arguments = {}) {
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home, arguments));
         if (home)
             AppFixture::waitFor([home] { return !home->isLoading() && !home->testimonials()->isLoading(); });
@@ -68,8 +65,7 @@ class TestHome : public QObject {
     }
 
     // Resizes the window so that the page's scrolling body is exactly `width` wide.
-    static void setBodyWidth(AppFixture &app, HomeScreen *home, int width)
-    {
+    static void setBodyWidth(AppFixture &app, HomeScreen *home, int width) {
         QScrollArea *scroll = home->scrollArea();
         for (int i = 0; i < 3 && scroll->viewport()->width() != width; ++i) {
             const int extra = app.root()->width() - scroll->viewport()->width();
@@ -78,14 +74,12 @@ class TestHome : public QObject {
         }
     }
 
-    bool noticeShown(const QString &message)
-    {
+    bool noticeShown(const QString &message) {
         return AppFixture::waitFor([&] { return AppSnackbar::visibleMessages().contains(message); });
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         AppFixture::initProcess();
         OverlayHost::setAnimationsEnabled(false);
         HomeScreen::setLoadingDuration(50);
@@ -93,8 +87,7 @@ private Q_SLOTS:
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         m_server->clearFaults();
         m_server->clearRequests();
@@ -103,16 +96,14 @@ private Q_SLOTS:
 
     void cleanup() { TestimonialsSection::setAdvanceInterval(0); }
 
-    void bodyWiderThan850IsWide_data()
-    {
+    void bodyWiderThan850IsWide_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");
         QTest::newRow("850 narrow") << 850 << false;
         QTest::newRow("851 wide") << 851 << true;
     }
 
-    void bodyWiderThan850IsWide()
-    {
+    void bodyWiderThan850IsWide() {
         QFETCH(int, width);
         QFETCH(bool, wide);
         AppFixture app({1280, 800});
@@ -129,8 +120,7 @@ private Q_SLOTS:
             QVERIFY(card->width() > CategoryCard::kWideWidth); // the column's full width
     }
 
-    void placeholdersGiveWayToTheFourSections()
-    {
+    void placeholdersGiveWayToTheFourSections() {
         HomeScreen::setLoadingDuration(400);
         AppFixture app;
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
@@ -145,15 +135,13 @@ private Q_SLOTS:
     }
 
     // The whole page, footer included, can be scrolled into view at both layouts.
-    void footerIsReachableAtTheBottom_data()
-    {
+    void footerIsReachableAtTheBottom_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("narrow") << QSize(400, 800);
         QTest::newRow("wide") << QSize(1280, 800);
     }
 
-    void footerIsReachableAtTheBottom()
-    {
+    void footerIsReachableAtTheBottom() {
         QFETCH(QSize, size);
         AppFixture app(size);
         HomeScreen *home = openHome(app);
@@ -165,26 +153,33 @@ private Q_SLOTS:
         QWidget *viewport = home->scrollArea()->viewport();
         const QRect footer(home->footer()->mapTo(viewport, QPoint(0, 0)), home->footer()->size());
         QVERIFY2(footer.bottom() <= viewport->height() + 1,
-                 qPrintable(QStringLiteral("footer ends at %1 of %2").arg(footer.bottom()).arg(viewport->height())));
+                 qPrintable(
+                     QStringLiteral("footer ends at %1 of %2").arg(footer.bottom()).arg(viewport->height())));
         QVERIFY(footer.height() >= home->footer()->sizeHint().height());
     }
 
-    void cardActions_data()
-    {
+    void cardActions_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("route"); // empty: stays on the home page
         QTest::addColumn<QString>("notice");
         QTest::newRow("universities") << "طلاب الجامعات" << Routes::universities << "";
-        QTest::newRow("secondary school") << "طلاب التوجيهي" << "" << "";
+        QTest::newRow("secondary school") << "طلاب التوجيهي"
+                                          << ""
+                                          << "";
         QTest::newRow("library") << "مكتبة تيلفارا" << Routes::library << "";
-        QTest::newRow("packages") << "بكجات تيلفارا" << "" << "قريباً سيتم توفير هذا القسم";
+        QTest::newRow("packages") << "بكجات تيلفارا"
+                                  << ""
+                                  << "قريباً سيتم توفير هذا القسم";
         QTest::newRow("cards") << "بطاقات مدفوعة مسبقاً" << Routes::purchase << "";
-        QTest::newRow("features") << "مميزات تيلفارا" << "" << "";
-        QTest::newRow("study plan") << "خطة دراسية متكاملة" << "" << "";
+        QTest::newRow("features") << "مميزات تيلفارا"
+                                  << ""
+                                  << "";
+        QTest::newRow("study plan") << "خطة دراسية متكاملة"
+                                    << ""
+                                    << "";
     }
 
-    void cardActions()
-    {
+    void cardActions() {
         QFETCH(QString, title);
         QFETCH(QString, route);
         QFETCH(QString, notice);
@@ -196,20 +191,16 @@ private Q_SLOTS:
         AppFixture::click(card);
         if (!route.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), route, 10000);
-            if (route == Routes::library)
-                QVERIFY(app.top()->arguments().contains(QStringLiteral("node")));
+            if (route == Routes::library) QVERIFY(app.top()->arguments().contains(QStringLiteral("node")));
             return;
         }
-        if (!notice.isEmpty())
-            QVERIFY(noticeShown(notice));
+        if (!notice.isEmpty()) QVERIFY(noticeShown(notice));
         QTest::qWait(100);
         QCOMPARE(app.navigator()->depth(), 1);
-        if (notice.isEmpty())
-            QVERIFY(AppSnackbar::visibleMessages().isEmpty());
+        if (notice.isEmpty()) QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
 
-    void carouselStartsMidStripAndWrapsBackwards()
-    {
+    void carouselStartsMidStripAndWrapsBackwards() {
         answerComments(*m_server, comments(3), 200);
         AppFixture app;
         HomeScreen *home = openHome(app);
@@ -244,17 +235,24 @@ private Q_SLOTS:
         }
         QCOMPARE(carousel->currentPage(), 1501);
         QCOMPARE(centredName(carousel), QStringLiteral("كاتب 2"));
+
+        // Turning narrow starts the strip again mid-way, on the same testimonial.
+        app.resize({600, 800});
+        QTRY_VERIFY_WITH_TIMEOUT(!home->isWide(), 10000);
+        QCOMPARE(carousel->currentPage(), 1501);
+        QCOMPARE(section->currentIndex(), 1);
+        app.resize({1280, 800});
+        QTRY_VERIFY_WITH_TIMEOUT(home->isWide(), 10000);
+        QCOMPARE(section->currentIndex(), 1);
     }
 
-    void carouselAdvancesOnItsOwn_data()
-    {
+    void carouselAdvancesOnItsOwn_data() {
         QTest::addColumn<int>("count");
         QTest::newRow("three") << 3;
         QTest::newRow("a single one still moves") << 1;
     }
 
-    void carouselAdvancesOnItsOwn()
-    {
+    void carouselAdvancesOnItsOwn() {
         QFETCH(int, count);
         answerComments(*m_server, comments(count), 200);
         TestimonialsSection::setAdvanceInterval(100);
@@ -265,11 +263,11 @@ private Q_SLOTS:
         QCOMPARE(home->testimonials()->dots()->count(), count);
         QVERIFY(home->testimonials()->isAutoAdvancing());
         QTRY_VERIFY_WITH_TIMEOUT(carousel->currentPage() >= count * 500 + 1, 10000);
-        QCOMPARE(home->testimonials()->currentIndex(), TestimonialCarousel::wrap(carousel->currentPage(), count));
+        QCOMPARE(home->testimonials()->currentIndex(),
+                 TestimonialCarousel::wrap(carousel->currentPage(), count));
     }
 
-    void noOpinionsShowNothing_data()
-    {
+    void noOpinionsShowNothing_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("empty list") << 200 << QByteArray("[]");
@@ -277,8 +275,7 @@ private Q_SLOTS:
         QTest::newRow("server error") << 500 << QByteArray(R"({"message": "boom"})");
     }
 
-    void noOpinionsShowNothing()
-    {
+    void noOpinionsShowNothing() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         answerComments(*m_server, Json::parse(body.toStdString()), status);
@@ -290,30 +287,33 @@ private Q_SLOTS:
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
 
-    void testimonialFallbackTexts()
-    {
+    void testimonialFallbackTexts() {
         QCOMPARE(TestimonialCard::nameOf(Json{{"member_username", "sara"}}), QStringLiteral("sara"));
-        QCOMPARE(TestimonialCard::nameOf(Json{{"name", nullptr}, {"member_username", nullptr}}), QStringLiteral("مستخدم"));
+        QCOMPARE(TestimonialCard::nameOf(Json{{"name", nullptr}, {"member_username", nullptr}}),
+                 QStringLiteral("مستخدم"));
         QCOMPARE(TestimonialCard::descriptionOf(Json::object()), QStringLiteral("طالب"));
         QCOMPARE(TestimonialCard::messageOf(Json{{"message", nullptr}}), QString());
     }
 
-    void feedbackForm_data()
-    {
+    void feedbackForm_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("serverFails");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("guest sends") << false << " سارة " << " رائع " << false << FeedbackForm::kSent;
-        QTest::newRow("signed-in user sends") << true << "" << "رائع" << false << FeedbackForm::kSent;
-        QTest::newRow("spaces only name") << false << "   " << "رائع" << false << FeedbackForm::kEmptyError;
-        QTest::newRow("spaces only message") << false << "سارة" << "  " << false << FeedbackForm::kEmptyError;
-        QTest::newRow("server refuses") << false << "سارة" << "رائع" << true << FeedbackForm::kFailed;
+        QTest::newRow("guest sends") << false << " سارة "
+                                     << " رائع " << false << FeedbackForm::kSent;
+        QTest::newRow("signed-in user sends") << true << ""
+                                              << "رائع" << false << FeedbackForm::kSent;
+        QTest::newRow("spaces only name") << false << "   "
+                                          << "رائع" << false << FeedbackForm::kEmptyError;
+        QTest::newRow("spaces only message") << false << "سارة"
+                                             << "  " << false << FeedbackForm::kEmptyError;
+        QTest::newRow("server refuses") << false << "سارة"
+                                        << "رائع" << true << FeedbackForm::kFailed;
     }
 
-    void feedbackForm()
-    {
+    void feedbackForm() {
         QFETCH(bool, signedIn);
         QFETCH(QString, name);
         QFETCH(QString, message);
@@ -328,7 +328,8 @@ private Q_SLOTS:
             QCoro::waitFor(AuthHelper::login(user));
         }
         if (serverFails)
-            m_server->addFault(QStringLiteral("/comments"), 500, Json{{"message", "down"}}, QStringLiteral("POST"));
+            m_server->addFault(QStringLiteral("/comments"), 500, Json{{"message", "down"}},
+                               QStringLiteral("POST"));
         AppFixture app;
         HomeScreen *home = openHome(app);
         FeedbackForm *form = home->feedbackForm();
@@ -336,8 +337,7 @@ private Q_SLOTS:
             QCOMPARE(form->nameField()->text(), QStringLiteral("طالب تجريبي"));
         else
             QVERIFY(form->nameField()->text().isEmpty());
-        if (!name.isEmpty())
-            form->nameField()->setText(name);
+        if (!name.isEmpty()) form->nameField()->setText(name);
         form->messageField()->setText(message);
         const QString typedName = form->nameField()->text();
         home->scrollArea()->ensureWidgetVisible(form);
@@ -367,25 +367,38 @@ private Q_SLOTS:
         QCOMPARE(form->nameField()->text(), signedIn ? typedName : QString());
     }
 
-    void pageClosedWhileSending()
-    {
+    void pageClosedWhileARequestIsInFlight_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("opinions loading") << "GET";
+        QTest::newRow("feedback sending") << "POST";
+    }
+
+    void pageClosedWhileARequestIsInFlight() {
+        QFETCH(QString, method);
         TestServer::Fault slow;
         slow.path = QStringLiteral("/comments");
-        slow.method = QStringLiteral("POST");
+        slow.method = method;
         slow.delayMs = 300;
         m_server->addFault(slow);
         AppFixture app;
-        HomeScreen *home = openHome(app);
-        home->feedbackForm()->nameField()->setText(QStringLiteral("سارة"));
-        home->feedbackForm()->messageField()->setText(QStringLiteral("رائع"));
-        home->feedbackForm()->send();
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        if (method == QLatin1String("POST")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!home->testimonials()->isLoading(), 10000);
+            home->feedbackForm()->nameField()->setText(QStringLiteral("سارة"));
+            home->feedbackForm()->messageField()->setText(QStringLiteral("رائع"));
+            home->feedbackForm()->send();
+            QVERIFY(home->feedbackForm()->isSending());
+        } else {
+            QVERIFY(home->testimonials()->isLoading());
+        }
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(app.navigator()->depth() == 1 && app.top()->routeName() == "/elsewhere",
+                                 10000);
+        QTest::qWait(600); // the answer arrives after the page has gone
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
     }
 
-    void headerTakesThePlatformArgument()
-    {
+    void headerTakesThePlatformArgument() {
         AppFixture app;
         HomeScreen *home = openHome(app, {{QStringLiteral("isPlatform"), true}});
         QVERIFY(home->isPlatform());

@@ -23,8 +23,7 @@ class TestNotificationPanel : public QObject {
     std::unique_ptr<TestServer> m_server;
     int m_serial = 0;
 
-    QString signIn()
-    {
+    QString signIn() {
         const QString phone = QStringLiteral("07977%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         const qint64 id = m_server->createMember(phone, QStringLiteral("Secret@123"), QStringLiteral("ليلى"));
         AuthHelper::SignIn user;
@@ -38,29 +37,26 @@ class TestNotificationPanel : public QObject {
     }
 
     // Opens the panel from the home page's bell and waits for its first list.
-    NotificationOverlay *openPanel(AppFixture &app, int expected)
-    {
+    NotificationOverlay *openPanel(AppFixture &app, int expected) {
         auto *header = app.open(Routes::home)->findChild<CustomHeader *>();
-        if (!header || !header->bell())
-            return nullptr;
+        if (!header || !header->bell()) return nullptr;
         AppFixture::click(header->bell());
         AppFixture::waitFor([header] { return qobject_cast<NotificationOverlay *>(header->openPopup()); });
         auto *panel = qobject_cast<NotificationOverlay *>(header->openPopup());
         if (panel)
-            AppFixture::waitFor([panel, expected] { return panel->model()->rowCount() == expected && panel->isVisible(); });
+            AppFixture::waitFor(
+                [panel, expected] { return panel->model()->rowCount() == expected && panel->isVisible(); });
         return panel;
     }
 
-    static bool isRead(NotificationOverlay *panel, int row)
-    {
+    static bool isRead(NotificationOverlay *panel, int row) {
         return panel->model()->index(row).data(NotificationListModel::ReadRole).toBool();
     }
 
     int fetches() { return int(m_server->requests(QStringLiteral("/notifications")).size()); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         AppFixture::initProcess();
         OverlayHost::setAnimationsEnabled(false);
         HomeScreen::setLoadingDuration(10);
@@ -68,16 +64,14 @@ private Q_SLOTS:
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         NotificationService::instance().resetForTests();
         NotificationOverlay::setClock({});
         m_server->clearFaults();
     }
 
-    void dateText_data()
-    {
+    void dateText_data() {
         QTest::addColumn<QDateTime>("createdAt");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("expected");
@@ -88,35 +82,36 @@ private Q_SLOTS:
         QTest::newRow("5 min ago") << afternoon.addSecs(-5 * 60) << afternoon << "منذ 5 دقيقة";
         QTest::newRow("59 min ago") << afternoon.addSecs(-59 * 60 - 59) << afternoon << "منذ 59 دقيقة";
         QTest::newRow("3 h ago, same day") << afternoon.addSecs(-3 * 3600) << afternoon << "منذ 3 ساعة";
-        QTest::newRow("yesterday evening, 2 h ago") << earlyMorning.addSecs(-2 * 3600) << earlyMorning << "2026/03/09";
-        QTest::newRow("last year") << QDateTime(QDate(2025, 12, 31), QTime(9, 0)) << afternoon << "2025/12/31";
+        QTest::newRow("yesterday evening, 2 h ago")
+            << earlyMorning.addSecs(-2 * 3600) << earlyMorning << "2026/03/09";
+        QTest::newRow("last year") << QDateTime(QDate(2025, 12, 31), QTime(9, 0)) << afternoon
+                                   << "2025/12/31";
         QTest::newRow("in the future") << afternoon.addSecs(600) << afternoon << "الآن";
     }
 
-    void dateText()
-    {
+    void dateText() {
         QFETCH(QDateTime, createdAt);
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
         QCOMPARE(notificationDateText(createdAt, now), expected);
         // The panel's rows use the same rule with its clock.
         NotificationListModel model([now] { return now; });
-        model.setNotifications({AppNotification(QStringLiteral("1"), QStringLiteral("t"), {}, createdAt, false)});
+        model.setNotifications(
+            {AppNotification(QStringLiteral("1"), QStringLiteral("t"), {}, createdAt, false)});
         QCOMPARE(model.index(0).data(NotificationListModel::DateTextRole).toString(), expected);
     }
 
-    void clickingAnItemMarksItReadOnlyAfterTheServerAgrees_data()
-    {
+    void clickingAnItemMarksItReadOnlyAfterTheServerAgrees_data() {
         QTest::addColumn<int>("status");
         QTest::newRow("200") << 200;
         QTest::newRow("server error") << 500;
     }
 
-    void clickingAnItemMarksItReadOnlyAfterTheServerAgrees()
-    {
+    void clickingAnItemMarksItReadOnlyAfterTheServerAgrees() {
         QFETCH(int, status);
         const QString phone = signIn();
-        const qint64 id = m_server->addNotification(phone, QStringLiteral("درس جديد"), QStringLiteral("أضيف درس"));
+        const qint64 id =
+            m_server->addNotification(phone, QStringLiteral("درس جديد"), QStringLiteral("أضيف درس"));
         TestServer::Fault fault;
         fault.path = QStringLiteral("/notifications/%1/read").arg(id);
         fault.delayMs = 200; // the row must not change before the answer
@@ -132,7 +127,8 @@ private Q_SLOTS:
         QVERIFY(!isRead(panel, 0));
         QListView *list = panel->listView();
         QPointer<NotificationOverlay> alive(panel);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(panel->model()->index(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(panel->model()->index(0)).center());
         QTest::qWait(50);
         QVERIFY(alive);
         QVERIFY(!isRead(panel, 0));
@@ -146,8 +142,7 @@ private Q_SLOTS:
         QVERIFY(panel->isVisible()); // the panel stays open
     }
 
-    void markAllAndRefresh()
-    {
+    void markAllAndRefresh() {
         const QString phone = signIn();
         for (int i = 0; i < 3; ++i)
             m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1));
@@ -173,11 +168,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fetches(), before + 1, 10000);
     }
 
-    void longListScrollsWithinHalfTheWindow()
-    {
+    void longListScrollsWithinHalfTheWindow() {
         const QString phone = signIn();
         for (int i = 0; i < 20; ++i)
-            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1), QStringLiteral("نص الإشعار"));
+            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1),
+                                      QStringLiteral("نص الإشعار"));
         AppFixture app({1280, 700});
         NotificationOverlay *panel = openPanel(app, 20);
         QVERIFY(panel);
@@ -190,8 +185,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->height() <= 250, 10000);
     }
 
-    void emptyListShowsTheEmptyState()
-    {
+    void emptyListShowsTheEmptyState() {
         signIn();
         AppFixture app({1280, 800});
         NotificationOverlay *panel = openPanel(app, 0);

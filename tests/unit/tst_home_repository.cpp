@@ -21,19 +21,20 @@ public:
     bool fail = false;
 
     QCoro::Task<Json> get(QString path, Json) override { co_return respond(QStringLiteral("GET"), path, {}); }
-    QCoro::Task<Json> post(QString path, RequestBody body, bool) override
-    {
+    QCoro::Task<Json> post(QString path, RequestBody body, bool) override {
         co_return respond(QStringLiteral("POST"), path, body.json() ? *body.json() : Json());
     }
-    QCoro::Task<Json> patch(QString path, Json body) override { co_return respond(QStringLiteral("PATCH"), path, body); }
-    QCoro::Task<Json> delete_(QString path) override { co_return respond(QStringLiteral("DELETE"), path, {}); }
+    QCoro::Task<Json> patch(QString path, Json body) override {
+        co_return respond(QStringLiteral("PATCH"), path, body);
+    }
+    QCoro::Task<Json> delete_(QString path) override {
+        co_return respond(QStringLiteral("DELETE"), path, {});
+    }
 
 private:
-    Json respond(const QString &verb, const QString &path, const Json &body)
-    {
+    Json respond(const QString &verb, const QString &path, const Json &body) {
         calls.push_back({verb, path, body});
-        if (fail)
-            throw ServerException(ErrorModel(500, QStringLiteral("boom")), 500);
+        if (fail) throw ServerException(ErrorModel(500, QStringLiteral("boom")), 500);
         return answer;
     }
 };
@@ -43,9 +44,7 @@ struct Outcome {
     std::exception_ptr failure;
 };
 
-template <typename T>
-QCoro::Task<Outcome> capture(QCoro::Task<T> task, std::optional<T> &out)
-{
+template <typename T> QCoro::Task<Outcome> capture(QCoro::Task<T> task, std::optional<T> &out) {
     try {
         out = co_await task;
     } catch (...) {
@@ -54,8 +53,7 @@ QCoro::Task<Outcome> capture(QCoro::Task<T> task, std::optional<T> &out)
     co_return Outcome{};
 }
 
-QCoro::Task<Outcome> capture(QCoro::Task<> task)
-{
+QCoro::Task<Outcome> capture(QCoro::Task<> task) {
     try {
         co_await task;
     } catch (...) {
@@ -64,17 +62,14 @@ QCoro::Task<Outcome> capture(QCoro::Task<> task)
     co_return Outcome{};
 }
 
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
+template <typename T> T wait(QCoro::Task<T> task) {
     std::optional<T> out;
     if (auto outcome = QCoro::waitFor(capture(std::move(task), out)); outcome.failure)
         std::rethrow_exception(outcome.failure);
     return std::move(*out);
 }
 
-void wait(QCoro::Task<> task)
-{
+void wait(QCoro::Task<> task) {
     if (auto outcome = QCoro::waitFor(capture(std::move(task))); outcome.failure)
         std::rethrow_exception(outcome.failure);
 }
@@ -88,14 +83,12 @@ class TestHomeRepository : public QObject {
     std::unique_ptr<HomeRepository> repo;
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         api = std::make_shared<FakeApi>();
         repo = std::make_unique<HomeRepository>(api);
     }
 
-    void listsCallTheirPaths()
-    {
+    void listsCallTheirPaths() {
         api->answer = Json::parse(R"([{"id": 1, "name": "a"}, {"id": 2, "name": "b"}])");
         const auto universities = wait(repo->getUniversities());
         QCOMPARE(universities.size(), size_t(2));
@@ -110,15 +103,13 @@ private Q_SLOTS:
             QCOMPARE(call.verb, QStringLiteral("GET"));
     }
 
-    void answerThatIsNotAnArrayIsAnEmptyList_data()
-    {
+    void answerThatIsNotAnArrayIsAnEmptyList_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("object") << QByteArray(R"({"data": [{"id": 1}]})");
         QTest::newRow("null") << QByteArray("null");
         QTest::newRow("text") << QByteArray(R"("ok")");
     }
-    void answerThatIsNotAnArrayIsAnEmptyList()
-    {
+    void answerThatIsNotAnArrayIsAnEmptyList() {
         QFETCH(QByteArray, body);
         api->answer = Json::parse(body.toStdString());
         QVERIFY(wait(repo->getUniversities()).empty());
@@ -126,22 +117,19 @@ private Q_SLOTS:
         QVERIFY(wait(repo->getComments()).empty());
     }
 
-    void elementThatIsNotAnObjectFails()
-    {
+    void elementThatIsNotAnObjectFails() {
         api->answer = Json::parse(R"([{"id": 1, "name": "a"}, 7])");
         QVERIFY_THROWS_EXCEPTION(DecodeError, wait(repo->getUniversities()));
     }
 
-    void failuresReachTheCaller()
-    {
+    void failuresReachTheCaller() {
         api->fail = true;
         QVERIFY_THROWS_EXCEPTION(ServerException, wait(repo->getComments()));
         QVERIFY_THROWS_EXCEPTION(ServerException,
                                  wait(repo->submitComment(QStringLiteral("m"), QStringLiteral("n"))));
     }
 
-    void submittedCommentCarriesFixedDescriptionAndSource()
-    {
+    void submittedCommentCarriesFixedDescriptionAndSource() {
         api->answer = Json::object();
         wait(repo->submitComment(QStringLiteral("منصة رائعة"), QStringLiteral("سارة")));
         QCOMPARE(api->calls.size(), size_t(1));
@@ -153,21 +141,19 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(call.body.dump()), QByteArray::fromStdString(expected.dump()));
     }
 
-    void categoryDecodes_data()
-    {
+    void categoryDecodes_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("image"); // "-" for none
-        QTest::newRow("full") << QByteArray(R"({"id": 3, "name": "الهندسة", "image": "/uploads/x.png"})") << qint64(3)
-                              << QStringLiteral("الهندسة") << QStringLiteral("/uploads/x.png");
-        QTest::newRow("no image") << QByteArray(R"({"id": 4, "name": "a"})") << qint64(4) << QStringLiteral("a")
-                                  << QStringLiteral("-");
+        QTest::newRow("full") << QByteArray(R"({"id": 3, "name": "الهندسة", "image": "/uploads/x.png"})")
+                              << qint64(3) << QStringLiteral("الهندسة") << QStringLiteral("/uploads/x.png");
+        QTest::newRow("no image") << QByteArray(R"({"id": 4, "name": "a"})") << qint64(4)
+                                  << QStringLiteral("a") << QStringLiteral("-");
         QTest::newRow("null image") << QByteArray(R"({"id": 5, "name": "b", "image": null, "extra": 1})")
                                     << qint64(5) << QStringLiteral("b") << QStringLiteral("-");
     }
-    void categoryDecodes()
-    {
+    void categoryDecodes() {
         QFETCH(QByteArray, json);
         const CategoryModel model = CategoryModel::fromJson(Json::parse(json.toStdString()));
         QTEST(model.id(), "id");
@@ -175,8 +161,7 @@ private Q_SLOTS:
         QTEST(model.image().value_or(QStringLiteral("-")), "image");
     }
 
-    void categoryRefuses_data()
-    {
+    void categoryRefuses_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("no id") << QByteArray(R"({"name": "a"})");
         QTest::newRow("id as text") << QByteArray(R"({"id": "12", "name": "a"})");
@@ -187,8 +172,7 @@ private Q_SLOTS:
         QTest::newRow("numeric image") << QByteArray(R"({"id": 1, "name": "a", "image": 2})");
         QTest::newRow("array") << QByteArray(R"([{"id": 1, "name": "a"}])");
     }
-    void categoryRefuses()
-    {
+    void categoryRefuses() {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(DecodeError, CategoryModel::fromJson(Json::parse(json.toStdString())));
     }

@@ -280,7 +280,8 @@ void CustomFooter::rebuild() {
         // little, so the row never needs more than the footer's width.
         QWidget *brand = buildBrand(false);
         QWidget *terms = buildTermsLink();
-        const int left = width - 2 * margin - 2 * box->spacing() - brand->sizeHint().width() - terms->sizeHint().width();
+        const int left =
+            width - 2 * margin - 2 * box->spacing() - brand->sizeHint().width() - terms->sizeHint().width();
         box->addWidget(brand, 0, Qt::AlignVCenter);
         box->addStretch(1);
         box->addWidget(buildIcons(std::min(left, width / 2)), 0, Qt::AlignCenter);

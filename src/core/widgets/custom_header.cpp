@@ -39,23 +39,26 @@ namespace {
 const QString kBundledLogo = QStringLiteral(":/assets/images/app_logo.png");
 const QString kDefaultName = QStringLiteral("المستخدم");
 
-QString &defaultLogoOverride()
-{
+QString &defaultLogoOverride() {
     static QString address;
     return address;
 }
 
-bool isSignedIn() { return AuthHelper::roleNotifier()->value().has_value(); }
-bool isStudent() { return isSignedIn() && !Roles::isInstructor(AuthHelper::roleNotifier()->value()); }
+bool isSignedIn() {
+    return AuthHelper::roleNotifier()->value().has_value();
+}
+bool isStudent() {
+    return isSignedIn() && !Roles::isInstructor(AuthHelper::roleNotifier()->value());
+}
 
-QVariantMap libraryArguments() { return {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}}; }
+QVariantMap libraryArguments() {
+    return {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}};
+}
 
 // Pushes a route on the root page stack, whatever page holds the caller.
-void pushRoute(const QString &route, const QVariantMap &arguments = {})
-{
+void pushRoute(const QString &route, const QVariantMap &arguments = {}) {
     Navigator *navigator = Navigator::root();
-    if (!navigator)
-        return;
+    if (!navigator) return;
     try {
         navigator->push(route, arguments); // finishes when that page is popped; nobody waits here
     } catch (const std::exception &e) {
@@ -64,8 +67,7 @@ void pushRoute(const QString &route, const QVariantMap &arguments = {})
 }
 
 // A round picture of the signed-in user: the photo, or the profile icon on the primary blue.
-QWidget *avatar(int size, QWidget *parent)
-{
+QWidget *avatar(int size, QWidget *parent) {
     const auto &photo = AuthHelper::photo();
     if (photo && !photo->trimmed().isEmpty()) {
         auto *image = new AppNetworkImage(*photo, parent);
@@ -100,8 +102,7 @@ QWidget *avatar(int size, QWidget *parent)
 
 // A row of a pop-up menu: an icon and a text, finishing the menu with `key` when chosen.
 QPushButton *menuItem(const QString &key, const QString &text, const QString &icon, const QColor &iconColour,
-                      const QColor &textColour, QWidget *parent)
-{
+                      const QColor &textColour, QWidget *parent) {
     auto *item = new QPushButton(AppIcon::icon(icon, iconColour, 22), text, parent);
     item->setObjectName(QStringLiteral("MenuItem_") + key);
     item->setFlat(true);
@@ -111,10 +112,11 @@ QPushButton *menuItem(const QString &key, const QString &text, const QString &ic
     QColor hover = AppTheme::instance()->colors().primary;
     hover.setAlphaF(0.08f);
     // Style sheet alignment is mirrored in right to left: "left" puts the text at the line's start.
-    item->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 10px 16px; border: none;"
-                                       " background: transparent; }"
-                                       "QPushButton:hover, QPushButton:focus { background: %2; }")
-                            .arg(textColour.name(), hover.name(QColor::HexArgb)));
+    item->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; text-align: left; padding: 10px 16px; border: none;"
+                       " background: transparent; }"
+                       "QPushButton:hover, QPushButton:focus { background: %2; }")
+            .arg(textColour.name(), hover.name(QColor::HexArgb)));
     item->setLayoutDirection(Qt::RightToLeft);
     QObject::connect(item, &QPushButton::clicked, item, [item, key] { OverlayHost::close(item, key); });
     return item;
@@ -123,8 +125,8 @@ QPushButton *menuItem(const QString &key, const QString &text, const QString &ic
 // A card that holds a pop-up menu's rows.
 class MenuCard : public QWidget {
 public:
-    explicit MenuCard(int width, QWidget *parent = nullptr) : QWidget(parent)
-    {
+    explicit MenuCard(int width, QWidget *parent = nullptr)
+        : QWidget(parent) {
         setFixedWidth(width);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 6, 0, 6);
@@ -133,8 +135,7 @@ public:
     QVBoxLayout *column() const { return static_cast<QVBoxLayout *>(layout()); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         const ThemeColors &colors = AppTheme::instance()->colors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -149,8 +150,8 @@ protected:
 // The user menu's heading: a disabled band of the primary blue with the avatar, name and phone.
 class MenuHeading : public QWidget {
 public:
-    explicit MenuHeading(QWidget *parent = nullptr) : QWidget(parent)
-    {
+    explicit MenuHeading(QWidget *parent = nullptr)
+        : QWidget(parent) {
         setObjectName(QStringLiteral("UserMenuHeading"));
         // A heading, not an item: it takes neither clicks nor focus (disabling it would grey the avatar).
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -178,8 +179,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath band;
@@ -191,8 +191,8 @@ protected:
 // The avatar, the name in the wide layout, and a small down-arrow.
 class UserButton : public QAbstractButton {
 public:
-    UserButton(bool showName, QWidget *parent) : QAbstractButton(parent)
-    {
+    UserButton(bool showName, QWidget *parent)
+        : QAbstractButton(parent) {
         setObjectName(QStringLiteral("HeaderUserButton"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -222,10 +222,8 @@ public:
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!underMouse() && !hasFocus())
-            return;
+    void paintEvent(QPaintEvent *) override {
+        if (!underMouse() && !hasFocus()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor hover = AppTheme::instance()->colors().primary;
@@ -234,20 +232,17 @@ protected:
         painter.setBrush(hover);
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
-    void enterEvent(QEnterEvent *event) override
-    {
+    void enterEvent(QEnterEvent *event) override {
         update();
         QAbstractButton::enterEvent(event);
     }
-    void leaveEvent(QEvent *event) override
-    {
+    void leaveEvent(QEvent *event) override {
         update();
         QAbstractButton::leaveEvent(event);
     }
 };
 
-QToolButton *iconButton(const QString &icon, const QColor &colour, const QString &name, QWidget *parent)
-{
+QToolButton *iconButton(const QString &icon, const QColor &colour, const QString &name, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setIcon(AppIcon::icon(icon, colour, 28));
     button->setIconSize(QSize(28, 28));
@@ -263,8 +258,8 @@ QToolButton *iconButton(const QString &icon, const QColor &colour, const QString
 
 // --- logo and bell -----------------------------------------------------------------------------
 
-HeaderLogo::HeaderLogo(QWidget *parent) : QAbstractButton(parent)
-{
+HeaderLogo::HeaderLogo(QWidget *parent)
+    : QAbstractButton(parent) {
     setObjectName(QStringLiteral("HeaderLogo"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -273,21 +268,18 @@ HeaderLogo::HeaderLogo(QWidget *parent) : QAbstractButton(parent)
     setFixedSize(sizeHint());
 }
 
-void HeaderLogo::focusInEvent(QFocusEvent *event)
-{
+void HeaderLogo::focusInEvent(QFocusEvent *event) {
     // The ring is for keyboard users; the focus a window hands out when it opens shows nothing.
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
-void HeaderLogo::setImage(const QImage &image)
-{
+void HeaderLogo::setImage(const QImage &image) {
     m_image = image;
     update();
 }
 
-void HeaderLogo::paintEvent(QPaintEvent *)
-{
+void HeaderLogo::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_image.isNull()) {
@@ -302,8 +294,8 @@ void HeaderLogo::paintEvent(QPaintEvent *)
     }
 }
 
-HeaderBell::HeaderBell(QWidget *parent) : QAbstractButton(parent)
-{
+HeaderBell::HeaderBell(QWidget *parent)
+    : QAbstractButton(parent) {
     setObjectName(QStringLiteral("HeaderBell"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -312,17 +304,14 @@ HeaderBell::HeaderBell(QWidget *parent) : QAbstractButton(parent)
     setFixedSize(sizeHint());
 }
 
-void HeaderBell::setCount(int count)
-{
-    if (count == m_count)
-        return;
+void HeaderBell::setCount(int count) {
+    if (count == m_count) return;
     m_count = count;
     setAccessibleDescription(count > 0 ? QStringLiteral("%1 غير مقروءة").arg(count) : QString());
     update();
 }
 
-void HeaderBell::paintEvent(QPaintEvent *)
-{
+void HeaderBell::paintEvent(QPaintEvent *) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -336,8 +325,7 @@ void HeaderBell::paintEvent(QPaintEvent *)
     const int icon = 26;
     painter.drawPixmap(QRect((width() - icon) / 2, (height() - icon) / 2, icon, icon),
                        AppIcon::pixmap(QStringLiteral("notification"), icon, colors.icon));
-    if (m_count <= 0)
-        return;
+    if (m_count <= 0) return;
     // The badge sits on the bell's upper corner at the line's end.
     const QString text = QString::number(m_count);
     QFont font = AppTypography::styled(AppTypography::Style::labelMedium, 10, 700);
@@ -358,8 +346,7 @@ void HeaderBell::paintEvent(QPaintEvent *)
 
 CustomHeader::CustomHeader(bool isPlatform, QWidget *parent)
     : QWidget(parent)
-    , m_isPlatform(isPlatform)
-{
+    , m_isPlatform(isPlatform) {
     setObjectName(QStringLiteral("CustomHeader"));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -371,8 +358,7 @@ CustomHeader::CustomHeader(bool isPlatform, QWidget *parent)
             [this] { updateBadge(); });
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
 
-    if (const auto &cached = SettingsService::cached())
-        m_logoUrl = cached->value(QStringLiteral("logo_url"));
+    if (const auto &cached = SettingsService::cached()) m_logoUrl = cached->value(QStringLiteral("logo_url"));
     rebuild();
     if (SettingsService::cached())
         loadLogo(logoAddressFor(m_logoUrl));
@@ -380,32 +366,26 @@ CustomHeader::CustomHeader(bool isPlatform, QWidget *parent)
         loadSettings();
 }
 
-CustomHeader::~CustomHeader()
-{
-    if (m_popup)
-        OverlayHost::dismiss(m_popup);
+CustomHeader::~CustomHeader() {
+    if (m_popup) OverlayHost::dismiss(m_popup);
 }
 
-QString CustomHeader::defaultLogoAddress()
-{
-    if (!defaultLogoOverride().isEmpty())
-        return defaultLogoOverride();
+QString CustomHeader::defaultLogoAddress() {
+    if (!defaultLogoOverride().isEmpty()) return defaultLogoOverride();
     return SettingsService::defaultSettings().value(QStringLiteral("logo_url"));
 }
 
-void CustomHeader::setDefaultLogoAddress(const QString &address) { defaultLogoOverride() = address; }
+void CustomHeader::setDefaultLogoAddress(const QString &address) {
+    defaultLogoOverride() = address;
+}
 
-QString CustomHeader::logoAddressFor(const std::optional<QString> &logoUrl)
-{
-    if (!logoUrl || logoUrl->isEmpty())
-        return defaultLogoAddress();
-    if (logoUrl->startsWith(QLatin1String("/uploads")))
-        return ServerConfig::origin() + *logoUrl;
+QString CustomHeader::logoAddressFor(const std::optional<QString> &logoUrl) {
+    if (!logoUrl || logoUrl->isEmpty()) return defaultLogoAddress();
+    if (logoUrl->startsWith(QLatin1String("/uploads"))) return ServerConfig::origin() + *logoUrl;
     return *logoUrl;
 }
 
-QCoro::Task<> CustomHeader::loadSettings()
-{
+QCoro::Task<> CustomHeader::loadSettings() {
     QPointer self(this);
     SiteSettings settings;
     try {
@@ -413,21 +393,18 @@ QCoro::Task<> CustomHeader::loadSettings()
     } catch (...) {
         settings = SettingsService::defaultSettings();
     }
-    if (!self)
-        co_return;
+    if (!self) co_return;
     m_logoUrl = settings.value(QStringLiteral("logo_url"));
     // Only the logo changes: rebuilding the row here would close a menu or panel opened meanwhile.
     loadLogo(logoAddressFor(m_logoUrl));
 }
 
-QCoro::Task<> CustomHeader::loadLogo(QString address)
-{
+QCoro::Task<> CustomHeader::loadLogo(QString address) {
     QPointer self(this);
     const quint64 generation = ++m_logoGeneration;
     // The site's logo, then the default logo, then the one shipped with the program.
     QStringList candidates{address};
-    if (defaultLogoAddress() != address)
-        candidates.append(defaultLogoAddress());
+    if (defaultLogoAddress() != address) candidates.append(defaultLogoAddress());
     for (const QString &candidate : candidates) {
         QImage image;
         try {
@@ -435,14 +412,12 @@ QCoro::Task<> CustomHeader::loadLogo(QString address)
         } catch (...) {
             image = QImage();
         }
-        if (!self || generation != m_logoGeneration)
-            co_return;
+        if (!self || generation != m_logoGeneration) co_return;
         if (!image.isNull()) {
             m_logoImage = image;
             m_shownLogo = candidate;
             m_bundledLogo = false;
-            if (m_logo)
-                m_logo->setImage(image);
+            if (m_logo) m_logo->setImage(image);
             Q_EMIT logoShown();
             co_return;
         }
@@ -450,26 +425,26 @@ QCoro::Task<> CustomHeader::loadLogo(QString address)
     m_logoImage = QImage(kBundledLogo);
     m_shownLogo.clear();
     m_bundledLogo = true;
-    if (m_logo)
-        m_logo->setImage(m_logoImage);
+    if (m_logo) m_logo->setImage(m_logoImage);
     Q_EMIT logoShown();
 }
 
-QString CustomHeader::currentRoute() const
-{
+QString CustomHeader::currentRoute() const {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *page = qobject_cast<Page *>(w))
-            return page->routeName();
+        if (auto *page = qobject_cast<Page *>(w)) return page->routeName();
     return {};
 }
 
-QList<CustomHeader::Entry> CustomHeader::entries() const
-{
+QList<CustomHeader::Entry> CustomHeader::entries() const {
     QList<Entry> list;
-    list.append({QStringLiteral("platform"), QStringLiteral("المنصة"), Routes::home,
+    list.append({QStringLiteral("platform"),
+                 QStringLiteral("المنصة"),
+                 Routes::home,
                  {{QStringLiteral("isPlatform"), true}}});
     if (isStudent())
-        list.append({QStringLiteral("myCourses"), QStringLiteral("دوراتي"), Routes::myCourses,
+        list.append({QStringLiteral("myCourses"),
+                     QStringLiteral("دوراتي"),
+                     Routes::myCourses,
                      {{QStringLiteral("title"), QStringLiteral("دوراتي الأساسية")}}});
     list.append({QStringLiteral("library"), QStringLiteral("المكتبة"), Routes::library, libraryArguments()});
     list.append({QStringLiteral("purchase"), QStringLiteral("طرق الشراء"), Routes::purchase, {}});
@@ -477,10 +452,11 @@ QList<CustomHeader::Entry> CustomHeader::entries() const
     return list;
 }
 
-QList<CustomHeader::Entry> CustomHeader::menuEntries() const
-{
+QList<CustomHeader::Entry> CustomHeader::menuEntries() const {
     QList<Entry> list;
-    list.append({QStringLiteral("platform"), QStringLiteral("المنصة"), Routes::home,
+    list.append({QStringLiteral("platform"),
+                 QStringLiteral("المنصة"),
+                 Routes::home,
                  {{QStringLiteral("isPlatform"), true}}});
     if (isStudent())
         list.append({QStringLiteral("myCourses"), QStringLiteral("دوراتي"), Routes::myCourses, {}});
@@ -489,53 +465,45 @@ QList<CustomHeader::Entry> CustomHeader::menuEntries() const
     return list;
 }
 
-QString CustomHeader::selectedEntry() const
-{
-    if (m_isPlatform)
-        return QStringLiteral("platform");
+QString CustomHeader::selectedEntry() const {
+    if (m_isPlatform) return QStringLiteral("platform");
     const QString route = currentRoute();
     for (const Entry &entry : entries())
-        if (entry.key != QLatin1String("platform") && entry.route == route)
-            return entry.key;
+        if (entry.key != QLatin1String("platform") && entry.route == route) return entry.key;
     return {};
 }
 
-QPushButton *CustomHeader::entryButton(const QString &key) const
-{
+QPushButton *CustomHeader::entryButton(const QString &key) const {
     return m_row ? m_row->findChild<QPushButton *>(QStringLiteral("HeaderEntry_") + key) : nullptr;
 }
 
-void CustomHeader::activateEntry(const Entry &entry)
-{
+void CustomHeader::activateEntry(const Entry &entry) {
     if (entry.key == QLatin1String("platform")) {
         pushRoute(entry.route, entry.arguments); // even on the home page
         return;
     }
-    if (currentRoute() == entry.route)
-        return; // already there
+    if (currentRoute() == entry.route) return; // already there
     pushRoute(entry.route, entry.arguments);
 }
 
-QSize CustomHeader::sizeHint() const { return {1000, kHeight}; }
-QSize CustomHeader::minimumSizeHint() const { return {0, kHeight}; }
+QSize CustomHeader::sizeHint() const {
+    return {1000, kHeight};
+}
+QSize CustomHeader::minimumSizeHint() const {
+    return {0, kHeight};
+}
 
-void CustomHeader::resizeEvent(QResizeEvent *event)
-{
+void CustomHeader::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    if ((event->size().width() < kNarrowBelow) != m_narrow)
-        rebuild();
+    if ((event->size().width() < kNarrowBelow) != m_narrow) rebuild();
 }
 
-void CustomHeader::updateBadge()
-{
-    if (m_bell)
-        m_bell->setCount(NotificationService::instance().unreadCount());
+void CustomHeader::updateBadge() {
+    if (m_bell) m_bell->setCount(NotificationService::instance().unreadCount());
 }
 
-void CustomHeader::rebuild()
-{
-    if (m_popup)
-        OverlayHost::dismiss(m_popup);
+void CustomHeader::rebuild() {
+    if (m_popup) OverlayHost::dismiss(m_popup);
     const ThemeColors &colors = AppTheme::instance()->colors();
     m_narrow = width() < kNarrowBelow;
     delete m_row;
@@ -552,8 +520,7 @@ void CustomHeader::rebuild()
     m_logo->setImage(m_logoImage);
     connect(m_logo, &QAbstractButton::clicked, this, [] {
         Navigator *navigator = Navigator::root();
-        if (navigator && navigator->top() && navigator->top()->routeName() == Routes::home)
-            return;
+        if (navigator && navigator->top() && navigator->top()->routeName() == Routes::home) return;
         pushRoute(Routes::home);
     });
 
@@ -581,8 +548,9 @@ void CustomHeader::rebuild()
             QColor hover = colors.primary;
             hover.setAlphaF(0.08f);
             button->setStyleSheet(
-                isSelected ? QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
-                                            " padding: 8px 16px; }")
+                isSelected ? QStringLiteral(
+                                 "QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
+                                 " padding: 8px 16px; }")
                                  .arg(colors.onPrimary.name(), colors.primary.name())
                            : QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                             " border-radius: 10px; padding: 8px 16px; }"
@@ -600,8 +568,7 @@ void CustomHeader::rebuild()
     Q_EMIT rebuilt();
 }
 
-QWidget *CustomHeader::buildUserArea()
-{
+QWidget *CustomHeader::buildUserArea() {
     const ThemeColors &colors = AppTheme::instance()->colors();
     auto *area = new QWidget(m_row);
     area->setObjectName(QStringLiteral("HeaderUserArea"));
@@ -626,10 +593,11 @@ QWidget *CustomHeader::buildUserArea()
         signUp->setObjectName(QStringLiteral("HeaderSignUp"));
         signUp->setCursor(Qt::PointingHandCursor);
         signUp->setFont(AppTypography::button());
-        signUp->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                             " border-radius: 10px; padding: 8px 16px; }"
-                                             "QPushButton:hover, QPushButton:focus { background: %3; }")
-                                  .arg(colors.onPrimary.name(), colors.primary.name(), colors.primary.darker(120).name()));
+        signUp->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                           " border-radius: 10px; padding: 8px 16px; }"
+                           "QPushButton:hover, QPushButton:focus { background: %3; }")
+                .arg(colors.onPrimary.name(), colors.primary.name(), colors.primary.darker(120).name()));
         connect(signUp, &QPushButton::clicked, this, [] { pushRoute(Routes::registration); });
         row->addWidget(signIn);
         row->addWidget(signUp);
@@ -645,33 +613,34 @@ QWidget *CustomHeader::buildUserArea()
     return area;
 }
 
-QWidget *CustomHeader::buildNarrowMenu()
-{
+QWidget *CustomHeader::buildNarrowMenu() {
     const ThemeColors &colors = AppTheme::instance()->colors();
     auto *card = new MenuCard(230);
     card->setObjectName(QStringLiteral("HeaderNarrowMenu"));
-    static const QHash<QString, QString> icons = {{QStringLiteral("platform"), QStringLiteral("home")},
-                                                  {QStringLiteral("myCourses"), QStringLiteral("play_circle")},
-                                                  {QStringLiteral("library"), QStringLiteral("local_library")},
-                                                  {QStringLiteral("contact"), QStringLiteral("headset_mic")}};
+    static const QHash<QString, QString> icons = {
+        {QStringLiteral("platform"), QStringLiteral("home")},
+        {QStringLiteral("myCourses"), QStringLiteral("play_circle")},
+        {QStringLiteral("library"), QStringLiteral("local_library")},
+        {QStringLiteral("contact"), QStringLiteral("headset_mic")}};
     for (const Entry &entry : menuEntries())
-        card->column()->addWidget(menuItem(entry.key, entry.text, icons.value(entry.key), colors.amber,
-                                           colors.textMain, card));
+        card->column()->addWidget(
+            menuItem(entry.key, entry.text, icons.value(entry.key), colors.amber, colors.textMain, card));
     return card;
 }
 
-QWidget *CustomHeader::buildUserMenu()
-{
+QWidget *CustomHeader::buildUserMenu() {
     const ThemeColors &colors = AppTheme::instance()->colors();
     auto *card = new MenuCard(260);
     card->setObjectName(QStringLiteral("HeaderUserMenu"));
     card->column()->addWidget(new MenuHeading(card));
     card->column()->addSpacing(6);
     card->column()->addWidget(menuItem(QStringLiteral("profile"), QStringLiteral("الملف الشخصي"),
-                                       QStringLiteral("person_outline"), colors.primary, colors.textMain, card));
+                                       QStringLiteral("person_outline"), colors.primary, colors.textMain,
+                                       card));
     if (!Roles::isInstructor(AuthHelper::roleNotifier()->value()))
         card->column()->addWidget(menuItem(QStringLiteral("myCourses"), QStringLiteral("دوراتي"),
-                                           QStringLiteral("play_circle_outline"), colors.primary, colors.textMain, card));
+                                           QStringLiteral("play_circle_outline"), colors.primary,
+                                           colors.textMain, card));
     auto *line = new QFrame(card);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1; margin: 0 12px;").arg(colors.divider.name()));
@@ -683,14 +652,18 @@ QWidget *CustomHeader::buildUserMenu()
     return card;
 }
 
-void CustomHeader::openNarrowMenu() { runNarrowMenu(); }
-void CustomHeader::openUserMenu() { runUserMenu(); }
-void CustomHeader::openNotifications() { runNotifications(); }
+void CustomHeader::openNarrowMenu() {
+    runNarrowMenu();
+}
+void CustomHeader::openUserMenu() {
+    runUserMenu();
+}
+void CustomHeader::openNotifications() {
+    runNotifications();
+}
 
-QCoro::Task<> CustomHeader::runNarrowMenu()
-{
-    if (m_popup || !m_menuButton)
-        co_return;
+QCoro::Task<> CustomHeader::runNarrowMenu() {
+    if (m_popup || !m_menuButton) co_return;
     QPointer self(this);
     QWidget *menu = buildNarrowMenu();
     m_popup = menu;
@@ -698,8 +671,7 @@ QCoro::Task<> CustomHeader::runNarrowMenu()
     auto shown = OverlayHost::of(this)->showPopup<QString>(menu, m_menuButton);
     Q_EMIT popupOpened(menu);
     const std::optional<QString> chosen = co_await std::move(shown);
-    if (!chosen)
-        co_return;
+    if (!chosen) co_return;
     co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     for (const Entry &entry : choices)
         if (entry.key == *chosen)
@@ -707,17 +679,14 @@ QCoro::Task<> CustomHeader::runNarrowMenu()
     Q_UNUSED(self);
 }
 
-QCoro::Task<> CustomHeader::runUserMenu()
-{
-    if (m_popup || !m_userButton)
-        co_return;
+QCoro::Task<> CustomHeader::runUserMenu() {
+    if (m_popup || !m_userButton) co_return;
     QWidget *menu = buildUserMenu();
     m_popup = menu;
     auto shown = OverlayHost::of(this)->showPopup<QString>(menu, m_userButton);
     Q_EMIT popupOpened(menu);
     const std::optional<QString> chosen = co_await std::move(shown);
-    if (!chosen)
-        co_return;
+    if (!chosen) co_return;
     // From here on the header may be gone (sign-out replaces every page): only the page stack
     // and the signed-in state are touched.
     co_await QCoro::sleepFor(std::chrono::milliseconds(10));
@@ -731,15 +700,12 @@ QCoro::Task<> CustomHeader::runUserMenu()
         } catch (const std::exception &e) {
             qWarning().noquote() << "CustomHeader: " << e.what();
         }
-        if (Navigator *navigator = Navigator::root())
-            navigator->pushAndRemoveAll(Routes::login);
+        if (Navigator *navigator = Navigator::root()) navigator->pushAndRemoveAll(Routes::login);
     }
 }
 
-QCoro::Task<> CustomHeader::runNotifications()
-{
-    if (m_popup)
-        co_return;
+QCoro::Task<> CustomHeader::runNotifications() {
+    if (m_popup) co_return;
     auto *panel = new NotificationOverlay;
     m_popup = panel;
     OverlayHost *host = OverlayHost::of(this);
@@ -758,8 +724,7 @@ QCoro::Task<> CustomHeader::runNotifications()
     co_await std::move(shown);
 }
 
-void CustomHeader::paintEvent(QPaintEvent *)
-{
+void CustomHeader::paintEvent(QPaintEvent *) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.fillRect(rect(), colors.surface);

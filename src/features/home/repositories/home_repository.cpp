@@ -3,11 +3,9 @@
 #include "core/api/api_consumer.h"
 
 namespace {
-std::vector<Json> objectsOf(const Json &answer, const QString &path)
-{
+std::vector<Json> objectsOf(const Json &answer, const QString &path) {
     std::vector<Json> objects;
-    if (!answer.is_array())
-        return objects;
+    if (!answer.is_array()) return objects;
     objects.reserve(answer.size());
     for (std::size_t i = 0; i < answer.size(); ++i) {
         if (!answer[i].is_object())
@@ -18,28 +16,25 @@ std::vector<Json> objectsOf(const Json &answer, const QString &path)
 }
 } // namespace
 
-HomeRepository::HomeRepository(std::shared_ptr<ApiConsumer> api) : m_api(std::move(api)) {}
+HomeRepository::HomeRepository(std::shared_ptr<ApiConsumer> api)
+    : m_api(std::move(api)) {}
 
-QCoro::Task<std::vector<Json>> HomeRepository::getUniversities()
-{
+QCoro::Task<std::vector<Json>> HomeRepository::getUniversities() {
     const QString path = QStringLiteral("universities");
     co_return objectsOf(co_await m_api->get(path), path);
 }
 
-QCoro::Task<std::vector<Json>> HomeRepository::getColleges(qint64 universityId)
-{
+QCoro::Task<std::vector<Json>> HomeRepository::getColleges(qint64 universityId) {
     const QString path = QStringLiteral("universities/%1/colleges").arg(universityId);
     co_return objectsOf(co_await m_api->get(path), path);
 }
 
-QCoro::Task<std::vector<Json>> HomeRepository::getComments()
-{
+QCoro::Task<std::vector<Json>> HomeRepository::getComments() {
     const QString path = QStringLiteral("comments");
     co_return objectsOf(co_await m_api->get(path), path);
 }
 
-QCoro::Task<> HomeRepository::submitComment(QString message, QString name)
-{
+QCoro::Task<> HomeRepository::submitComment(QString message, QString name) {
     Json body = Json::object();
     body["name"] = json::toStd(name);
     body["description"] = json::toStd(kCommentDescription);

@@ -27,17 +27,14 @@
 
 namespace {
 
-int &loadingOverride()
-{
+int &loadingOverride() {
     static int ms = 0;
     return ms;
 }
 
-void pushRoute(const QString &route, const QVariantMap &arguments = {})
-{
+void pushRoute(const QString &route, const QVariantMap &arguments = {}) {
     Navigator *navigator = Navigator::root();
-    if (!navigator)
-        return;
+    if (!navigator) return;
     try {
         navigator->push(route, arguments);
     } catch (const std::exception &e) {
@@ -61,15 +58,17 @@ struct Feature {
 
 } // namespace
 
-void HomeScreen::setLoadingDuration(int ms) { loadingOverride() = ms; }
+void HomeScreen::setLoadingDuration(int ms) {
+    loadingOverride() = ms;
+}
 
-Page *HomeScreen::fromArguments(const QVariantMap &arguments)
-{
+Page *HomeScreen::fromArguments(const QVariantMap &arguments) {
     return new HomeScreen(RouteArguments::boolOr(arguments, QStringLiteral("isPlatform"), false));
 }
 
-HomeScreen::HomeScreen(bool isPlatform, QWidget *parent) : Page(parent), m_isPlatform(isPlatform)
-{
+HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
+    : Page(parent)
+    , m_isPlatform(isPlatform) {
     setObjectName(QStringLiteral("HomeScreen"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -131,8 +130,7 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent) : Page(parent), m_isPla
     finishLoading();
 }
 
-QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment)
-{
+QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment) {
     auto *title = new QLabel(text);
     title->setObjectName(QStringLiteral("HomeSectionTitle"));
     title->setFont(AppTypography::styled(AppTypography::Style::h2, 35, 700));
@@ -142,8 +140,7 @@ QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment)
     return title;
 }
 
-void HomeScreen::buildSections()
-{
+void HomeScreen::buildSections() {
     while (QLayoutItem *item = m_sectionsLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             m_cards.removeAll(w);
@@ -165,8 +162,11 @@ void HomeScreen::buildSections()
          [] { pushRoute(Routes::universities); }},
         {"طلاب التوجيهي", "شرح مفصل لكل ما يخص جيل 2008 و 2009", "imgi-3.png", {}},
         {"مكتبة تيلفارا",
-         "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة", "imgi-2.png",
-         [] { pushRoute(Routes::library, {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}}); }},
+         "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة",
+         "imgi-2.png",
+         [] {
+             pushRoute(Routes::library, {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}});
+         }},
         {"بكجات تيلفارا", "قريباً", "imgi-1.png",
          [self] { AppSnackbar::showInfo(self, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
     };
@@ -174,7 +174,8 @@ void HomeScreen::buildSections()
         auto *card = new CategoryCard(QString::fromUtf8(section.title), QString::fromUtf8(section.subtitle),
                                       QStringLiteral(":/assets/images/") + QLatin1String(section.image));
         // Every card reacts to the pointer; a card without an action does nothing when tapped.
-        auto *handler = new HoverScaleHandler(card, section.action ? section.action : [] {}, m_sections);
+        auto *handler = new HoverScaleHandler(
+            card, section.action ? section.action : [] {}, m_sections);
         handler->setObjectName(QStringLiteral("CategoryCardHandler"));
         handler->setAccessibleName(card->title());
         m_sectionsLayout->addWidget(handler);
@@ -182,25 +183,30 @@ void HomeScreen::buildSections()
     }
 }
 
-void HomeScreen::buildFeatures()
-{
+void HomeScreen::buildFeatures() {
     const Feature features[] = {
         {"card", "بطاقات مدفوعة مسبقاً",
-         "يوفر موقع تيلفارا بطاقات مدفوعة مسبقًا لتسهيل عملية الاشتراك بالمواد التعليمية، ولشراء البطاقة اضغط هنا",
+         "يوفر موقع تيلفارا بطاقات مدفوعة مسبقًا لتسهيل عملية الاشتراك بالمواد التعليمية، ولشراء البطاقة اضغط "
+         "هنا",
          [] { pushRoute(Routes::purchase); }},
-        {"star", "مميزات تيلفارا",
-         "يسعى موقع تيلفارا إلى مساعدة الطلاب على النجاح والتفوق والفهم الصحيح بشكل مبسط لجميع المواد الجامعية في كافة "
+        {"star",
+         "مميزات تيلفارا",
+         "يسعى موقع تيلفارا إلى مساعدة الطلاب على النجاح والتفوق والفهم الصحيح بشكل مبسط لجميع المواد "
+         "الجامعية في كافة "
          "المناطق",
          {}},
-        {"book", "خطة دراسية متكاملة",
-         "يؤمن الموقع خطة تدريسية متكاملة للمواد من فيديوهات مسجلة وأوراق عمل واختبارات محوسبة وتمارين وحلول لمساعدة "
+        {"book",
+         "خطة دراسية متكاملة",
+         "يؤمن الموقع خطة تدريسية متكاملة للمواد من فيديوهات مسجلة وأوراق عمل واختبارات محوسبة وتمارين وحلول "
+         "لمساعدة "
          "الطلاب على التمكن من المواد بشكل تام",
          {}},
     };
     for (const Feature &feature : features) {
         auto *card = new FeatureCard(QLatin1String(feature.icon), QString::fromUtf8(feature.title),
                                      QString::fromUtf8(feature.text));
-        auto *handler = new HoverScaleHandler(card, feature.action ? feature.action : [] {}, m_features);
+        auto *handler = new HoverScaleHandler(
+            card, feature.action ? feature.action : [] {}, m_features);
         handler->setObjectName(QStringLiteral("FeatureCardHandler"));
         handler->setAccessibleName(card->title());
         m_featuresLayout->addWidget(handler);
@@ -208,49 +214,46 @@ void HomeScreen::buildFeatures()
     }
 }
 
-QWidget *HomeScreen::cardHandler(const QString &title) const
-{
+QWidget *HomeScreen::cardHandler(const QString &title) const {
     for (QWidget *w : m_cards) {
         auto *handler = qobject_cast<HoverScaleHandler *>(w);
-        if (!handler)
-            continue;
-        if (auto *category = qobject_cast<CategoryCard *>(handler->child()); category && category->title() == title)
+        if (!handler) continue;
+        if (auto *category = qobject_cast<CategoryCard *>(handler->child());
+            category && category->title() == title)
             return handler;
-        if (auto *feature = qobject_cast<FeatureCard *>(handler->child()); feature && feature->title() == title)
+        if (auto *feature = qobject_cast<FeatureCard *>(handler->child());
+            feature && feature->title() == title)
             return handler;
     }
     return nullptr;
 }
 
-QCoro::Task<> HomeScreen::finishLoading()
-{
+QCoro::Task<> HomeScreen::finishLoading() {
     QPointer self(this);
     const int ms = loadingOverride() > 0 ? loadingOverride() : kLoadingMs;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-    if (!self)
-        co_return;
+    if (!self) co_return;
     m_loading = false;
     buildSections();
     applyWidth(m_scroll->viewport()->width());
     Q_EMIT loadingFinished();
 }
 
-bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
-{
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         applyWidth(m_scroll->viewport()->width());
     return Page::eventFilter(watched, event);
 }
 
-void HomeScreen::applyWidth(int bodyWidth)
-{
+void HomeScreen::applyWidth(int bodyWidth) {
     const bool wide = bodyWidth > kWideAbove;
     const bool changed = wide != m_wide;
     m_wide = wide;
     m_banner->setWide(wide);
     for (QWidget *card : std::as_const(m_cards)) {
         int wideWidth = CategoryCard::kWideWidth;
-        if (auto *handler = qobject_cast<HoverScaleHandler *>(card); handler && qobject_cast<FeatureCard *>(handler->child()))
+        if (auto *handler = qobject_cast<HoverScaleHandler *>(card);
+            handler && qobject_cast<FeatureCard *>(handler->child()))
             wideWidth = FeatureCard::kWideWidth;
         if (wide) {
             card->setFixedWidth(wideWidth);

@@ -16,11 +16,13 @@
 #include <QtDebug>
 
 namespace {
-const ThemeColors &colors() { return AppTheme::instance()->colors(); }
+const ThemeColors &colors() {
+    return AppTheme::instance()->colors();
+}
 } // namespace
 
-SendButton::SendButton(QWidget *parent) : QWidget(parent)
-{
+SendButton::SendButton(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("FeedbackSend"));
     setFixedSize(sizeHint());
     m_spinner = new SpinnerRing(colors().onPrimary, 20, this);
@@ -28,29 +30,27 @@ SendButton::SendButton(QWidget *parent) : QWidget(parent)
     m_spinner->hide();
 }
 
-void SendButton::setSending(bool sending)
-{
+void SendButton::setSending(bool sending) {
     m_sending = sending;
     m_spinner->setVisible(sending);
     update();
 }
 
-void SendButton::paintEvent(QPaintEvent *)
-{
+void SendButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_sending ? colors().textSecondary : colors().primary);
     painter.drawRoundedRect(QRectF(rect()), 24, 24);
-    if (m_sending)
-        return;
+    if (m_sending) return;
     painter.setPen(colors().onPrimary);
     painter.setFont(AppTypography::styled(AppTypography::Style::button, 16, 700));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("إرسال"));
 }
 
-FeedbackForm::FeedbackForm(bool wide, QWidget *parent) : QWidget(parent), m_wide(wide)
-{
+FeedbackForm::FeedbackForm(bool wide, QWidget *parent)
+    : QWidget(parent)
+    , m_wide(wide) {
     setObjectName(QStringLiteral("FeedbackForm"));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("FeedbackName"));
@@ -65,22 +65,20 @@ FeedbackForm::FeedbackForm(bool wide, QWidget *parent) : QWidget(parent), m_wide
         connect(field, &QLineEdit::returnPressed, this, &FeedbackForm::send);
     }
     m_button = new SendButton(this);
-    m_send = new HoverScaleHandler(m_button, [this] { send(); }, this);
+    m_send = new HoverScaleHandler(
+        m_button, [this] { send(); }, this);
     m_send->setAccessibleName(QStringLiteral("إرسال"));
     m_send->setObjectName(QStringLiteral("FeedbackSendHandler"));
     arrange();
 }
 
-void FeedbackForm::setWide(bool wide)
-{
-    if (wide == m_wide)
-        return;
+void FeedbackForm::setWide(bool wide) {
+    if (wide == m_wide) return;
     m_wide = wide;
     arrange();
 }
 
-void FeedbackForm::arrange()
-{
+void FeedbackForm::arrange() {
     delete m_layout;
     if (m_wide) {
         auto *row = new QHBoxLayout(this);
@@ -100,16 +98,13 @@ void FeedbackForm::arrange()
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void FeedbackForm::setSending(bool sending)
-{
+void FeedbackForm::setSending(bool sending) {
     m_sending = sending;
     m_button->setSending(sending);
 }
 
-void FeedbackForm::send()
-{
-    if (m_sending)
-        return;
+void FeedbackForm::send() {
+    if (m_sending) return;
     const QString name = m_name->text().trimmed();
     const QString message = m_message->text().trimmed();
     if (name.isEmpty() || message.isEmpty()) {
@@ -119,8 +114,7 @@ void FeedbackForm::send()
     submit(message, name);
 }
 
-QCoro::Task<> FeedbackForm::submit(QString message, QString name)
-{
+QCoro::Task<> FeedbackForm::submit(QString message, QString name) {
     QPointer self(this);
     setSending(true);
     bool ok = false;
@@ -131,12 +125,10 @@ QCoro::Task<> FeedbackForm::submit(QString message, QString name)
         qDebug().noquote() << "Feedback: " << e.what();
     } catch (...) {
     }
-    if (!self)
-        co_return;
+    if (!self) co_return;
     if (ok) {
         m_message->clear();
-        if (!AuthHelper::loggedIn())
-            m_name->clear();
+        if (!AuthHelper::loggedIn()) m_name->clear();
         AppSnackbar::showSuccess(this, kSent);
     } else {
         AppSnackbar::showError(this, kFailed);

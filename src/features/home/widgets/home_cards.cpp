@@ -18,16 +18,17 @@
 
 namespace {
 
-const ThemeColors &colors() { return AppTheme::instance()->colors(); }
+const ThemeColors &colors() {
+    return AppTheme::instance()->colors();
+}
 
-QColor mix(const QColor &from, const QColor &to, qreal t)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+QColor mix(const QColor &from, const QColor &to, qreal t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
                             from.blueF() + (to.blueF() - from.blueF()) * t);
 }
 
-void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &borderColour)
-{
+void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &borderColour) {
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
@@ -38,8 +39,8 @@ void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &border
     painter.drawPath(card);
 }
 
-QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::Alignment align, QWidget *parent)
-{
+QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::Alignment align,
+              QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
     l->setWordWrap(true);
@@ -54,45 +55,41 @@ QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::
 
 // --- wrap layout -------------------------------------------------------------------------------
 
-WrapLayout::WrapLayout(QWidget *parent, int spacing) : QLayout(parent)
-{
+WrapLayout::WrapLayout(QWidget *parent, int spacing)
+    : QLayout(parent) {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
 }
 
-WrapLayout::~WrapLayout()
-{
+WrapLayout::~WrapLayout() {
     while (QLayoutItem *item = takeAt(0))
         delete item;
 }
 
-void WrapLayout::addItem(QLayoutItem *item) { m_items.append(item); }
+void WrapLayout::addItem(QLayoutItem *item) {
+    m_items.append(item);
+}
 
-QLayoutItem *WrapLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
+QLayoutItem *WrapLayout::takeAt(int index) {
+    if (index < 0 || index >= m_items.size()) return nullptr;
     return m_items.takeAt(index);
 }
 
-QSize WrapLayout::minimumSize() const
-{
+QSize WrapLayout::minimumSize() const {
     QSize size;
     for (QLayoutItem *item : m_items)
         size = size.expandedTo(item->minimumSize());
     return size;
 }
 
-void WrapLayout::setGeometry(const QRect &rect)
-{
+void WrapLayout::setGeometry(const QRect &rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
 // Items keep their size hint's width (capped at the line), take their height for that width,
 // and each line is centred; in right-to-left the first item of a line is at its right end.
-int WrapLayout::arrange(const QRect &rect, bool apply) const
-{
+int WrapLayout::arrange(const QRect &rect, bool apply) const {
     const int gap = spacing();
     const int available = std::max(1, rect.width());
     const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
@@ -104,21 +101,20 @@ int WrapLayout::arrange(const QRect &rect, bool apply) const
         int used = 0;
         for (; i < m_items.size(); ++i) {
             QLayoutItem *item = m_items.at(i);
-            if (item->isEmpty())
-                continue;
-            const bool fill = item->widget() && item->widget()->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding;
+            if (item->isEmpty()) continue;
+            const bool fill =
+                item->widget() && item->widget()->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding;
             const int w = fill ? available : std::min(available, item->sizeHint().width());
-            const int h = item->hasHeightForWidth() ? std::max(item->heightForWidth(w), item->minimumSize().height())
-                                                    : item->sizeHint().height();
+            const int h = item->hasHeightForWidth()
+                              ? std::max(item->heightForWidth(w), item->minimumSize().height())
+                              : item->sizeHint().height();
             const int needed = line.isEmpty() ? w : used + gap + w;
-            if (!line.isEmpty() && needed > available)
-                break;
+            if (!line.isEmpty() && needed > available) break;
             used = needed;
             line.append(item);
             sizes.append(QSize(w, h));
         }
-        if (line.isEmpty())
-            break;
+        if (line.isEmpty()) break;
         int lineHeight = 0;
         for (const QSize &s : sizes)
             lineHeight = std::max(lineHeight, s.height());
@@ -138,10 +134,11 @@ int WrapLayout::arrange(const QRect &rect, bool apply) const
 
 // --- pictures ----------------------------------------------------------------------------------
 
-CoverImage::CoverImage(const QString &resource, QWidget *parent) : QWidget(parent), m_image(resource) {}
+CoverImage::CoverImage(const QString &resource, QWidget *parent)
+    : QWidget(parent)
+    , m_image(resource) {}
 
-void CoverImage::paintEvent(QPaintEvent *)
-{
+void CoverImage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     if (m_image.isNull()) {
         painter.fillRect(rect(), colors().divider);
@@ -149,23 +146,26 @@ void CoverImage::paintEvent(QPaintEvent *)
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0), scaled);
+    const QRectF target(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0),
+                        scaled);
     painter.drawImage(target, m_image);
 }
 
-HomeTopBanner::HomeTopBanner(QWidget *parent) : CoverImage(QStringLiteral(":/assets/images/ban.png"), parent)
-{
+HomeTopBanner::HomeTopBanner(QWidget *parent)
+    : CoverImage(QStringLiteral(":/assets/images/ban.png"), parent) {
     setObjectName(QStringLiteral("HomeTopBanner"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setWide(false);
 }
 
-void HomeTopBanner::setWide(bool wide) { setFixedHeight(wide ? kWideHeight : kNarrowHeight); }
+void HomeTopBanner::setWide(bool wide) {
+    setFixedHeight(wide ? kWideHeight : kNarrowHeight);
+}
 
 // --- pill --------------------------------------------------------------------------------------
 
-SectionPill::SectionPill(QWidget *parent) : QWidget(parent)
-{
+SectionPill::SectionPill(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("SectionPill"));
     setFixedSize(sizeHint());
     setAccessibleName(QStringLiteral("اختر القسم"));
@@ -177,28 +177,24 @@ SectionPill::SectionPill(QWidget *parent) : QWidget(parent)
     });
 }
 
-void SectionPill::animateTo(qreal target)
-{
+void SectionPill::animateTo(qreal target) {
     m_animation->stop();
     m_animation->setStartValue(m_progress);
     m_animation->setEndValue(target);
     m_animation->start();
 }
 
-void SectionPill::enterEvent(QEnterEvent *event)
-{
+void SectionPill::enterEvent(QEnterEvent *event) {
     animateTo(1);
     QWidget::enterEvent(event);
 }
 
-void SectionPill::leaveEvent(QEvent *event)
-{
+void SectionPill::leaveEvent(QEvent *event) {
     animateTo(0);
     QWidget::leaveEvent(event);
 }
 
-void SectionPill::paintEvent(QPaintEvent *)
-{
+void SectionPill::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -211,10 +207,10 @@ void SectionPill::paintEvent(QPaintEvent *)
 
 // --- cards -------------------------------------------------------------------------------------
 
-CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const QString &image, QWidget *parent)
+CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const QString &image,
+                           QWidget *parent)
     : QWidget(parent)
-    , m_title(title)
-{
+    , m_title(title) {
     setObjectName(QStringLiteral("CategoryCard"));
     setMinimumHeight(kMinHeight);
     auto *row = new QHBoxLayout(this);
@@ -233,7 +229,8 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
         picture->setFixedWidth(130);
     } else {
         picture->setFixedSize(100, 100);
-        picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(colors().fieldBorder.name()));
+        picture->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 8px;").arg(colors().fieldBorder.name()));
     }
     picture->setAlignment(Qt::AlignCenter);
     row->addWidget(picture, 0, Qt::AlignVCenter);
@@ -256,12 +253,13 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
     row->addLayout(column, 1);
 }
 
-void CategoryCard::paintEvent(QPaintEvent *) { paintCard(this, 12, 2, colors().fieldBorder); }
+void CategoryCard::paintEvent(QPaintEvent *) {
+    paintCard(this, 12, 2, colors().fieldBorder);
+}
 
 FeatureCard::FeatureCard(const QString &icon, const QString &title, const QString &text, QWidget *parent)
     : QWidget(parent)
-    , m_title(title)
-{
+    , m_title(title) {
     setObjectName(QStringLiteral("FeatureCard"));
     setMinimumHeight(kMinHeight);
     auto *column = new QVBoxLayout(this);
@@ -275,22 +273,23 @@ FeatureCard::FeatureCard(const QString &icon, const QString &title, const QStrin
                           Qt::AlignCenter, this);
     heading->setObjectName(QStringLiteral("FeatureTitle"));
     column->addWidget(heading);
-    column->addWidget(label(text, AppTypography::styled(AppTypography::Style::bodyMedium, 14), colors().textSecondary,
-                            Qt::AlignCenter, this));
+    column->addWidget(label(text, AppTypography::styled(AppTypography::Style::bodyMedium, 14),
+                            colors().textSecondary, Qt::AlignCenter, this));
     column->addStretch(1);
 }
 
-void FeatureCard::paintEvent(QPaintEvent *) { paintCard(this, 16, 2, colors().divider); }
+void FeatureCard::paintEvent(QPaintEvent *) {
+    paintCard(this, 16, 2, colors().divider);
+}
 
-ShimmerCategoryCard::ShimmerCategoryCard(QWidget *parent) : QWidget(parent)
-{
+ShimmerCategoryCard::ShimmerCategoryCard(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("ShimmerCategoryCard"));
     setFixedHeight(kHeight);
     Shimmer::follow(this);
 }
 
-void ShimmerCategoryCard::paintEvent(QPaintEvent *)
-{
+void ShimmerCategoryCard::paintEvent(QPaintEvent *) {
     paintCard(this, 12, 2, colors().fieldBorder);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -311,8 +310,9 @@ void ShimmerCategoryCard::paintEvent(QPaintEvent *)
     Shimmer::paint(painter, blocks);
 }
 
-SpinnerRing::SpinnerRing(const QColor &colour, int size, QWidget *parent) : QWidget(parent), m_colour(colour)
-{
+SpinnerRing::SpinnerRing(const QColor &colour, int size, QWidget *parent)
+    : QWidget(parent)
+    , m_colour(colour) {
     setFixedSize(size, size);
     auto *spin = new QVariantAnimation(this);
     spin->setStartValue(0.0);
@@ -326,14 +326,12 @@ SpinnerRing::SpinnerRing(const QColor &colour, int size, QWidget *parent) : QWid
     spin->start();
 }
 
-void SpinnerRing::setColour(const QColor &colour)
-{
+void SpinnerRing::setColour(const QColor &colour) {
     m_colour = colour;
     update();
 }
 
-void SpinnerRing::paintEvent(QPaintEvent *)
-{
+void SpinnerRing::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal pen = std::max(2.0, width() / 10.0);
@@ -342,16 +340,18 @@ void SpinnerRing::paintEvent(QPaintEvent *)
     painter.drawArc(ring, int(-m_angle * 16), 270 * 16);
 }
 
-ContactInfoSection::ContactInfoSection(QWidget *parent) : CoverImage(QStringLiteral(":/assets/images/fot.png"), parent)
-{
+ContactInfoSection::ContactInfoSection(QWidget *parent)
+    : CoverImage(QStringLiteral(":/assets/images/fot.png"), parent) {
     setObjectName(QStringLiteral("ContactInfoSection"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 48, 24, 48);
     column->setSpacing(16);
     const QColor white = colors().onPrimary;
-    column->addWidget(label(kTitle, AppTypography::styled(AppTypography::Style::h4, 24, 700), white, Qt::AlignCenter, this));
-    column->addWidget(label(kLine, AppTypography::styled(AppTypography::Style::bodyLarge, 16), white, Qt::AlignCenter, this));
+    column->addWidget(label(kTitle, AppTypography::styled(AppTypography::Style::h4, 24, 700), white,
+                            Qt::AlignCenter, this));
+    column->addWidget(label(kLine, AppTypography::styled(AppTypography::Style::bodyLarge, 16), white,
+                            Qt::AlignCenter, this));
 
     auto *pill = new QLabel(phoneNumber());
     pill->setObjectName(QStringLiteral("ContactPhone"));
@@ -366,4 +366,6 @@ ContactInfoSection::ContactInfoSection(QWidget *parent) : CoverImage(QStringLite
     setFixedHeight(column->sizeHint().height() + 16);
 }
 
-QString ContactInfoSection::phoneNumber() { return QString::fromUtf8(AppConfig::kContactPhone); }
+QString ContactInfoSection::phoneNumber() {
+    return QString::fromUtf8(AppConfig::kContactPhone);
+}

@@ -81,7 +81,8 @@ class CategoryCard : public QWidget {
 public:
     static constexpr int kWideWidth = 460;
     static constexpr int kMinHeight = 220;
-    CategoryCard(const QString &title, const QString &subtitle, const QString &image, QWidget *parent = nullptr);
+    CategoryCard(const QString &title, const QString &subtitle, const QString &image,
+                 QWidget *parent = nullptr);
     QString title() const { return m_title; }
     bool hasPicture() const { return m_hasPicture; }
 
@@ -141,7 +142,8 @@ class ContactInfoSection : public CoverImage {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("معلومات الاتصال");
-    static inline const QString kLine = QStringLiteral("في حال الحاجة لمساعدة مباشرة، يرجى الاتصال على الرقم التالي");
+    static inline const QString kLine =
+        QStringLiteral("في حال الحاجة لمساعدة مباشرة، يرجى الاتصال على الرقم التالي");
     explicit ContactInfoSection(QWidget *parent = nullptr);
     static QString phoneNumber();
 };

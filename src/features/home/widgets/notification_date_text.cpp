@@ -1,7 +1,6 @@
 #include "features/home/widgets/notification_date_text.h"
 
-QString notificationDateText(const QDateTime &createdAt, const QDateTime &now)
-{
+QString notificationDateText(const QDateTime &createdAt, const QDateTime &now) {
     const QDateTime created = createdAt.toLocalTime();
     const QDateTime current = now.toLocalTime();
     if (created.date() == current.date()) {
@@ -10,8 +9,7 @@ QString notificationDateText(const QDateTime &createdAt, const QDateTime &now)
         if (minutes < 60)
             return minutes > 0 ? QStringLiteral("منذ %1 دقيقة").arg(minutes) : QStringLiteral("الآن");
         const qint64 hours = minutes / 60;
-        if (hours < 24)
-            return QStringLiteral("منذ %1 ساعة").arg(hours);
+        if (hours < 24) return QStringLiteral("منذ %1 ساعة").arg(hours);
     }
     return created.toString(QStringLiteral("yyyy/MM/dd"));
 }

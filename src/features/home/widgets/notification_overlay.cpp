@@ -24,8 +24,7 @@
 
 namespace {
 
-NotificationListModel::Clock &panelClock()
-{
+NotificationListModel::Clock &panelClock() {
     static NotificationListModel::Clock current;
     return current;
 }
@@ -35,12 +34,17 @@ constexpr int kPadY = 12;
 constexpr int kBubble = 40;
 constexpr int kGap = 12;
 
-QFont titleFont(bool unread) { return AppTypography::styled(AppTypography::Style::labelLarge, 14, unread ? 700 : 400); }
-QFont dateFont() { return AppTypography::styled(AppTypography::Style::bodySmall, 11); }
-QFont bodyFont() { return AppTypography::styled(AppTypography::Style::bodySmall, 13); }
+QFont titleFont(bool unread) {
+    return AppTypography::styled(AppTypography::Style::labelLarge, 14, unread ? 700 : 400);
+}
+QFont dateFont() {
+    return AppTypography::styled(AppTypography::Style::bodySmall, 11);
+}
+QFont bodyFont() {
+    return AppTypography::styled(AppTypography::Style::bodySmall, 13);
+}
 
-QFrame *divider(QWidget *parent)
-{
+QFrame *divider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setObjectName(QStringLiteral("NotificationDivider"));
     line->setFixedHeight(1);
@@ -53,23 +57,20 @@ QFrame *divider(QWidget *parent)
 
 NotificationListModel::NotificationListModel(Clock clock, QObject *parent)
     : QAbstractListModel(parent)
-    , m_clock(std::move(clock))
-{
-}
+    , m_clock(std::move(clock)) {}
 
-void NotificationListModel::setNotifications(const QList<AppNotification> &notifications)
-{
+void NotificationListModel::setNotifications(const QList<AppNotification> &notifications) {
     beginResetModel();
     m_items = notifications;
     endResetModel();
 }
 
-int NotificationListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_items.size()); }
+int NotificationListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_items.size());
+}
 
-QVariant NotificationListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_items.size())
-        return {};
+QVariant NotificationListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_items.size()) return {};
     const AppNotification &item = m_items.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
@@ -92,8 +93,7 @@ QVariant NotificationListModel::data(const QModelIndex &index, int role) const
 
 // --- delegate ----------------------------------------------------------------------------------
 
-QSize NotificationItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
+QSize NotificationItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     int width = option.rect.width();
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
         width = view->viewport()->width();
@@ -108,8 +108,7 @@ QSize NotificationItemDelegate::sizeHint(const QStyleOptionViewItem &option, con
 }
 
 void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index) const
-{
+                                     const QModelIndex &index) const {
     const ThemeColors &colors = AppTheme::instance()->colors();
     const bool rtl = option.direction == Qt::RightToLeft;
     const bool unread = !index.data(NotificationListModel::ReadRole).toBool();
@@ -129,17 +128,18 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     }
 
     // Start edge: the bubble; then the text column.
-    const QRect bubble(rtl ? rect.right() - kPadX - kBubble + 1 : rect.left() + kPadX, rect.top() + kPadY, kBubble,
-                       kBubble);
+    const QRect bubble(rtl ? rect.right() - kPadX - kBubble + 1 : rect.left() + kPadX, rect.top() + kPadY,
+                       kBubble, kBubble);
     QColor bubbleFill = unread ? colors.primary : colors.textSecondary;
     bubbleFill.setAlphaF(0.12f);
     painter->setPen(Qt::NoPen);
     painter->setBrush(bubbleFill);
     painter->drawEllipse(bubble);
     const int iconSize = 22;
-    painter->drawPixmap(QRect(bubble.center() - QPoint(iconSize / 2 - 1, iconSize / 2 - 1), QSize(iconSize, iconSize)),
-                        AppIcon::pixmap(QStringLiteral("notification"), iconSize,
-                                        unread ? colors.primary : colors.textSecondary));
+    painter->drawPixmap(
+        QRect(bubble.center() - QPoint(iconSize / 2 - 1, iconSize / 2 - 1), QSize(iconSize, iconSize)),
+        AppIcon::pixmap(QStringLiteral("notification"), iconSize,
+                        unread ? colors.primary : colors.textSecondary));
 
     const int textLeft = rtl ? rect.left() + kPadX : bubble.right() + 1 + kGap;
     const int textRight = rtl ? bubble.left() - kGap : rect.right() - kPadX;
@@ -151,21 +151,23 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     const qreal dateWidth = dateMetrics.horizontalAdvance(date) + 2;
     const QFont title = titleFont(unread);
     const qreal titleHeight = QFontMetricsF(title).height();
-    const QRectF dateRect(rtl ? column.left() : column.right() - dateWidth, column.top(), dateWidth, titleHeight);
+    const QRectF dateRect(rtl ? column.left() : column.right() - dateWidth, column.top(), dateWidth,
+                          titleHeight);
     painter->setFont(dateFont());
     painter->setPen(colors.textSecondary);
     painter->drawText(dateRect, int(Qt::AlignVCenter | Qt::AlignHCenter), date);
 
     const QRectF titleRect(rtl ? column.left() + dateWidth + 8 : column.left(), column.top(),
                            column.width() - dateWidth - 8, titleHeight);
-    TextPainting::drawElided(*painter, titleRect, index.data(Qt::DisplayRole).toString(), title, 1, colors.textMain,
-                             option.direction);
+    TextPainting::drawElided(*painter, titleRect, index.data(Qt::DisplayRole).toString(), title, 1,
+                             colors.textMain, option.direction);
 
     const QString body = index.data(NotificationListModel::BodyRole).toString();
     if (!body.isEmpty()) {
         const QRectF bodyRect(column.left(), column.top() + titleHeight + 4, column.width(),
                               column.height() - titleHeight - 4);
-        TextPainting::drawElided(*painter, bodyRect, body, bodyFont(), 2, colors.textSecondary, option.direction);
+        TextPainting::drawElided(*painter, bodyRect, body, bodyFont(), 2, colors.textSecondary,
+                                 option.direction);
     }
 
     if (index.row() < index.model()->rowCount() - 1) {
@@ -177,8 +179,8 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
 // --- list view ---------------------------------------------------------------------------------
 
-NotificationListView::NotificationListView(QWidget *parent) : QListView(parent)
-{
+NotificationListView::NotificationListView(QWidget *parent)
+    : QListView(parent) {
     setObjectName(QStringLiteral("NotificationList"));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -194,29 +196,24 @@ NotificationListView::NotificationListView(QWidget *parent) : QListView(parent)
     viewport()->setAutoFillBackground(false);
 }
 
-void NotificationListView::setMaxHeight(int height)
-{
+void NotificationListView::setMaxHeight(int height) {
     m_maxHeight = std::max(80, height);
     fitHeight();
 }
 
-int NotificationListView::contentHeight() const
-{
-    if (!model())
-        return 0;
+int NotificationListView::contentHeight() const {
+    if (!model()) return 0;
     int total = 0;
     for (int row = 0, rows = model()->rowCount(); row < rows; ++row)
         total += sizeHintForRow(row);
     return total;
 }
 
-void NotificationListView::fitHeight()
-{
+void NotificationListView::fitHeight() {
     setFixedHeight(std::min(contentHeight() + 2 * frameWidth(), m_maxHeight));
 }
 
-bool NotificationListView::viewportEvent(QEvent *event)
-{
+bool NotificationListView::viewportEvent(QEvent *event) {
     const bool atTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -253,12 +250,16 @@ bool NotificationListView::viewportEvent(QEvent *event)
 
 // --- panel -------------------------------------------------------------------------------------
 
-void NotificationOverlay::setClock(NotificationListModel::Clock replacement) { panelClock() = std::move(replacement); }
+void NotificationOverlay::setClock(NotificationListModel::Clock replacement) {
+    panelClock() = std::move(replacement);
+}
 
-QDateTime NotificationOverlay::now() { return panelClock() ? panelClock()() : QDateTime::currentDateTime(); }
+QDateTime NotificationOverlay::now() {
+    return panelClock() ? panelClock()() : QDateTime::currentDateTime();
+}
 
-NotificationOverlay::NotificationOverlay(QWidget *parent) : QWidget(parent)
-{
+NotificationOverlay::NotificationOverlay(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("NotificationOverlay"));
     setAttribute(Qt::WA_StyledBackground, false);
     setFixedWidth(kWidth);
@@ -344,17 +345,21 @@ NotificationOverlay::NotificationOverlay(QWidget *parent) : QWidget(parent)
     service.fetchNotifications(); // not awaited; the service reports its own failures
 }
 
-bool NotificationOverlay::isShowingEmptyState() const { return m_stack->currentWidget() == m_empty; }
+bool NotificationOverlay::isShowingEmptyState() const {
+    return m_stack->currentWidget() == m_empty;
+}
 
-QSize NotificationOverlay::sizeHint() const { return {kWidth, QWidget::sizeHint().height()}; }
+QSize NotificationOverlay::sizeHint() const {
+    return {kWidth, QWidget::sizeHint().height()};
+}
 
-void NotificationOverlay::applyStyle()
-{
+void NotificationOverlay::applyStyle() {
     const ThemeColors &colors = AppTheme::instance()->colors();
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textMain.name()));
-    const QString textButton = QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
-                                              "padding: 8px 10px; border-radius: 8px; }"
-                                              "QPushButton:hover, QPushButton:focus { background: %2; }");
+    const QString textButton =
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                       "padding: 8px 10px; border-radius: 8px; }"
+                       "QPushButton:hover, QPushButton:focus { background: %2; }");
     QColor hover = colors.primary;
     hover.setAlphaF(0.08f);
     m_markAll->setStyleSheet(textButton.arg(colors.primary.name(), hover.name(QColor::HexArgb)));
@@ -369,19 +374,16 @@ void NotificationOverlay::applyStyle()
     update();
 }
 
-void NotificationOverlay::showList(const QList<AppNotification> &notifications)
-{
+void NotificationOverlay::showList(const QList<AppNotification> &notifications) {
     m_model->setNotifications(notifications);
     m_stack->setCurrentWidget(notifications.isEmpty() ? m_empty : static_cast<QWidget *>(m_list));
     fitToWindow();
 }
 
-void NotificationOverlay::fitToWindow()
-{
+void NotificationOverlay::fitToWindow() {
     QWidget *win = window();
     if (win != m_watchedWindow && win != this) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
         m_watchedWindow = win;
         win->installEventFilter(this);
     }
@@ -392,23 +394,21 @@ void NotificationOverlay::fitToWindow()
     updateGeometry();
 }
 
-void NotificationOverlay::showEvent(QShowEvent *event)
-{
+void NotificationOverlay::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     fitToWindow();
 }
 
-bool NotificationOverlay::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        fitToWindow();
+bool NotificationOverlay::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) fitToWindow();
     return QWidget::eventFilter(watched, event);
 }
 
-void NotificationOverlay::refresh() { runRefresh(); }
+void NotificationOverlay::refresh() {
+    runRefresh();
+}
 
-QCoro::Task<> NotificationOverlay::runRefresh()
-{
+QCoro::Task<> NotificationOverlay::runRefresh() {
     QPointer self(this);
     ++m_refreshing;
     m_pullIndicator->show();
@@ -417,14 +417,11 @@ QCoro::Task<> NotificationOverlay::runRefresh()
     } catch (...) {
         // The service logs its own failures; the list simply stays.
     }
-    if (!self)
-        co_return;
-    if (--m_refreshing == 0)
-        m_pullIndicator->hide();
+    if (!self) co_return;
+    if (--m_refreshing == 0) m_pullIndicator->hide();
 }
 
-QCoro::Task<> NotificationOverlay::markRead(QString id)
-{
+QCoro::Task<> NotificationOverlay::markRead(QString id) {
     try {
         co_await NotificationService::instance().markAsRead(id);
     } catch (...) {
@@ -432,8 +429,7 @@ QCoro::Task<> NotificationOverlay::markRead(QString id)
     }
 }
 
-void NotificationOverlay::keyPressEvent(QKeyEvent *event)
-{
+void NotificationOverlay::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F5) {
         refresh();
         event->accept();
@@ -442,8 +438,7 @@ void NotificationOverlay::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void NotificationOverlay::paintEvent(QPaintEvent *)
-{
+void NotificationOverlay::paintEvent(QPaintEvent *) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

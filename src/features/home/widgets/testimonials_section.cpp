@@ -23,16 +23,16 @@
 
 namespace {
 
-const ThemeColors &colors() { return AppTheme::instance()->colors(); }
+const ThemeColors &colors() {
+    return AppTheme::instance()->colors();
+}
 
-int &advanceOverride()
-{
+int &advanceOverride() {
     static int ms = 0;
     return ms;
 }
 
-QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
-{
+QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
@@ -44,24 +44,22 @@ QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colo
 
 // --- card --------------------------------------------------------------------------------------
 
-QString TestimonialCard::nameOf(const Json &comment)
-{
-    if (auto name = json::optString(comment, "name"))
-        return *name;
-    if (auto user = json::optString(comment, "member_username"))
-        return *user;
+QString TestimonialCard::nameOf(const Json &comment) {
+    if (auto name = json::optString(comment, "name")) return *name;
+    if (auto user = json::optString(comment, "member_username")) return *user;
     return QStringLiteral("مستخدم");
 }
 
-QString TestimonialCard::descriptionOf(const Json &comment)
-{
+QString TestimonialCard::descriptionOf(const Json &comment) {
     return json::optString(comment, "description").value_or(QStringLiteral("طالب"));
 }
 
-QString TestimonialCard::messageOf(const Json &comment) { return json::optString(comment, "message").value_or(QString()); }
+QString TestimonialCard::messageOf(const Json &comment) {
+    return json::optString(comment, "message").value_or(QString());
+}
 
-TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent) : QWidget(parent)
-{
+TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("TestimonialCard"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 14);
@@ -80,8 +78,9 @@ TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent) : QWidget
                                colors().amber, this);
     name->setObjectName(QStringLiteral("TestimonialName"));
     who->addWidget(name);
-    auto *description = colouredLabel(descriptionOf(comment), AppTypography::styled(AppTypography::Style::bodySmall, 13),
-                                      colors().textSecondary, this);
+    auto *description =
+        colouredLabel(descriptionOf(comment), AppTypography::styled(AppTypography::Style::bodySmall, 13),
+                      colors().textSecondary, this);
     description->setObjectName(QStringLiteral("TestimonialDescription"));
     who->addWidget(description);
     top->addLayout(who, 1);
@@ -93,7 +92,8 @@ TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent) : QWidget
     // Rich text only for the 1.6 line height; the message itself is escaped.
     message->setTextFormat(Qt::RichText);
     message->setFont(AppTypography::styled(AppTypography::Style::bodyMedium, 14));
-    message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors().textMain.name()));
+    message->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(colors().textMain.name()));
     message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     message->setText(QStringLiteral("<p style=\"line-height:160%\">%1</p>")
                          .arg(messageOf(comment).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))));
@@ -102,12 +102,12 @@ TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent) : QWidget
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(scroll, 1);
 }
 
-void TestimonialCard::paintEvent(QPaintEvent *)
-{
+void TestimonialCard::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
@@ -119,8 +119,8 @@ void TestimonialCard::paintEvent(QPaintEvent *)
 
 // --- dots --------------------------------------------------------------------------------------
 
-CarouselDots::CarouselDots(QWidget *parent) : QWidget(parent)
-{
+CarouselDots::CarouselDots(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("CarouselDots"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_animation = new QVariantAnimation(this);
@@ -133,8 +133,7 @@ CarouselDots::CarouselDots(QWidget *parent) : QWidget(parent)
     });
 }
 
-void CarouselDots::setCount(int count)
-{
+void CarouselDots::setCount(int count) {
     m_count = count;
     m_current = m_previous = 0;
     m_progress = 1;
@@ -142,10 +141,8 @@ void CarouselDots::setCount(int count)
     update();
 }
 
-void CarouselDots::setCurrent(int index)
-{
-    if (index == m_current)
-        return;
+void CarouselDots::setCurrent(int index) {
+    if (index == m_current) return;
     m_previous = m_current;
     m_current = index;
     m_progress = 0;
@@ -153,12 +150,12 @@ void CarouselDots::setCurrent(int index)
     m_animation->start();
 }
 
-QSize CarouselDots::sizeHint() const { return {m_count > 0 ? (m_count - 1) * 16 + 24 + 8 : 0, 8}; }
+QSize CarouselDots::sizeHint() const {
+    return {m_count > 0 ? (m_count - 1) * 16 + 24 + 8 : 0, 8};
+}
 
-void CarouselDots::paintEvent(QPaintEvent *)
-{
-    if (m_count <= 0)
-        return;
+void CarouselDots::paintEvent(QPaintEvent *) {
+    if (m_count <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -183,16 +180,14 @@ void CarouselDots::paintEvent(QPaintEvent *)
 
 // --- carousel ----------------------------------------------------------------------------------
 
-int TestimonialCarousel::wrap(int page, int count)
-{
-    if (count <= 0)
-        return 0;
+int TestimonialCarousel::wrap(int page, int count) {
+    if (count <= 0) return 0;
     const int r = page % count;
     return r < 0 ? r + count : r;
 }
 
-TestimonialCarousel::TestimonialCarousel(QWidget *parent) : QWidget(parent)
-{
+TestimonialCarousel::TestimonialCarousel(QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("TestimonialCarousel"));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -202,8 +197,7 @@ TestimonialCarousel::TestimonialCarousel(QWidget *parent) : QWidget(parent)
             [this](const QVariant &value) { setPosition(value.toReal()); });
 }
 
-void TestimonialCarousel::setComments(const std::vector<Json> &comments)
-{
+void TestimonialCarousel::setComments(const std::vector<Json> &comments) {
     m_comments = comments;
     for (auto &card : m_cards)
         delete card;
@@ -211,8 +205,7 @@ void TestimonialCarousel::setComments(const std::vector<Json> &comments)
     jumpTo(0);
 }
 
-void TestimonialCarousel::setWide(bool wide)
-{
+void TestimonialCarousel::setWide(bool wide) {
     m_wide = wide;
     for (auto &card : m_cards)
         delete card;
@@ -220,22 +213,25 @@ void TestimonialCarousel::setWide(bool wide)
     layoutCards();
 }
 
-int TestimonialCarousel::currentIndex() const { return wrap(m_page, count()); }
+int TestimonialCarousel::currentIndex() const {
+    return wrap(m_page, count());
+}
 
-bool TestimonialCarousel::isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
+bool TestimonialCarousel::isAnimating() const {
+    return m_animation->state() == QAbstractAnimation::Running;
+}
 
-qreal TestimonialCarousel::pageWidth() const { return std::max(1.0, width() * (m_wide ? 0.5 : 0.85)); }
+qreal TestimonialCarousel::pageWidth() const {
+    return std::max(1.0, width() * (m_wide ? 0.5 : 0.85));
+}
 
-void TestimonialCarousel::jumpTo(int page)
-{
+void TestimonialCarousel::jumpTo(int page) {
     m_animation->stop();
     setPosition(page);
 }
 
-void TestimonialCarousel::animateTo(int page, int durationMs)
-{
-    if (count() == 0)
-        return;
+void TestimonialCarousel::animateTo(int page, int durationMs) {
+    if (count() == 0) return;
     page = std::clamp(page, 0, pageCount() - 1);
     m_animation->stop();
     m_animation->setDuration(std::max(1, durationMs));
@@ -245,22 +241,19 @@ void TestimonialCarousel::animateTo(int page, int durationMs)
     m_animation->start();
 }
 
-void TestimonialCarousel::setPosition(qreal position)
-{
+void TestimonialCarousel::setPosition(qreal position) {
     const qreal last = std::max(0, pageCount() - 1);
     m_position = std::clamp(position, 0.0, last);
     const int page = int(std::lround(m_position));
     if (page != m_page) {
         const int before = currentIndex();
         m_page = page;
-        if (currentIndex() != before)
-            Q_EMIT currentIndexChanged(currentIndex());
+        if (currentIndex() != before) Q_EMIT currentIndexChanged(currentIndex());
     }
     layoutCards();
 }
 
-TestimonialCard *TestimonialCarousel::cardFor(int page)
-{
+TestimonialCard *TestimonialCarousel::cardFor(int page) {
     auto &card = m_cards[page];
     if (!card) {
         card = new TestimonialCard(m_comments.at(std::size_t(wrap(page, count()))), this);
@@ -271,10 +264,8 @@ TestimonialCard *TestimonialCarousel::cardFor(int page)
 
 // The page at `position` is centred; pages follow one another towards the reading end, so in
 // right to left the next page lies to the left.
-void TestimonialCarousel::layoutCards()
-{
-    if (count() == 0)
-        return;
+void TestimonialCarousel::layoutCards() {
+    if (count() == 0) return;
     const qreal pw = pageWidth();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int cardWidth = int(m_wide ? std::min(460.0, pw - 16) : pw - 16);
@@ -296,16 +287,13 @@ void TestimonialCarousel::layoutCards()
     }
 }
 
-void TestimonialCarousel::resizeEvent(QResizeEvent *event)
-{
+void TestimonialCarousel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutCards();
 }
 
-void TestimonialCarousel::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || count() == 0)
-        return QWidget::mousePressEvent(event);
+void TestimonialCarousel::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || count() == 0) return QWidget::mousePressEvent(event);
     m_animation->stop();
     m_dragging = true;
     m_dragStartX = event->position().x();
@@ -314,10 +302,8 @@ void TestimonialCarousel::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void TestimonialCarousel::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragging)
-        return QWidget::mouseMoveEvent(event);
+void TestimonialCarousel::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_dragging) return QWidget::mouseMoveEvent(event);
     const qreal dx = event->position().x() - m_dragStartX;
     // Dragging towards the reading end brings the next page in.
     const qreal pages = (layoutDirection() == Qt::RightToLeft ? dx : -dx) / pageWidth();
@@ -325,10 +311,8 @@ void TestimonialCarousel::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void TestimonialCarousel::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_dragging)
-        return QWidget::mouseReleaseEvent(event);
+void TestimonialCarousel::mouseReleaseEvent(QMouseEvent *event) {
+    if (!m_dragging) return QWidget::mouseReleaseEvent(event);
     m_dragging = false;
     setCursor(Qt::OpenHandCursor);
     settle();
@@ -336,23 +320,19 @@ void TestimonialCarousel::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void TestimonialCarousel::wheelEvent(QWheelEvent *event)
-{
+void TestimonialCarousel::wheelEvent(QWheelEvent *event) {
     // Horizontal swipes on a touch pad move the strip; vertical wheels scroll the page.
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-    if (count() == 0 || std::abs(delta.x()) <= std::abs(delta.y()))
-        return event->ignore();
+    if (count() == 0 || std::abs(delta.x()) <= std::abs(delta.y())) return event->ignore();
     m_animation->stop();
     const qreal pages = (layoutDirection() == Qt::RightToLeft ? delta.x() : -delta.x()) / pageWidth();
     setPosition(m_position + pages);
-    if (event->phase() == Qt::ScrollEnd || event->phase() == Qt::NoScrollPhase)
-        settle();
+    if (event->phase() == Qt::ScrollEnd || event->phase() == Qt::NoScrollPhase) settle();
     Q_EMIT dragged();
     event->accept();
 }
 
-void TestimonialCarousel::settle()
-{
+void TestimonialCarousel::settle() {
     const qreal moved = m_position - m_dragStartPosition;
     int target = int(std::lround(m_position));
     // A quarter page is enough to turn it.
@@ -363,11 +343,16 @@ void TestimonialCarousel::settle()
 
 // --- section -----------------------------------------------------------------------------------
 
-void TestimonialsSection::setAdvanceInterval(int ms) { advanceOverride() = ms; }
-int TestimonialsSection::advanceInterval() { return advanceOverride() > 0 ? advanceOverride() : kAdvanceMs; }
+void TestimonialsSection::setAdvanceInterval(int ms) {
+    advanceOverride() = ms;
+}
+int TestimonialsSection::advanceInterval() {
+    return advanceOverride() > 0 ? advanceOverride() : kAdvanceMs;
+}
 
-TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent) : QWidget(parent), m_wide(wide)
-{
+TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent)
+    : QWidget(parent)
+    , m_wide(wide) {
     setObjectName(QStringLiteral("TestimonialsSection"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -401,10 +386,11 @@ TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent) : QWidget(p
     load();
 }
 
-TestimonialsSection::~TestimonialsSection() { m_timer->stop(); }
+TestimonialsSection::~TestimonialsSection() {
+    m_timer->stop();
+}
 
-QCoro::Task<> TestimonialsSection::load()
-{
+QCoro::Task<> TestimonialsSection::load() {
     QPointer self(this);
     std::vector<Json> comments;
     bool ok = false;
@@ -415,8 +401,7 @@ QCoro::Task<> TestimonialsSection::load()
         qDebug().noquote() << "Testimonials: " << e.what();
     } catch (...) {
     }
-    if (!self)
-        co_return;
+    if (!self) co_return;
     m_loading = false;
     if (ok) {
         m_testimonials = std::move(comments);
@@ -433,8 +418,7 @@ QCoro::Task<> TestimonialsSection::load()
     Q_EMIT loaded();
 }
 
-void TestimonialsSection::showState()
-{
+void TestimonialsSection::showState() {
     m_loadingBox->setVisible(m_loading);
     m_content->setVisible(!m_loading && !m_testimonials.empty());
     // Nothing at all when there is nothing to show; never shown as a window of its own.
@@ -445,16 +429,16 @@ void TestimonialsSection::showState()
         show();
 }
 
-void TestimonialsSection::startAutoAdvance()
-{
+void TestimonialsSection::startAutoAdvance() {
     m_timer->stop();
     m_timer->start(advanceInterval());
 }
 
-bool TestimonialsSection::isAutoAdvancing() const { return m_timer->isActive(); }
+bool TestimonialsSection::isAutoAdvancing() const {
+    return m_timer->isActive();
+}
 
-void TestimonialsSection::advance()
-{
+void TestimonialsSection::advance() {
     // A tick that comes while the strip still moves (or is held) waits for the next one, so a
     // short interval never keeps restarting the same step.
     if (!m_carousel->isVisible() || count() == 0 || m_carousel->isAnimating() || m_carousel->isDragging())
@@ -462,10 +446,8 @@ void TestimonialsSection::advance()
     m_carousel->animateTo(m_carousel->currentPage() + 1, kAdvanceAnimationMs);
 }
 
-void TestimonialsSection::setWide(bool wide)
-{
-    if (wide == m_wide)
-        return;
+void TestimonialsSection::setWide(bool wide) {
+    if (wide == m_wide) return;
     m_wide = wide;
     m_carousel->setWide(wide);
     m_carousel->jumpTo(m_testimonials.empty() ? 0 : count() * 500 + m_currentIndex);
