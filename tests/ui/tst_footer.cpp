@@ -6,6 +6,8 @@
 #include "features/library/widgets/external_link.h"
 #include "ui/app_fixture.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -184,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://x.com/t")),
                                         QUrl(QStringLiteral("mailto:help@t.example")),
                                         QUrl(QStringLiteral("tel:+96279000"))}));
+    }
+
+    void iconGrowsUnderThePointer() {
+        answerSettings(200, serverSettings());
+        QWidget holder;
+        new QVBoxLayout(&holder);
+        FooterIconButton *icon = footerAt(holder, 1000)->iconButtons().value(0);
+        QVERIFY(icon);
+        QCOMPARE(icon->cursor().shape(), Qt::PointingHandCursor);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), icon->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(icon, &enter);
+        QTRY_COMPARE_WITH_TIMEOUT(icon->hoverScale(), FooterIconButton::kHoverScale, 10000);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(icon, &leave);
+        QTRY_COMPARE_WITH_TIMEOUT(icon->hoverScale(), 1.0, 10000);
     }
 
     void termsLinkOpensTheTermsPage() {

@@ -307,6 +307,14 @@ private Q_SLOTS:
         const QRect onWindow(panel->mapTo(app.root(), QPoint(0, 0)), panel->size());
         QVERIFY(std::abs(onWindow.center().x() - app.root()->width() / 2) <= 2);
         QVERIFY(onWindow.top() >= CustomHeader::kHeight - 1);
+
+        // A click on the dimmed barrier closes it.
+        const QPoint outside(20, app.root()->height() - 20);
+        QWidget *barrier = app.root()->childAt(outside);
+        QVERIFY(barrier);
+        QVERIFY(!panel->isAncestorOf(barrier));
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, barrier->mapFrom(app.root(), outside));
+        QTRY_VERIFY_WITH_TIMEOUT(!header->openPopup(), 10000);
     }
 
     void signOutFromTheUserMenu() {
