@@ -2,6 +2,7 @@
 #include "core/routes/app_router.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
+#include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_footer.h"
 #include "core/widgets/hover_scale_handler.h"
@@ -132,6 +133,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(home->findChildren<ShimmerCategoryCard *>().isEmpty(), 10000);
         QCOMPARE(home->findChildren<CategoryCard *>().size(), 4);
         QCOMPARE(home->findChildren<FeatureCard *>().size(), 3);
+        // Every picture the page names is shipped with the program.
+        for (CategoryCard *card : home->findChildren<CategoryCard *>())
+            QVERIFY2(card->hasPicture(), qPrintable(card->title()));
+        for (const char *icon : {"card", "star", "book", "profile"})
+            QVERIFY2(AppIcon::exists(QLatin1String(icon)), icon);
+        QVERIFY(home->findChild<HomeTopBanner *>()->hasImage());
+        QVERIFY(home->findChild<ContactInfoSection *>()->hasImage());
     }
 
     // The whole page, footer included, can be scrolled into view at both layouts.
