@@ -42,6 +42,19 @@ void answerComments(TestServer &server, const Json &body, int status = 200) {
     server.addFault(fault);
 }
 
+// Drags from the carousel's centre by `dx`, starting on whatever the user would grab there (the
+// card's message), so the drag must reach the strip through the card.
+void drag(TestimonialCarousel *carousel, int dx) {
+    const QPoint centre = carousel->rect().center();
+    QWidget *grabbed = carousel->childAt(centre);
+    if (!grabbed) grabbed = carousel;
+    const QPoint start = grabbed->mapFrom(carousel, centre);
+    QTest::mousePress(grabbed, Qt::LeftButton, {}, start);
+    QTest::mouseMove(grabbed, start + QPoint(dx / 2, 0));
+    QTest::mouseMove(grabbed, start + QPoint(dx, 0));
+    QTest::mouseRelease(grabbed, Qt::LeftButton, {}, start + QPoint(dx, 0));
+}
+
 // The card drawn at the carousel's centre.
 QString centredName(TestimonialCarousel *carousel) {
     for (auto *card : carousel->findChildren<TestimonialCard *>()) {
@@ -224,10 +237,7 @@ private Q_SLOTS:
         QCOMPARE(centredName(carousel), QStringLiteral("كاتب 1"));
 
         // Right to left: the previous page lies to the right, so dragging to the left brings it in.
-        const QPoint centre = carousel->rect().center();
-        QTest::mousePress(carousel, Qt::LeftButton, {}, centre);
-        QTest::mouseMove(carousel, centre - QPoint(carousel->width() / 4, 0));
-        QTest::mouseRelease(carousel, Qt::LeftButton, {}, centre - QPoint(carousel->width() / 4, 0));
+        drag(carousel, -carousel->width() / 4);
         QTRY_VERIFY_WITH_TIMEOUT(!carousel->isAnimating(), 10000);
         QCOMPARE(carousel->currentPage(), 1499);
         QCOMPARE(section->currentIndex(), 2);
@@ -236,9 +246,7 @@ private Q_SLOTS:
 
         // And forwards again, twice, past the start.
         for (int i = 0; i < 2; ++i) {
-            QTest::mousePress(carousel, Qt::LeftButton, {}, centre);
-            QTest::mouseMove(carousel, centre + QPoint(carousel->width() / 4, 0));
-            QTest::mouseRelease(carousel, Qt::LeftButton, {}, centre + QPoint(carousel->width() / 4, 0));
+            drag(carousel, carousel->width() / 4);
             QTRY_VERIFY_WITH_TIMEOUT(!carousel->isAnimating(), 10000);
         }
         QCOMPARE(carousel->currentPage(), 1501);

@@ -95,6 +95,9 @@ TestimonialCard::TestimonialCard(const Json &comment, QWidget *parent)
     message->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(colors().textMain.name()));
     message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    // A drag that starts on the text must move the strip: the rich-text label would keep the
+    // pointer's moves to itself. The wheel still scrolls the message through its viewport.
+    message->setAttribute(Qt::WA_TransparentForMouseEvents);
     message->setText(QStringLiteral("<p style=\"line-height:160%\">%1</p>")
                          .arg(messageOf(comment).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))));
     auto *scroll = new QScrollArea(this);
