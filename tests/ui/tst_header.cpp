@@ -170,6 +170,10 @@ private Q_SLOTS:
         CustomHeader *header = homeHeader(app, {{QStringLiteral("isPlatform"), isPlatform}});
         QCOMPARE(header->selectedEntry(), isPlatform ? QStringLiteral("platform") : QString());
         QCOMPARE(header->entryButton(QStringLiteral("platform"))->property("selected").toBool(), isPlatform);
+        // The logo does nothing on the home page.
+        AppFixture::click(header->logo());
+        QTest::qWait(100);
+        QCOMPARE(app.navigator()->depth(), 1);
         // "المنصة" opens the home page again even there.
         AppFixture::click(header->entryButton(QStringLiteral("platform")));
         QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
@@ -195,6 +199,11 @@ private Q_SLOTS:
 
         AppFixture::click(header->entryButton(QStringLiteral("purchase")));
         QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::purchase, 10000);
+        app.navigator()->pop();
+        QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::contactUs, 10000);
+        AppFixture::click(header->logo());
+        QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), Routes::home, 10000);
+        QVERIFY(app.top()->arguments().isEmpty());
     }
 
     void narrowMenuNavigatesWithoutTheRouteCheck() {

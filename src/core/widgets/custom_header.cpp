@@ -676,7 +676,6 @@ QCoro::Task<> CustomHeader::runNarrowMenu() {
     for (const Entry &entry : choices)
         if (entry.key == *chosen)
             pushRoute(entry.route, entry.arguments); // no current-route check in this menu
-    Q_UNUSED(self);
 }
 
 QCoro::Task<> CustomHeader::runUserMenu() {
