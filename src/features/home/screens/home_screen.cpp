@@ -8,6 +8,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_footer.h"
 #include "core/widgets/custom_header.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "features/home/widgets/feedback_form.h"
 #include "features/home/widgets/home_cards.h"
@@ -103,10 +104,10 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     content->setSpacing(24);
     content->addWidget(sectionTitle(QStringLiteral("اختر القسم المطلوب"), Qt::AlignCenter));
     m_sections = new QWidget(column);
-    m_sectionsLayout = new WrapLayout(m_sections, 16);
+    m_sectionsLayout = new FlowLayout(m_sections, 16, 16, FlowLayout::Lines::Centred);
     content->addWidget(m_sections);
     m_features = new QWidget(column);
-    m_featuresLayout = new WrapLayout(m_features, 16);
+    m_featuresLayout = new FlowLayout(m_features, 16, 16, FlowLayout::Lines::Centred);
     content->addWidget(m_features);
     content->addSpacing(16);
     content->addWidget(sectionTitle(QStringLiteral("قالوا عنا"), Qt::AlignCenter));

@@ -12,7 +12,7 @@ class CustomHeader;
 class FeedbackForm;
 class HomeTopBanner;
 class TestimonialsSection;
-class WrapLayout;
+class FlowLayout;
 
 // The student's start page: the banner, the four main sections, the feature cards, the
 // opinions carousel, the feedback form and the contact block, between the page header and the
@@ -63,9 +63,9 @@ private:
     QWidget *m_body = nullptr;
     HomeTopBanner *m_banner = nullptr;
     QWidget *m_sections = nullptr;
-    WrapLayout *m_sectionsLayout = nullptr;
+    FlowLayout *m_sectionsLayout = nullptr;
     QWidget *m_features = nullptr;
-    WrapLayout *m_featuresLayout = nullptr;
+    FlowLayout *m_featuresLayout = nullptr;
     TestimonialsSection *m_testimonials = nullptr;
     FeedbackForm *m_feedback = nullptr;
     QList<QWidget *> m_cards; // the card wrappers whose width follows the layout

@@ -8,28 +8,6 @@
 
 class QVariantAnimation;
 
-// Lays its items out in centred lines, wrapping to the next line when a line is full.
-class WrapLayout : public QLayout {
-public:
-    explicit WrapLayout(QWidget *parent = nullptr, int spacing = 16);
-    ~WrapLayout() override;
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-    void setGeometry(const QRect &rect) override;
-
-private:
-    int arrange(const QRect &rect, bool apply) const;
-    QList<QLayoutItem *> m_items;
-};
-
 // A picture drawn to cover its whole rectangle, cropped at the edges.
 class CoverImage : public QWidget {
     Q_OBJECT

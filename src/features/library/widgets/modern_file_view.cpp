@@ -5,7 +5,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/transform_effect.h"
 #include "features/library/widgets/elided_label.h"
-#include "features/library/widgets/flow_layout.h"
+#include "core/widgets/flow_layout.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

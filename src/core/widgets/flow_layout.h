@@ -3,11 +3,17 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its items out in a row that wraps onto the next line when the width runs out, starting at
-// the reading start of the line (the right edge in right-to-left widgets).
+// Lays its items out in lines that wrap onto the next one when the width runs out. The first item
+// of a line sits at the reading start (the right edge in right-to-left widgets); lines are either
+// pushed to that start or centred. Items keep their size hint's width (capped at the line; an item
+// whose widget expands horizontally takes the whole line), take their height for that width, and
+// every item of a line gets the line's height.
 class FlowLayout : public QLayout {
 public:
-    explicit FlowLayout(QWidget *parent = nullptr, int horizontalSpacing = 16, int verticalSpacing = 12);
+    enum class Lines { Start, Centred };
+
+    explicit FlowLayout(QWidget *parent = nullptr, int horizontalSpacing = 16, int verticalSpacing = 16,
+                        Lines lines = Lines::Start);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
@@ -28,4 +34,5 @@ private:
     QList<QLayoutItem *> m_items;
     int m_hSpacing;
     int m_vSpacing;
+    Lines m_lines;
 };
