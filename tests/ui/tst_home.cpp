@@ -1,5 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/app_router.h"
+#include "core/theme/app_theme.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 #include "core/widgets/app_icon.h"
@@ -281,6 +282,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(carousel->currentPage() >= count * 500 + 1, 10000);
         QCOMPARE(home->testimonials()->currentIndex(),
                  TestimonialCarousel::wrap(carousel->currentPage(), count));
+    }
+
+    // A light/dark switch while the page is open recolours the opinion cards (made with the
+    // colours of their time) and keeps the carousel's place.
+    void opinionsFollowAThemeSwitch() {
+        answerComments(*m_server, comments(3), 200);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        TestimonialCarousel *carousel = home->testimonials()->carousel();
+        home->scrollArea()->ensureWidgetVisible(carousel);
+        carousel->jumpTo(carousel->currentPage() + 1);
+        const int page = carousel->currentPage();
+
+        AppTheme::instance()->setDark(true, false);
+        const auto *message = carousel->findChild<QLabel *>(QStringLiteral("TestimonialMessage"));
+        const QString messageStyle = message ? message->styleSheet() : QString();
+        const int pageAfter = carousel->currentPage();
+        AppTheme::instance()->setDark(false, false); // before any check can fail
+
+        QVERIFY2(messageStyle.contains(ThemeColors::dark().textMain.name()), qPrintable(messageStyle));
+        QCOMPARE(pageAfter, page);
     }
 
     void noOpinionsShowNothing_data() {

@@ -198,6 +198,8 @@ TestimonialCarousel::TestimonialCarousel(QWidget *parent)
     m_animation = new QVariantAnimation(this);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setPosition(value.toReal()); });
+    // The cards take their colours when they are made: a theme switch makes them again, in place.
+    connect(AppTheme::instance(), &AppTheme::changed, this, [this] { setWide(m_wide); });
 }
 
 void TestimonialCarousel::setComments(const std::vector<Json> &comments) {
