@@ -166,6 +166,15 @@ private Q_SLOTS:
         before = fetches();
         QTest::keyClick(panel, Qt::Key_F5);
         QTRY_COMPARE_WITH_TIMEOUT(fetches(), before + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isRefreshing(), 10000);
+
+        // So does pulling the list down from its top.
+        before = fetches();
+        QWidget *viewport = panel->listView()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(60, 4));
+        QTest::mouseMove(viewport, QPoint(60, 4 + 150));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(60, 4 + 150));
+        QTRY_COMPARE_WITH_TIMEOUT(fetches(), before + 1, 10000);
     }
 
     void longListScrollsWithinHalfTheWindow() {
