@@ -405,6 +405,32 @@ private Q_SLOTS:
         QCOMPARE(form->nameField()->text(), signedIn ? typedName : QString());
     }
 
+    // A ring off screen must not keep the animation timer running for as long as the page lives.
+    void spinnersTurnOnlyWhileShown() {
+        TestServer::Fault slow;
+        slow.path = QStringLiteral("/comments");
+        slow.method = QStringLiteral("POST");
+        slow.delayMs = 300;
+        m_server->addFault(slow);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        auto spinning = [home] {
+            QStringList names;
+            for (SpinnerRing *ring : home->findChildren<SpinnerRing *>())
+                if (ring->isSpinning()) names.append(ring->parentWidget()->objectName());
+            return names;
+        };
+        QCOMPARE(home->findChildren<SpinnerRing *>().size(), 2); // opinions loading, send button
+        QCOMPARE(spinning(), QStringList());
+        FeedbackForm *form = home->feedbackForm();
+        form->nameField()->setText(QStringLiteral("سارة"));
+        form->messageField()->setText(QStringLiteral("رائع"));
+        form->send();
+        QCOMPARE(spinning(), QStringList{QStringLiteral("FeedbackSend")});
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isSending(), 10000);
+        QCOMPARE(spinning(), QStringList());
+    }
+
     void pageClosedWhileARequestIsInFlight_data() {
         QTest::addColumn<QString>("method");
         QTest::newRow("opinions loading") << "GET";

@@ -235,16 +235,31 @@ SpinnerRing::SpinnerRing(const QColor &colour, int size, QWidget *parent)
     : QWidget(parent)
     , m_colour(colour) {
     setFixedSize(size, size);
-    auto *spin = new QVariantAnimation(this);
-    spin->setStartValue(0.0);
-    spin->setEndValue(360.0);
-    spin->setDuration(1000);
-    spin->setLoopCount(-1);
-    connect(spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(1000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_angle = value.toReal();
         update();
     });
-    spin->start();
+}
+
+bool SpinnerRing::isSpinning() const {
+    return m_spin->state() == QAbstractAnimation::Running;
+}
+
+// A looping animation keeps the animation timer ticking: a ring that is not on screen (the send
+// button's while nothing is sent, the opinions' once they have loaded) must not.
+void SpinnerRing::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    m_spin->start();
+}
+
+void SpinnerRing::hideEvent(QHideEvent *event) {
+    m_spin->stop();
+    QWidget::hideEvent(event);
 }
 
 void SpinnerRing::setColour(const QColor &colour) {
