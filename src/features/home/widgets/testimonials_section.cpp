@@ -321,7 +321,6 @@ void TestimonialCarousel::mouseReleaseEvent(QMouseEvent *event) {
     m_dragging = false;
     setCursor(Qt::OpenHandCursor);
     settle();
-    Q_EMIT dragged();
     event->accept();
 }
 
@@ -333,7 +332,6 @@ void TestimonialCarousel::wheelEvent(QWheelEvent *event) {
     const qreal pages = (layoutDirection() == Qt::RightToLeft ? delta.x() : -delta.x()) / pageWidth();
     setPosition(m_position + pages);
     if (event->phase() == Qt::ScrollEnd || event->phase() == Qt::NoScrollPhase) settle();
-    Q_EMIT dragged();
     event->accept();
 }
 
@@ -356,8 +354,7 @@ int TestimonialsSection::advanceInterval() {
 }
 
 TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent)
-    : QWidget(parent)
-    , m_wide(wide) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("TestimonialsSection"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -379,10 +376,7 @@ TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent)
     m_dots = new CarouselDots(m_content);
     contentLayout->addWidget(m_dots, 0, Qt::AlignHCenter);
     column->addWidget(m_content);
-    connect(m_carousel, &TestimonialCarousel::currentIndexChanged, this, [this](int index) {
-        m_currentIndex = index;
-        m_dots->setCurrent(index);
-    });
+    connect(m_carousel, &TestimonialCarousel::currentIndexChanged, m_dots, &CarouselDots::setCurrent);
 
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &TestimonialsSection::advance);
@@ -409,11 +403,9 @@ QCoro::Task<> TestimonialsSection::load() {
     if (!self) co_return;
     m_loading = false;
     if (ok) {
-        m_testimonials = std::move(comments);
-        m_carousel->setComments(m_testimonials);
+        m_carousel->setComments(comments);
         m_dots->setCount(count());
-        m_currentIndex = 0;
-        if (!m_testimonials.empty()) {
+        if (count() > 0) {
             // Start in the middle of the strip so the user can move both ways.
             m_carousel->jumpTo(count() * 500);
             startAutoAdvance();
@@ -425,9 +417,9 @@ QCoro::Task<> TestimonialsSection::load() {
 
 void TestimonialsSection::showState() {
     m_loadingBox->setVisible(m_loading);
-    m_content->setVisible(!m_loading && !m_testimonials.empty());
+    m_content->setVisible(!m_loading && count() > 0);
     // Nothing at all when there is nothing to show; never shown as a window of its own.
-    const bool shown = m_loading || !m_testimonials.empty();
+    const bool shown = m_loading || count() > 0;
     if (!shown)
         hide();
     else if (parentWidget())
@@ -452,8 +444,8 @@ void TestimonialsSection::advance() {
 }
 
 void TestimonialsSection::setWide(bool wide) {
-    if (wide == m_wide) return;
-    m_wide = wide;
+    if (wide == m_carousel->isWide()) return;
+    const int index = currentIndex();
     m_carousel->setWide(wide);
-    m_carousel->jumpTo(m_testimonials.empty() ? 0 : count() * 500 + m_currentIndex);
+    m_carousel->jumpTo(count() * 500 + index);
 }

@@ -81,7 +81,6 @@ public:
 
 Q_SIGNALS:
     void currentIndexChanged(int index);
-    void dragged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,7 +105,6 @@ private:
     bool m_dragging = false;
     qreal m_dragStartX = 0;
     qreal m_dragStartPosition = 0;
-    qreal m_wheelAccumulated = 0;
 };
 
 // "قالوا عنا": the opinions from the server in a carousel that advances every 4 s, with dots.
@@ -126,8 +124,8 @@ public:
 
     void setWide(bool wide);
     bool isLoading() const { return m_loading; }
-    int count() const { return int(m_testimonials.size()); }
-    int currentIndex() const { return m_currentIndex; }
+    int count() const { return m_carousel->count(); }
+    int currentIndex() const { return m_carousel->currentIndex(); }
     bool isAutoAdvancing() const;
     TestimonialCarousel *carousel() const { return m_carousel; }
     CarouselDots *dots() const { return m_dots; }
@@ -141,10 +139,7 @@ private:
     void advance();
     void showState();
 
-    std::vector<Json> m_testimonials;
     bool m_loading = true;
-    bool m_wide = false;
-    int m_currentIndex = 0;
     QWidget *m_loadingBox = nullptr;
     QWidget *m_content = nullptr;
     TestimonialCarousel *m_carousel = nullptr;
