@@ -664,7 +664,6 @@ void CustomHeader::openNotifications() {
 
 QCoro::Task<> CustomHeader::runNarrowMenu() {
     if (m_popup || !m_menuButton) co_return;
-    QPointer self(this);
     QWidget *menu = buildNarrowMenu();
     m_popup = menu;
     const QList<Entry> choices = menuEntries();
