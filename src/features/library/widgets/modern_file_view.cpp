@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/transform_effect.h"
+#include "core/widgets/hover_scale_handler.h"
 #include "features/library/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -66,16 +65,6 @@ FileActionButton::FileActionButton(const QString &text, const QString &icon, QWi
     setFocusPolicy(Qt::StrongFocus);
     setFont(AppTypography::styled(AppTypography::Style::h4, 18, 800));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(kHoverMs);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_scale = value.toReal();
-        if (qFuzzyCompare(m_scale, 1.0))
-            clearTransformEffect(this);
-        else
-            transformEffectOf(this)->setScale(m_scale);
-    });
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -86,23 +75,6 @@ QSize FileActionButton::sizeHint() const {
 
 QSize FileActionButton::minimumSizeHint() const {
     return {120, 56};
-}
-
-void FileActionButton::growTo(qreal scale) {
-    m_animation->stop();
-    m_animation->setStartValue(m_scale);
-    m_animation->setEndValue(scale);
-    m_animation->start();
-}
-
-void FileActionButton::enterEvent(QEnterEvent *event) {
-    growTo(kHoverScale);
-    QAbstractButton::enterEvent(event);
-}
-
-void FileActionButton::leaveEvent(QEvent *event) {
-    growTo(1.0);
-    QAbstractButton::leaveEvent(event);
 }
 
 void FileActionButton::keyPressEvent(QKeyEvent *event) {
@@ -268,8 +240,8 @@ QWidget *ModernFileView::buildDetails() {
     column->addWidget(attributes);
     column->addSpacing(12);
 
-    m_action = new FileActionButton(m_content.actionLabel, m_content.actionIcon, details);
-    column->addWidget(m_action);
+    m_action = new FileActionButton(m_content.actionLabel, m_content.actionIcon);
+    column->addWidget(new HoverScaleHandler(m_action, {}, details));
     return details;
 }
 

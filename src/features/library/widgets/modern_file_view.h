@@ -18,31 +18,22 @@ struct DocumentDetailAttribute {
     QString value;
 };
 
-// The large amber button of the file page: an icon and a label, growing to 1.03 under the pointer.
+// The large amber button of the file page: an icon and a label. The file page wraps it in a
+// HoverScaleHandler, which grows it under the pointer.
 class FileActionButton : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr qreal kHoverScale = 1.03;
-    static constexpr int kHoverMs = 200;
-
     FileActionButton(const QString &text, const QString &icon, QWidget *parent = nullptr);
 
-    qreal hoverScale() const { return m_scale; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void growTo(qreal scale);
-
     QString m_icon;
-    qreal m_scale = 1.0;
-    class QVariantAnimation *m_animation = nullptr;
 };
 
 // The cover of a document: a blue panel, three wide for every four high, with a badge naming the
