@@ -47,9 +47,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
 }
 
 QCoro::Task<> ForgotPasswordScreen::requestCode() {
-    if (m_loading || !m_phone->validate()) co_return;
+    if (m_send->isLoading() || !m_phone->validate()) co_return;
     QPointer<Page> self(this);
-    m_loading = true;
     m_send->setLoading(true);
     const QString phone = m_phone->text().trimmed();
     try {
@@ -64,8 +63,5 @@ QCoro::Task<> ForgotPasswordScreen::requestCode() {
         qWarning().noquote() << "Recovery: code request failed:" << e.what();
         if (stillShown(self)) AppSnackbar::showError(this, AuthPages::kUnexpectedError);
     }
-    if (self) {
-        m_loading = false;
-        m_send->setLoading(false);
-    }
+    if (self) m_send->setLoading(false);
 }

@@ -21,5 +21,4 @@ private:
 
     CustomTextField *m_phone = nullptr;
     CustomButton *m_send = nullptr;
-    bool m_loading = false;
 };

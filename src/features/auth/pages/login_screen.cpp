@@ -109,8 +109,11 @@ LoginScreen::LoginScreen(QWidget *parent)
     restoreRemembered();
 }
 
+bool LoginScreen::isLoading() const {
+    return m_signIn->isLoading();
+}
+
 void LoginScreen::setLoading(bool loading) {
-    m_loading = loading;
     m_signIn->setLoading(loading);
 }
 
@@ -140,7 +143,7 @@ QCoro::Task<> LoginScreen::rememberCredentials(QString phone, QString password, 
 }
 
 QCoro::Task<> LoginScreen::signIn() {
-    if (m_loading || !CustomTextField::validateAll(this)) co_return;
+    if (isLoading() || !CustomTextField::validateAll(this)) co_return;
     QPointer<Page> self(this);
     setLoading(true);
     const QString phone = m_phone->text();

@@ -26,7 +26,7 @@ public:
     CustomTextField *passwordField() const { return m_password; }
     QCheckBox *rememberBox() const { return m_remember; }
     CustomButton *signInButton() const { return m_signIn; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
 
 private:
     QCoro::Task<> restoreRemembered();
@@ -40,5 +40,4 @@ private:
     CustomTextField *m_password = nullptr;
     QCheckBox *m_remember = nullptr;
     CustomButton *m_signIn = nullptr;
-    bool m_loading = false;
 };

@@ -79,8 +79,11 @@ OtpScreen::OtpScreen(const QString &phone, bool isFromRegister, bool autoResend,
     connect(m_code, &OtpCodeInput::submitted, m_verify, &QAbstractButton::click);
 }
 
+bool OtpScreen::isLoading() const {
+    return m_verify->isLoading();
+}
+
 void OtpScreen::setLoading(bool loading) {
-    m_loading = loading;
     m_verify->setLoading(loading);
     m_resend->setEnabled(!loading);
     if (m_cancel) m_cancel->setEnabled(!loading);
@@ -97,7 +100,7 @@ void OtpScreen::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> OtpScreen::verify() {
-    if (m_loading) co_return;
+    if (isLoading()) co_return;
     const QString code = m_code->code();
     if (code.size() != OtpCodeInput::kLength) {
         AppSnackbar::showError(this, QStringLiteral("يرجى إدخال الحقل كاملًا ومحاولة التأكيد"));
@@ -128,7 +131,7 @@ QCoro::Task<> OtpScreen::verify() {
 }
 
 QCoro::Task<> OtpScreen::resend() {
-    if (m_phone.isEmpty() || m_loading) co_return;
+    if (m_phone.isEmpty() || isLoading()) co_return;
     QPointer<Page> self(this);
     setLoading(true);
     try {
@@ -148,7 +151,7 @@ QCoro::Task<> OtpScreen::resend() {
 }
 
 QCoro::Task<> OtpScreen::cancelRegistration() {
-    if (!m_isFromRegister || m_phone.isEmpty() || m_loading) co_return;
+    if (!m_isFromRegister || m_phone.isEmpty() || isLoading()) co_return;
     QPointer<Page> self(this);
     try {
         const std::optional<bool> confirmed =

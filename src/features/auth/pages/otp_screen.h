@@ -25,7 +25,7 @@ public:
     QPushButton *resendButton() const { return m_resend; }
     // Null in the recovery flow.
     QPushButton *cancelButton() const { return m_cancel; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,7 +40,6 @@ private:
     bool m_isFromRegister;
     bool m_autoResend;
     bool m_autoResendDone = false;
-    bool m_loading = false;
     OtpCodeInput *m_code = nullptr;
     CustomButton *m_verify = nullptr;
     QPushButton *m_resend = nullptr;

@@ -73,9 +73,8 @@ RegisterScreen::RegisterScreen(QWidget *parent)
 }
 
 QCoro::Task<> RegisterScreen::createAccount() {
-    if (m_loading || !CustomTextField::validateAll(this)) co_return;
+    if (m_create->isLoading() || !CustomTextField::validateAll(this)) co_return;
     QPointer<Page> self(this);
-    m_loading = true;
     m_create->setLoading(true);
     const QString phone = m_phone->text().trimmed();
     try {
@@ -90,8 +89,5 @@ QCoro::Task<> RegisterScreen::createAccount() {
         qWarning().noquote() << "Register: failed:" << e.what();
         if (stillShown(self)) AppSnackbar::showError(this, AuthPages::kUnexpectedError);
     }
-    if (self) {
-        m_loading = false;
-        m_create->setLoading(false);
-    }
+    if (self) m_create->setLoading(false);
 }

@@ -28,5 +28,4 @@ private:
     CustomTextField *m_password = nullptr;
     CustomTextField *m_confirmation = nullptr;
     CustomButton *m_create = nullptr;
-    bool m_loading = false;
 };

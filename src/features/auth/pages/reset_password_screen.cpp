@@ -57,9 +57,8 @@ ResetPasswordScreen::ResetPasswordScreen(const QString &resetToken, QWidget *par
 }
 
 QCoro::Task<> ResetPasswordScreen::save() {
-    if (m_loading || !CustomTextField::validateAll(this)) co_return;
+    if (m_save->isLoading() || !CustomTextField::validateAll(this)) co_return;
     QPointer<Page> self(this);
-    m_loading = true;
     m_save->setLoading(true);
     try {
         // The new password goes exactly as typed.
@@ -81,8 +80,5 @@ QCoro::Task<> ResetPasswordScreen::save() {
         qWarning().noquote() << "Recovery: saving the password failed:" << e.what();
         if (stillShown(self)) AppSnackbar::showError(this, AuthPages::kUnexpectedError);
     }
-    if (self) {
-        m_loading = false;
-        m_save->setLoading(false);
-    }
+    if (self) m_save->setLoading(false);
 }
