@@ -165,6 +165,42 @@ private Q_SLOTS:
         }
     }
 
+    // A footer that grows or shrinks without crossing 700 lays its icons out again for its width:
+    // none is cut off at the edge, and a wide footer holds them on one line.
+    void iconLinesFollowTheWidth_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("row shrinks") << 1400 << 720 << 3;
+        QTest::newRow("row grows") << 720 << 1400 << 1;
+        QTest::newRow("column shrinks") << 690 << 300 << 2;
+    }
+
+    void iconLinesFollowTheWidth() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, lines);
+        answerSettings(200, serverSettings());
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        CustomFooter *footer = footerAt(holder, from);
+        QTRY_COMPARE_WITH_TIMEOUT(footer->width(), from, 10000);
+        holder.resize(to, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(footer->width(), to, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(footer->iconButtons().size(), int(kAllIcons.size()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(footer->iconButtons().first()->isVisible(), 10000);
+        QSet<int> tops;
+        for (FooterIconButton *icon : footer->iconButtons()) {
+            const QRect rect(icon->mapTo(footer, QPoint(0, 0)), icon->size());
+            QVERIFY2(footer->rect().contains(rect), qPrintable(icon->key()));
+            tops.insert(rect.top());
+        }
+        QWidget *terms = footer->findChild<QWidget *>(QStringLiteral("FooterTerms"));
+        QVERIFY(footer->rect().contains(QRect(terms->mapTo(footer, QPoint(0, 0)), terms->size())));
+        QCOMPARE(tops.size(), lines);
+    }
+
     // Addresses from the server are opened only when they are web addresses; the e-mail and phone
     // icons open what the footer builds itself.
     void iconsOpenOnlySafeAddresses() {

@@ -38,6 +38,9 @@ constexpr Service kServices[] = {
     {"twitter", "twitter", 0xFF1DA1F2, "تويتر"},
 };
 
+constexpr int kIconGap = 8;
+constexpr int kRowSpacing = 24;
+
 QString brandIconPath(const char *icon) {
     return QStringLiteral(":/assets/icons/brands/%1.svg").arg(QLatin1String(icon));
 }
@@ -122,6 +125,9 @@ CustomFooter::CustomFooter(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The content is laid out again for every width (see resizeEvent), so its width today must not
+    // hold the footer, or the page around it, wider than the window.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
     rebuild();
     loadSettings();
@@ -200,14 +206,26 @@ QWidget *CustomFooter::buildBrand(bool narrow) {
     return block;
 }
 
-QWidget *CustomFooter::buildIcons(int available) {
-    constexpr int kGap = 8;
-    const int perLine = std::max(1, (available + kGap) / (FooterIconButton::kSize + kGap));
+// The icons take what the brand and the link leave in the row (at most half the width), the
+// column's width less its margins when narrow, wrapping onto more lines when that is little, so
+// the footer never needs more than its width.
+int CustomFooter::iconsPerLine(int width) const {
+    const bool narrow = width < kNarrowBelow;
+    const int margin = narrow ? 16 : 40;
+    int available = width - 2 * margin;
+    if (!narrow) available = std::min(available - 2 * kRowSpacing - m_sidesWidth, width / 2);
+    // Capped at every icon on one line: growing past that has nothing to lay out again.
+    const int fit = (available + kIconGap) / (FooterIconButton::kSize + kIconGap);
+    return std::clamp(fit, 1, int(std::size(kServices)));
+}
+
+QWidget *CustomFooter::buildIcons() {
+    const int perLine = m_iconsPerLine;
     auto *block = new QWidget;
     block->setObjectName(QStringLiteral("FooterIcons"));
     auto *lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(kGap);
+    lines->setSpacing(kIconGap);
     QHBoxLayout *layout = nullptr;
     int onLine = 0;
     for (const Service &service : kServices) {
@@ -217,7 +235,7 @@ QWidget *CustomFooter::buildIcons(int available) {
         const QString address = addressFor(key, value);
         if (!layout || onLine == perLine) {
             layout = new QHBoxLayout;
-            layout->setSpacing(kGap);
+            layout->setSpacing(kIconGap);
             lines->addLayout(layout);
             lines->setAlignment(layout, Qt::AlignHCenter);
             onLine = 0;
@@ -270,21 +288,20 @@ void CustomFooter::rebuild() {
     QBoxLayout *box = m_narrow ? static_cast<QBoxLayout *>(new QVBoxLayout(m_content))
                                : static_cast<QBoxLayout *>(new QHBoxLayout(m_content));
     box->setContentsMargins(margin, 24, margin, 24);
-    box->setSpacing(m_narrow ? 14 : 24);
+    box->setSpacing(m_narrow ? 14 : kRowSpacing);
     if (m_narrow) {
+        m_iconsPerLine = iconsPerLine(width);
         box->addWidget(buildBrand(true), 0, Qt::AlignHCenter);
-        box->addWidget(buildIcons(width - 2 * margin), 0, Qt::AlignHCenter);
+        box->addWidget(buildIcons(), 0, Qt::AlignHCenter);
         box->addWidget(buildTermsLink(), 0, Qt::AlignHCenter);
     } else {
-        // The icons take what the brand and the link leave, wrapping onto more lines when that is
-        // little, so the row never needs more than the footer's width.
         QWidget *brand = buildBrand(false);
         QWidget *terms = buildTermsLink();
-        const int left =
-            width - 2 * margin - 2 * box->spacing() - brand->sizeHint().width() - terms->sizeHint().width();
+        m_sidesWidth = brand->sizeHint().width() + terms->sizeHint().width();
+        m_iconsPerLine = iconsPerLine(width);
         box->addWidget(brand, 0, Qt::AlignVCenter);
         box->addStretch(1);
-        box->addWidget(buildIcons(std::min(left, width / 2)), 0, Qt::AlignCenter);
+        box->addWidget(buildIcons(), 0, Qt::AlignCenter);
         box->addStretch(1);
         box->addWidget(terms, 0, Qt::AlignVCenter);
     }
@@ -292,9 +309,15 @@ void CustomFooter::rebuild() {
     updateGeometry();
 }
 
+QSize CustomFooter::minimumSizeHint() const {
+    return {0, QWidget::minimumSizeHint().height()};
+}
+
 void CustomFooter::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    if ((event->size().width() < kNarrowBelow) != m_narrow) rebuild();
+    // The icons' lines are laid out for a width: a footer that grows or shrinks lays them again.
+    const int width = event->size().width();
+    if ((width < kNarrowBelow) != m_narrow || iconsPerLine(width) != m_iconsPerLine) rebuild();
 }
 
 void CustomFooter::paintEvent(QPaintEvent *) {

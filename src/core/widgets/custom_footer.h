@@ -70,6 +70,8 @@ public:
     // The address each icon opens: the setting itself, or "mailto:"/"tel:" and the setting.
     static QString addressFor(const QString &key, const QString &value);
 
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void settingsApplied();
 
@@ -81,11 +83,14 @@ private:
     QCoro::Task<> loadSettings();
     void rebuild();
     QWidget *buildBrand(bool narrow);
-    QWidget *buildIcons(int available);
+    QWidget *buildIcons();
     QWidget *buildTermsLink();
+    int iconsPerLine(int width) const;
 
     SiteSettings m_settings;
     bool m_hasSettings = false;
     bool m_narrow = false;
+    int m_iconsPerLine = 1;
+    int m_sidesWidth = 0; // the brand's and the terms link's widths in the row
     QWidget *m_content = nullptr;
 };
