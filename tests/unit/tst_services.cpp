@@ -370,6 +370,28 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests(QStringLiteral("/settings")).size(), size_t(1));
     }
 
+    // Callers that overlap one request (a page's header and footer) share it, success or failure.
+    void overlappingCallersShareOneRequest_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answered") << false;
+        QTest::newRow("refused") << true;
+    }
+    void overlappingCallersShareOneRequest() {
+        QFETCH(bool, fails);
+        if (fails) m_server->addFault(QStringLiteral("/settings"), 500, Json(), {}, 1);
+        auto both = []() -> QCoro::Task<std::pair<SiteSettings, SiteSettings>> {
+            auto first = SettingsService::getSettings();
+            auto second = SettingsService::getSettings();
+            const SiteSettings a = co_await std::move(first);
+            const SiteSettings b = co_await std::move(second);
+            co_return std::make_pair(a, b);
+        };
+        const auto [first, second] = QCoro::waitFor(both());
+        QCOMPARE(m_server->requests(QStringLiteral("/settings")).size(), size_t(1));
+        QCOMPARE(second, first);
+        QCOMPARE(first == SettingsService::defaultSettings(), fails);
+    }
+
     void invalidSettingsGiveDefaultsUncached_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");

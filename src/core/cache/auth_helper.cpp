@@ -1,5 +1,6 @@
 #include "core/cache/auth_helper.h"
 
+#include "core/utils/in_flight.h"
 #include "core/cache/preferences.h"
 #include "core/cache/secure_cache_helper.h"
 
@@ -38,6 +39,14 @@ Fields &fields()
     return f;
 }
 
+// The load of the stored state: callers that overlap it wait for its end instead of reading the
+// stores again.
+InFlight &loading()
+{
+    static InFlight load;
+    return load;
+}
+
 std::function<void()> &signedInHook()
 {
     static std::function<void()> hook;
@@ -69,6 +78,11 @@ QCoro::Task<> AuthHelper::init()
 {
     if (fields().initialised)
         co_return;
+    if (loading().isRunning()) {
+        co_await loading().join();
+        co_return;
+    }
+    const InFlight::Scope running(loading());
     Fields loaded;
     loaded.loggedIn = Preferences::flag(Keys::isLoggedIn);
     loaded.role = Preferences::text(Keys::userRole);
@@ -80,7 +94,7 @@ QCoro::Task<> AuthHelper::init()
     loaded.specialty = Preferences::text(Keys::userSpecialty);
     loaded.status = Preferences::text(Keys::userStatus);
     loaded.token = co_await SecureCacheHelper().getData();
-    if (fields().initialised) // an overlapping first call finished meanwhile
+    if (fields().initialised) // signed in (or reset) meanwhile: that state wins
         co_return;
 
     if (loaded.loggedIn && Roles::isInstructor(loaded.role) && !Preferences::contains(Keys::profileComplete))
@@ -202,6 +216,7 @@ void AuthHelper::setSignedInHook(std::function<void()> hook) { signedInHook() = 
 void AuthHelper::resetForTests()
 {
     fields() = Fields{};
+    loading().resetForTests();
     roleNotifier()->setValue(std::nullopt);
     currentRouteNotifier()->setValue(std::nullopt);
 }

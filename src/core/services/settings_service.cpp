@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "core/api/http_transfer.h"
+#include "core/utils/in_flight.h"
 #include "core/api/server_config.h"
 #include "core/json/json.h"
 
@@ -13,6 +14,12 @@ namespace {
 std::optional<SiteSettings> &cache() {
     static std::optional<SiteSettings> settings;
     return settings;
+}
+
+// The request in flight: overlapping callers (the header and the footer of one page) share it.
+InFlight &fetching() {
+    static InFlight fetch;
+    return fetch;
 }
 
 std::optional<SiteSettings> readSettings(const HttpResult &result) {
@@ -48,14 +55,20 @@ const std::optional<SiteSettings> &SettingsService::cached() {
 
 void SettingsService::resetForTests() {
     cache().reset();
+    fetching().resetForTests();
 }
 
 QCoro::Task<SiteSettings> SettingsService::getSettings() {
+    const bool joined = fetching().isRunning();
+    if (joined) co_await fetching().join();
     if (cache()) {
         // A copy: QCoro 0.8 moves from a co_returned lvalue reference.
         SiteSettings kept = *cache();
         co_return kept;
     }
+    // The request just shared failed: its callers all get the defaults.
+    if (joined) co_return defaultSettings();
+    const InFlight::Scope running(fetching());
 
     // A client of its own for this one request: no base URL, no token, no interceptor.
     auto *manager = new QNetworkAccessManager;
