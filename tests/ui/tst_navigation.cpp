@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -103,6 +104,23 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(std::move(second)).isValid());
         QVERIFY(!QCoro::waitFor(std::move(first)).isValid());
         QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    // Pages and widgets anywhere reach the root stack: a push from outside any page, and the
+    // check a page makes after a wait.
+    void pushOnRootAndTheStackCheck()
+    {
+        AppFixture app;
+        Page *first = app.open(QStringLiteral("/a"));
+        QVERIFY(Navigator::onRootStack(first));
+        Navigator::pushOnRoot(QStringLiteral("/b"));
+        QTRY_COMPARE(app.top()->routeName(), QStringLiteral("/b"));
+        QPointer<Page> second = app.top();
+        QVERIFY(Navigator::onRootStack(second));
+        app.navigator()->pop();
+        QVERIFY(!Navigator::onRootStack(second)); // leaving counts as gone
+        QVERIFY(Navigator::onRootStack(first));
+        QVERIFY(!Navigator::onRootStack(nullptr));
     }
 
     void pushAndRemoveAllLeavesOnePage()

@@ -3,6 +3,7 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/page.h"
 
+#include <QtDebug>
 #include <QCoroSignal>
 #include <QEasingCurve>
 #include <QResizeEvent>
@@ -25,6 +26,24 @@ Navigator::Navigator(PageFactory factory, QWidget *parent) : QWidget(parent), m_
 Navigator::~Navigator() = default;
 
 Navigator *Navigator::root() { return qobject_cast<Navigator *>(AuthHelper::navigatorKey()); }
+
+bool Navigator::onRootStack(const Page *page)
+{
+    const Navigator *navigator = root();
+    return page && navigator && navigator->pages().contains(const_cast<Page *>(page));
+}
+
+void Navigator::pushOnRoot(const QString &name, const QVariantMap &arguments)
+{
+    Navigator *navigator = root();
+    if (!navigator)
+        return;
+    try {
+        navigator->push(name, arguments);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Navigator:" << e.what();
+    }
+}
 
 void Navigator::setAnimationsEnabled(bool enabled) { animationsFlag() = enabled; }
 bool Navigator::animationsEnabled() { return animationsFlag(); }

@@ -37,6 +37,12 @@ public:
 
     // The root's page stack (AuthHelper's navigator key).
     static Navigator *root();
+    // Whether the page is on the root stack (not closed, not on its way out): what a page checks
+    // after every wait before it touches its state or navigates.
+    static bool onRootStack(const Page *page);
+    // Pushes a route on the root stack from wherever the caller sits (a header, a card); nobody
+    // waits for that page to leave. A route the table refuses is written to the console.
+    static void pushOnRoot(const QString &name, const QVariantMap &arguments = {});
 
     // Finishes with the value given to pop() when the pushed page leaves the stack
     // (an empty value when it was removed some other way). A route whose arguments have the

@@ -265,15 +265,7 @@ QWidget *CustomFooter::buildTermsLink() {
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px; }"
                        "QPushButton:hover, QPushButton:focus { text-decoration: underline; }")
             .arg(AppTheme::instance()->colors().amber.name()));
-    connect(link, &QPushButton::clicked, link, [] {
-        if (Navigator *navigator = Navigator::root()) {
-            try {
-                navigator->push(Routes::terms);
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "CustomFooter: " << e.what();
-            }
-        }
-    });
+    connect(link, &QPushButton::clicked, link, [] { Navigator::pushOnRoot(Routes::terms); });
     return link;
 }
 

@@ -55,17 +55,6 @@ QVariantMap libraryArguments() {
     return {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}};
 }
 
-// Pushes a route on the root page stack, whatever page holds the caller.
-void pushRoute(const QString &route, const QVariantMap &arguments = {}) {
-    Navigator *navigator = Navigator::root();
-    if (!navigator) return;
-    try {
-        navigator->push(route, arguments); // finishes when that page is popped; nobody waits here
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "CustomHeader: " << e.what();
-    }
-}
-
 // A round picture of the signed-in user: the photo, or the profile icon on the primary blue.
 QWidget *avatar(int size, QWidget *parent) {
     const auto &photo = AuthHelper::photo();
@@ -479,11 +468,11 @@ QPushButton *CustomHeader::entryButton(const QString &key) const {
 
 void CustomHeader::activateEntry(const Entry &entry) {
     if (entry.key == QLatin1String("platform")) {
-        pushRoute(entry.route, entry.arguments); // even on the home page
+        Navigator::pushOnRoot(entry.route, entry.arguments); // even on the home page
         return;
     }
     if (currentRoute() == entry.route) return; // already there
-    pushRoute(entry.route, entry.arguments);
+    Navigator::pushOnRoot(entry.route, entry.arguments);
 }
 
 QSize CustomHeader::sizeHint() const {
@@ -521,7 +510,7 @@ void CustomHeader::rebuild() {
     connect(m_logo, &QAbstractButton::clicked, this, [] {
         Navigator *navigator = Navigator::root();
         if (navigator && navigator->top() && navigator->top()->routeName() == Routes::home) return;
-        pushRoute(Routes::home);
+        Navigator::pushOnRoot(Routes::home);
     });
 
     if (m_narrow) {
@@ -588,7 +577,7 @@ QWidget *CustomHeader::buildUserArea() {
                                              " border-radius: 10px; padding: 8px 12px; }"
                                              "QPushButton:hover, QPushButton:focus { background: %2; }")
                                   .arg(colors.primary.name(), hover.name(QColor::HexArgb)));
-        connect(signIn, &QPushButton::clicked, this, [] { pushRoute(Routes::login); });
+        connect(signIn, &QPushButton::clicked, this, [] { Navigator::pushOnRoot(Routes::login); });
         auto *signUp = new QPushButton(QStringLiteral("إنشاء حساب"), area);
         signUp->setObjectName(QStringLiteral("HeaderSignUp"));
         signUp->setCursor(Qt::PointingHandCursor);
@@ -598,7 +587,7 @@ QWidget *CustomHeader::buildUserArea() {
                            " border-radius: 10px; padding: 8px 16px; }"
                            "QPushButton:hover, QPushButton:focus { background: %3; }")
                 .arg(colors.onPrimary.name(), colors.primary.name(), colors.primary.darker(120).name()));
-        connect(signUp, &QPushButton::clicked, this, [] { pushRoute(Routes::registration); });
+        connect(signUp, &QPushButton::clicked, this, [] { Navigator::pushOnRoot(Routes::registration); });
         row->addWidget(signIn);
         row->addWidget(signUp);
         return area;
@@ -674,7 +663,7 @@ QCoro::Task<> CustomHeader::runNarrowMenu() {
     co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     for (const Entry &entry : choices)
         if (entry.key == *chosen)
-            pushRoute(entry.route, entry.arguments); // no current-route check in this menu
+            Navigator::pushOnRoot(entry.route, entry.arguments); // no current-route check in this menu
 }
 
 QCoro::Task<> CustomHeader::runUserMenu() {
@@ -689,9 +678,9 @@ QCoro::Task<> CustomHeader::runUserMenu() {
     // and the signed-in state are touched.
     co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     if (*chosen == QLatin1String("profile")) {
-        pushRoute(Routes::profile);
+        Navigator::pushOnRoot(Routes::profile);
     } else if (*chosen == QLatin1String("myCourses")) {
-        pushRoute(Routes::myCourses);
+        Navigator::pushOnRoot(Routes::myCourses);
     } else if (*chosen == QLatin1String("logout")) {
         try {
             co_await AuthHelper::logout();

@@ -18,9 +18,7 @@ inline const QString kUnexpectedError = QStringLiteral("حدث خطأ غير م�
 // Whether the page is still on the page stack (not closed, not on its way out). Checked after
 // every wait before the page touches its state or navigates.
 inline bool stillShown(const QPointer<Page> &page) {
-    if (!page) return false;
-    const Navigator *navigator = Navigator::root();
-    return navigator && navigator->pages().contains(page.data());
+    return Navigator::onRootStack(page.data());
 }
 
 // A route's argument map: arguments("phone", phone, "isFromRegister", true). (Braced lists

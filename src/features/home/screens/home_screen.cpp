@@ -33,16 +33,6 @@ int &loadingOverride() {
     return ms;
 }
 
-void pushRoute(const QString &route, const QVariantMap &arguments = {}) {
-    Navigator *navigator = Navigator::root();
-    if (!navigator) return;
-    try {
-        navigator->push(route, arguments);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "HomeScreen: " << e.what();
-    }
-}
-
 struct Section {
     const char *title;
     const char *subtitle;
@@ -160,13 +150,13 @@ void HomeScreen::buildSections() {
     QPointer self(this);
     const Section sections[] = {
         {"طلاب الجامعات", "شرح مفصل لجميع طلاب الجامعات الأردنية", "imgi-4.png",
-         [] { pushRoute(Routes::universities); }},
+         [] { Navigator::pushOnRoot(Routes::universities); }},
         {"طلاب التوجيهي", "شرح مفصل لكل ما يخص جيل 2008 و 2009", "imgi-3.png", {}},
         {"مكتبة تيلفارا",
          "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة",
          "imgi-2.png",
          [] {
-             pushRoute(Routes::library, {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}});
+             Navigator::pushOnRoot(Routes::library, {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}});
          }},
         {"بكجات تيلفارا", "قريباً", "imgi-1.png",
          [self] { AppSnackbar::showInfo(self, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
@@ -189,7 +179,7 @@ void HomeScreen::buildFeatures() {
         {"card", "بطاقات مدفوعة مسبقاً",
          "يوفر موقع تيلفارا بطاقات مدفوعة مسبقًا لتسهيل عملية الاشتراك بالمواد التعليمية، ولشراء البطاقة اضغط "
          "هنا",
-         [] { pushRoute(Routes::purchase); }},
+         [] { Navigator::pushOnRoot(Routes::purchase); }},
         {"star",
          "مميزات تيلفارا",
          "يسعى موقع تيلفارا إلى مساعدة الطلاب على النجاح والتفوق والفهم الصحيح بشكل مبسط لجميع المواد "

@@ -133,16 +133,11 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
             this, [this] { loadTree(); }, Qt::QueuedConnection);
 }
 
-bool LibraryScreen::stillShown() const {
-    const Navigator *navigator = Navigator::root();
-    return navigator && navigator->pages().contains(const_cast<LibraryScreen *>(this));
-}
-
 QCoro::Task<> LibraryScreen::loadTree() {
     QPointer<LibraryScreen> self(this);
     try {
         const Json body = co_await sl().get<LibraryRepository>().getLibraryNodes();
-        if (!self || !self->stillShown()) co_return;
+        if (!Navigator::onRootStack(self)) co_return;
         // An answer that is not a list leaves the tree the page was opened with.
         if (body.is_array()) {
             QList<LibraryNode> sections;
@@ -158,7 +153,7 @@ QCoro::Task<> LibraryScreen::loadTree() {
     } catch (...) {
         qWarning().noquote() << "Library: the tree could not be loaded";
     }
-    if (!self || !self->stillShown()) co_return;
+    if (!Navigator::onRootStack(self)) co_return;
     self->finishLoading();
     AppSnackbar::showError(self, kLoadError);
 }

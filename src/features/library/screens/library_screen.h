@@ -86,7 +86,6 @@ private:
     void rebuildBody();
     void updateNarrow();
     void applyGrid();
-    bool stillShown() const;
 
     LibraryNode m_node;
     std::optional<QString> m_parentTitle;
