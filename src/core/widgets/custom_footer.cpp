@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "features/library/widgets/external_link.h"
+#include "core/widgets/external_link.h"
 
 #include <QDate>
 #include <QHBoxLayout>

@@ -15,7 +15,7 @@
 #include "core/widgets/overlay_host.h"
 #include "features/home/widgets/notification_overlay.h"
 #include "features/library/models/library_node.h"
-#include "features/library/widgets/elided_label.h"
+#include "core/widgets/elided_label.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/hover_scale_handler.h"
-#include "features/library/widgets/elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 
 #include <QBoxLayout>

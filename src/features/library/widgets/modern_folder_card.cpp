@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "features/library/widgets/text_painting.h"
+#include "core/widgets/text_painting.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "features/library/widgets/elided_label.h"
+#include "core/widgets/elided_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "features/library/widgets/elided_label.h"
+#include "core/widgets/elided_label.h"
 
-#include "features/library/widgets/text_painting.h"
+#include "core/widgets/text_painting.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

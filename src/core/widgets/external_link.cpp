@@ -1,4 +1,4 @@
-#include "features/library/widgets/external_link.h"
+#include "core/widgets/external_link.h"
 
 #include <QDesktopServices>
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "features/library/widgets/text_painting.h"
+#include "core/widgets/text_painting.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
