@@ -3,7 +3,7 @@
 #include "core/test_control.h"
 #include "core/test_environment.h"
 #include "core/widgets/custom_footer.h"
-#include "features/library/widgets/external_link.h"
+#include "core/widgets/external_link.h"
 #include "ui/app_fixture.h"
 
 #include <QApplication>

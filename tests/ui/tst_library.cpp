@@ -6,7 +6,7 @@
 #include "core/widgets/overlay_host.h"
 #include "features/library/models/library_node.h"
 #include "features/library/screens/library_screen.h"
-#include "features/library/widgets/external_link.h"
+#include "core/widgets/external_link.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"

@@ -6,7 +6,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/shimmer.h"
-#include "features/library/widgets/elided_label.h"
+#include "core/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

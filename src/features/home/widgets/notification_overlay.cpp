@@ -5,7 +5,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "features/home/widgets/notification_date_text.h"
-#include "features/library/widgets/text_painting.h"
+#include "core/widgets/text_painting.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "core/widgets/custom_header.h"
 #include "core/widgets/shimmer.h"
 #include "features/library/repositories/library_repository.h"
-#include "features/library/widgets/external_link.h"
+#include "core/widgets/external_link.h"
 #include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
