@@ -5,6 +5,7 @@
 #include "core/cache/secure_cache_helper.h"
 #include "core/errors/server_exception.h"
 
+#include "core/task_outcome.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 
@@ -19,19 +20,9 @@ using Opt = std::optional<QString>;
 
 namespace {
 
-// Runs a request to its end and hands back the exception it threw, if any. (QCoro::waitFor
-// itself never returns when the task throws.)
+// Runs a request to its end and hands back the exception it threw, if any.
 template <typename Exception> std::optional<Exception> failureOf(QCoro::Task<Json> &&task) {
-    std::optional<Exception> failure;
-    QCoro::waitFor([](QCoro::Task<Json> running, std::optional<Exception> &out) -> QCoro::Task<> {
-        try {
-            co_await std::move(running);
-        } catch (const Exception &e) {
-            out = e;
-        } catch (...) {
-        }
-    }(std::move(task), failure));
-    return failure;
+    return TaskOutcome::as<Exception>(TaskOutcome::failureOf(std::move(task)));
 }
 
 QString headerOf(const Json &request, const char *name) {

@@ -7,6 +7,7 @@
 #include "core/services/device_service.h"
 #include "core/services/fcm_service.h"
 #include "core/test_environment.h"
+#include "core/task_outcome.h"
 #include "features/auth/repositories/auth_repository.h"
 
 #include <QCoroTask>
@@ -64,28 +65,8 @@ Json parsed(const char *text) {
     return Json::parse(text);
 }
 
-// Runs a task to its end and gives what it threw (QCoro::waitFor would wait for ever on a throw).
-template <typename T> std::exception_ptr failureOf(QCoro::Task<T> task) {
-    std::exception_ptr failure;
-    QCoro::waitFor([](QCoro::Task<T> task, std::exception_ptr &failure) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), failure));
-    return failure;
-}
-
-template <typename Exception> bool isA(const std::exception_ptr &failure) {
-    try {
-        if (failure) std::rethrow_exception(failure);
-    } catch (const Exception &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
+using TaskOutcome::failureOf;
+using TaskOutcome::isA;
 
 // Compares JSON by its text, which also shows both values when they differ.
 #define COMPARE_JSON(actual, expected) QCOMPARE(json::dump(actual), json::dump(expected))

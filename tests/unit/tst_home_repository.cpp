@@ -1,4 +1,5 @@
 #include "core/api/api_consumer.h"
+#include "core/task_outcome.h"
 #include "core/errors/server_exception.h"
 #include "features/home/models/category_model.h"
 #include "features/home/repositories/home_repository.h"
@@ -39,40 +40,7 @@ private:
     }
 };
 
-// QCoro::waitFor never returns when the task throws; this one hands the exception back.
-struct Outcome {
-    std::exception_ptr failure;
-};
-
-template <typename T> QCoro::Task<Outcome> capture(QCoro::Task<T> task, std::optional<T> &out) {
-    try {
-        out = co_await task;
-    } catch (...) {
-        co_return Outcome{std::current_exception()};
-    }
-    co_return Outcome{};
-}
-
-QCoro::Task<Outcome> capture(QCoro::Task<> task) {
-    try {
-        co_await task;
-    } catch (...) {
-        co_return Outcome{std::current_exception()};
-    }
-    co_return Outcome{};
-}
-
-template <typename T> T wait(QCoro::Task<T> task) {
-    std::optional<T> out;
-    if (auto outcome = QCoro::waitFor(capture(std::move(task), out)); outcome.failure)
-        std::rethrow_exception(outcome.failure);
-    return std::move(*out);
-}
-
-void wait(QCoro::Task<> task) {
-    if (auto outcome = QCoro::waitFor(capture(std::move(task))); outcome.failure)
-        std::rethrow_exception(outcome.failure);
-}
+using TaskOutcome::wait;
 
 } // namespace
 
