@@ -325,6 +325,26 @@ private Q_SLOTS:
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
 
+    // Opinions are other users' words: markup in them is shown as typed, never rendered.
+    void opinionsShowMarkupAsText() {
+        const std::string markup = "<b>x</b><img src=\"file:///etc/passwd\">";
+        answerComments(*m_server, Json::array({{{"name", markup}, {"description", markup}, {"message", markup}}}));
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        auto *card = home->testimonials()->carousel()->findChild<TestimonialCard *>();
+        QVERIFY(card);
+        for (const char *name : {"TestimonialName", "TestimonialDescription"}) {
+            auto *label = card->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->text(), QString::fromStdString(markup));
+        }
+        auto *message = card->findChild<QLabel *>(QStringLiteral("TestimonialMessage"));
+        QVERIFY(message);
+        QVERIFY(!message->text().contains(QStringLiteral("<img")));
+        QVERIFY(message->text().contains(QStringLiteral("&lt;img")));
+    }
+
     void testimonialFallbackTexts() {
         QCOMPARE(TestimonialCard::nameOf(Json{{"member_username", "sara"}}), QStringLiteral("sara"));
         QCOMPARE(TestimonialCard::nameOf(Json{{"name", nullptr}, {"member_username", nullptr}}),

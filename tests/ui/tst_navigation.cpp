@@ -134,6 +134,30 @@ private Q_SLOTS:
         QVERIFY(!app.navigator()->canPop());
     }
 
+    void aRouteErrorLeavesTheStackAsItWas_data()
+    {
+        QTest::addColumn<bool>("removeAll");
+        QTest::newRow("replace") << false;
+        QTest::newRow("push and remove all") << true;
+    }
+    void aRouteErrorLeavesTheStackAsItWas()
+    {
+        QFETCH(bool, removeAll);
+        AppFixture app;
+        Page *first = app.open(QStringLiteral("/a"));
+        Page *second = app.push(QStringLiteral("/b"));
+        const QVariantMap wrong{{"title", 5}};
+        if (removeAll)
+            QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                     app.navigator()->pushAndRemoveAll(QStringLiteral("/success"), wrong));
+        else
+            QVERIFY_THROWS_EXCEPTION(RouteTypeError, app.navigator()->replace(QStringLiteral("/success"), wrong));
+        QCOMPARE(app.navigator()->pages(), (QList<Page *>{first, second}));
+        QCOMPARE(app.top(), second);
+        QVERIFY(second->isVisible());
+        QTRY_COMPARE(publishedRoute(), Opt(QStringLiteral("/b")));
+    }
+
     void roleChangeRewrapsWithoutLosingPages()
     {
         MyApp::setInstructorFrameFactory([](Navigator *navigator) { return new FakeFrame(navigator); });

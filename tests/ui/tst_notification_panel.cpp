@@ -87,6 +87,12 @@ private Q_SLOTS:
         QTest::newRow("last year") << QDateTime(QDate(2025, 12, 31), QTime(9, 0)) << afternoon
                                    << "2025/12/31";
         QTest::newRow("in the future") << afternoon.addSecs(600) << afternoon << "الآن";
+        // The server may write times in any zone; the day and the printed date are the reader's.
+        const int farEast = 14 * 3600;
+        QTest::newRow("5 min ago, written 14 h east")
+            << afternoon.addSecs(-5 * 60).toOffsetFromUtc(farEast) << afternoon << "منذ 5 دقيقة";
+        QTest::newRow("yesterday evening, written 14 h east")
+            << earlyMorning.addSecs(-2 * 3600).toOffsetFromUtc(farEast) << earlyMorning << "2026/03/09";
     }
 
     void dateText() {

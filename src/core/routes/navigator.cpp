@@ -101,10 +101,11 @@ void Navigator::replace(const QString &name, const QVariantMap &arguments)
 
 void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &arguments)
 {
+    // Built first: a route error leaves the stack as it was.
+    Page *page = build(name, arguments);
     Page *previous = top();
     std::vector<QPointer<Page>> removed;
     removed.swap(m_stack);
-    Page *page = build(name, arguments);
     m_stack.emplace_back(page);
     showOnTop(page, true);
     Q_EMIT didPush(page, previous);

@@ -34,6 +34,7 @@ int &advanceOverride() {
 
 QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent) {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // names and descriptions come from other users
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
