@@ -5,28 +5,16 @@
 #include "core/updater/update_check.h"
 #include "core/widgets/overlay_host.h"
 
+#include "core/installer_test_bed.h"
 #include "core/test_control.h"
 #include "ui/app_fixture.h"
 
 #include <QCoroTask>
 #include <QPushButton>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class RecordingLauncher : public InstallerLauncher {
-public:
-    QString program;
-    QStringList arguments;
-    std::optional<QString> verify(const QString &) override { return std::nullopt; }
-    bool startDetached(const QString &path, const QStringList &args, QString *) override {
-        program = path;
-        arguments = args;
-        return true;
-    }
-};
 
 // Follows a running check so the test can tell whether it has finished.
 struct RunningCheck {
@@ -47,8 +35,7 @@ class TestUpdateDialog : public QObject {
 
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<AppFixture> m_app;
-    std::shared_ptr<RecordingLauncher> m_launcher;
-    QTemporaryDir m_temp;
+    InstallerTestBed m_installer;
 
     OverlayHost *host() const { return OverlayHost::of(m_app->root()); }
     UpdateDialog *dialog() const { return m_app->root()->findChild<UpdateDialog *>(); }
@@ -70,16 +57,13 @@ private Q_SLOTS:
         OverlayHost::setAnimationsEnabled(false);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
-        QVERIFY(m_temp.isValid());
+        QVERIFY(m_installer.isValid());
     }
 
     void init() {
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
-        m_launcher = std::make_shared<RecordingLauncher>();
-        InstallerDownload::setLauncher(m_launcher);
-        InstallerDownload::setTemporaryFolder(m_temp.path());
-        UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
+        m_installer.install();
         m_app = std::make_unique<AppFixture>(QSize(1000, 700));
         m_app->open(QStringLiteral("/update-test-page"));
     }
@@ -87,9 +71,7 @@ private Q_SLOTS:
     void cleanup() { m_app.reset(); }
 
     void cleanupTestCase() {
-        InstallerDownload::setLauncher(nullptr);
-        InstallerDownload::setTemporaryFolder({});
-        UpdateCheck::setInstalledVersionForTests(std::nullopt);
+        InstallerTestBed::uninstall();
         m_server.reset();
     }
 
@@ -142,9 +124,10 @@ private Q_SLOTS:
         AppFixture::click(text(QStringLiteral("تحميل الآن")));
         QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("جاري التثبيت...")); }));
         QVERIFY(!text(QStringLiteral("تحميل الآن")));
-        QCOMPARE(QDir::fromNativeSeparators(m_launcher->program),
-                 QDir::fromNativeSeparators(m_temp.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
-        QCOMPARE(m_launcher->arguments, InstallerDownload::installerArguments());
+        QCOMPARE(
+            QDir::fromNativeSeparators(m_installer.launcher().program),
+            QDir::fromNativeSeparators(m_installer.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
+        QCOMPARE(m_installer.launcher().arguments, InstallerDownload::installerArguments());
         QCOMPARE(dialog()->installerDownload()->progress(), 1.0);
         QVERIFY(!*check.finished); // the installer closes the program
     }
@@ -158,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("حدث خطأ أثناء التنزيل")); }));
         QVERIFY(text(QStringLiteral("تحميل الآن")));
         QVERIFY(text(QStringLiteral("تذكيري لاحقاً")));
-        QVERIFY(m_launcher->program.isEmpty());
+        QVERIFY(m_installer.launcher().program.isEmpty());
     }
 
     void closingDuringTheDownloadStopsIt() {
@@ -174,7 +157,7 @@ private Q_SLOTS:
         QTest::keyClick(dialog(), Qt::Key_Escape);
         QVERIFY(m_app->waitFor([&] { return *check.finished && !dialog(); }));
         QTest::qWait(100);
-        QVERIFY(m_launcher->program.isEmpty());
+        QVERIFY(m_installer.launcher().program.isEmpty());
     }
 
     void nothingNewerShowsNothing() {

@@ -3,6 +3,7 @@
 
 #include "core/api/server_config.h"
 
+#include "core/installer_test_bed.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 
@@ -11,37 +12,11 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Opt = std::optional<QString>;
 
 namespace {
-
-// Records what would have been started, and can refuse the signature or the start.
-class RecordingLauncher : public InstallerLauncher {
-public:
-    std::optional<QString> refuseSignature;
-    bool refuseStart = false;
-    QString program;
-    QStringList arguments;
-    QByteArray contentAtStart;
-    int starts = 0;
-
-    std::optional<QString> verify(const QString &) override { return refuseSignature; }
-    bool startDetached(const QString &path, const QStringList &args, QString *error) override {
-        if (refuseStart) {
-            *error = QStringLiteral("cannot start the installer: access denied");
-            return false;
-        }
-        ++starts;
-        program = path;
-        arguments = args;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) contentAtStart = file.readAll();
-        return true;
-    }
-};
 
 // Answers every request with a body and no Content-Length, then closes: a download whose size
 // nobody announced. (The stand-in server always announces it.)
@@ -94,8 +69,7 @@ class TestUpdater : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestServer> m_server;
-    std::shared_ptr<RecordingLauncher> m_launcher;
-    QTemporaryDir m_temp;
+    InstallerTestBed m_installer;
 
     QString installerUrl() const {
         return m_server->origin() + QStringLiteral("/downloads/Tilvara_Setup.exe");
@@ -118,23 +92,18 @@ private Q_SLOTS:
         TestEnvironment::init();
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
-        QVERIFY(m_temp.isValid());
+        QVERIFY(m_installer.isValid());
     }
 
     void init() {
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
-        m_launcher = std::make_shared<RecordingLauncher>();
-        InstallerDownload::setLauncher(m_launcher);
-        InstallerDownload::setTemporaryFolder(m_temp.path());
-        UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
+        m_installer.install();
         QFile::remove(InstallerDownload::targetPath(QStringLiteral("2.1.0")));
     }
 
     void cleanupTestCase() {
-        InstallerDownload::setLauncher(nullptr);
-        InstallerDownload::setTemporaryFolder({});
-        UpdateCheck::setInstalledVersionForTests(std::nullopt);
+        InstallerTestBed::uninstall();
         m_server.reset();
     }
 
@@ -205,11 +174,12 @@ private Q_SLOTS:
         InstallerDownload download(offer(installerUrl(), sha.toUpper()));
         const QStringList texts = statusTexts(download);
 
-        QCOMPARE(m_launcher->starts, 1);
-        QCOMPARE(QDir::fromNativeSeparators(m_launcher->program),
-                 QDir::fromNativeSeparators(m_temp.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
-        QCOMPARE(m_launcher->arguments, InstallerDownload::installerArguments());
-        QCOMPARE(m_launcher->contentAtStart, bytes);
+        QCOMPARE(m_installer.launcher().starts, 1);
+        QCOMPARE(
+            QDir::fromNativeSeparators(m_installer.launcher().program),
+            QDir::fromNativeSeparators(m_installer.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
+        QCOMPARE(m_installer.launcher().arguments, InstallerDownload::installerArguments());
+        QCOMPARE(m_installer.launcher().contentAtStart, bytes);
 
         QCOMPARE(texts.first(), InstallerDownload::kDownloading);
         QCOMPARE(texts.last(), InstallerDownload::kInstalling);
@@ -255,28 +225,28 @@ private Q_SLOTS:
         else if (kind == QLatin1String("sha"))
             sha = QString(64, u'0');
         else if (kind == QLatin1String("signature"))
-            m_launcher->refuseSignature = QStringLiteral("the installer's signature is not valid");
+            m_installer.launcher().refuseSignature = QStringLiteral("the installer's signature is not valid");
         else if (kind == QLatin1String("http"))
             url = QStringLiteral("http://downloads.example.test/Tilvara_Setup.exe");
         else
-            m_launcher->refuseStart = true;
+            m_installer.launcher().refuseStart = true;
 
         InstallerDownload download(offer(url, sha));
         QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         const QStringList texts = statusTexts(download);
         QCOMPARE(texts.last(), InstallerDownload::kFailed);
         QVERIFY(!download.downloading());
-        QCOMPARE(m_launcher->starts, 0);
+        QCOMPARE(m_installer.launcher().starts, 0);
         if (kind != QLatin1String("start"))
             QVERIFY(!QFile::exists(InstallerDownload::targetPath(QStringLiteral("2.1.0"))));
 
         // The user can press the button again.
         m_server->clearFaults();
-        m_launcher->refuseSignature.reset();
-        m_launcher->refuseStart = false;
+        m_installer.launcher().refuseSignature.reset();
+        m_installer.launcher().refuseStart = false;
         InstallerDownload retry(offer(installerUrl()));
         QCOMPARE(statusTexts(retry).last(), InstallerDownload::kInstalling);
-        QCOMPARE(m_launcher->starts, 1);
+        QCOMPARE(m_installer.launcher().starts, 1);
     }
 
     void unannouncedSizeLeavesTheProgressAlone() {
@@ -288,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(statusTexts(download),
                  QStringList({InstallerDownload::kDownloading, InstallerDownload::kInstalling}));
         QCOMPARE(download.progress(), 0.0);
-        QCOMPARE(m_launcher->contentAtStart.size(), 200000);
+        QCOMPARE(m_installer.launcher().contentAtStart.size(), 200000);
     }
 
     void closingDuringTheDownloadStartsNothing() {
@@ -302,7 +272,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         delete download;
         QTest::qWait(50);
-        QCOMPARE(m_launcher->starts, 0);
+        QCOMPARE(m_installer.launcher().starts, 0);
         QVERIFY(!QFile::exists(InstallerDownload::targetPath(QStringLiteral("2.1.0"))));
     }
 
@@ -422,7 +392,7 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, fileName);
         const QString path = QDir::fromNativeSeparators(InstallerDownload::targetPath(version));
-        QCOMPARE(path, QDir::fromNativeSeparators(m_temp.filePath(fileName)));
+        QCOMPARE(path, QDir::fromNativeSeparators(m_installer.filePath(fileName)));
         QVERIFY(!QFileInfo(path).fileName().contains(QLatin1String("..")));
     }
 
