@@ -18,6 +18,8 @@
 #include <QVariantAnimation>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 struct Service {
@@ -214,9 +216,15 @@ int CustomFooter::iconsPerLine(int width) const {
     const int margin = narrow ? 16 : 40;
     int available = width - 2 * margin;
     if (!narrow) available = std::min(available - 2 * kRowSpacing - m_sidesWidth, width / 2);
-    // Capped at every icon on one line: growing past that has nothing to lay out again.
+    // Capped at every shown icon on one line: growing past that has nothing to lay out again.
     const int fit = (available + kIconGap) / (FooterIconButton::kSize + kIconGap);
-    return std::clamp(fit, 1, int(std::size(kServices)));
+    return std::clamp(fit, 1, std::max(1, shownIconCount()));
+}
+
+int CustomFooter::shownIconCount() const {
+    return int(std::count_if(std::begin(kServices), std::end(kServices), [this](const Service &service) {
+        return !m_settings.value(QLatin1String(service.key)).trimmed().isEmpty();
+    }));
 }
 
 QWidget *CustomFooter::buildIcons() {

@@ -86,6 +86,7 @@ private:
     QWidget *buildIcons();
     QWidget *buildTermsLink();
     int iconsPerLine(int width) const;
+    int shownIconCount() const; // the services the settings give an address
 
     SiteSettings m_settings;
     bool m_hasSettings = false;

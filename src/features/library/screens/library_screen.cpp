@@ -73,8 +73,7 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_siteHeader = new CustomHeader(false, this);
-    layout->addWidget(m_siteHeader);
+    layout->addWidget(new CustomHeader(false, this));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("LibraryScroll"));
@@ -104,7 +103,7 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     centring->addStretch(0);
     page->addLayout(centring);
 
-    m_pageHeader = new PageHeader(QString(), QString(), QString(), breadcrumbFor(m_parentTitle), content);
+    m_pageHeader = new PageHeader(QString(), QString(), QString(), QString(), content);
     column->addWidget(m_pageHeader);
 
     m_body = new QWidget(content);
@@ -174,7 +173,6 @@ void LibraryScreen::updateHeader() {
 }
 
 void LibraryScreen::rebuildBody() {
-    if (m_grid) Shimmer::unfollow(m_grid->viewport());
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -183,7 +181,6 @@ void LibraryScreen::rebuildBody() {
         delete item;
     }
     m_grid = nullptr;
-    m_model = nullptr;
     m_fileView = nullptr;
     m_empty = nullptr;
 
@@ -224,9 +221,9 @@ void LibraryScreen::rebuildBody() {
         if (m_loading) {
             m_grid->setPlaceholderCount(kPlaceholderCards);
         } else {
-            m_model = new LibraryGridModel(m_grid);
-            m_model->setNodes(*m_node.children());
-            m_grid->setModel(m_model);
+            auto *model = new LibraryGridModel(m_grid);
+            model->setNodes(*m_node.children());
+            m_grid->setModel(model);
             connect(m_grid, &LibraryGridView::cardActivated, this,
                     [this](const QModelIndex &index) { openChild(index.row()); });
         }
@@ -297,12 +294,10 @@ void LibraryScreen::goBack() {
 void LibraryScreen::openChild(int row) {
     const QList<LibraryNode> *children = m_node.children();
     if (m_loading || !children || row < 0 || row >= children->size()) return;
-    Navigator *navigator = Navigator::root();
-    if (!navigator) return;
     QVariantMap arguments;
     arguments.insert(QStringLiteral("node"), QVariant::fromValue(children->at(row)));
     arguments.insert(QStringLiteral("parentTitle"), m_node.isRoot() ? kRootCrumb : m_node.title());
-    navigator->push(Routes::library, arguments);
+    Navigator::pushOnRoot(Routes::library, arguments);
 }
 
 void LibraryScreen::openDocument() {

@@ -8,8 +8,6 @@
 #include <optional>
 
 class CustomFooter;
-class CustomHeader;
-class LibraryGridModel;
 class LibraryGridView;
 class ModernFileView;
 class PageHeader;
@@ -50,7 +48,6 @@ public:
     bool isNarrow() const { return m_narrow; }
 
     PageHeader *pageHeader() const { return m_pageHeader; }
-    CustomHeader *siteHeader() const { return m_siteHeader; }
     CustomFooter *footer() const { return m_footer; }
     QScrollArea *scrollArea() const { return m_scroll; }
     // The folder grid (cards or loading placeholders); null on a document or an empty folder.
@@ -92,13 +89,11 @@ private:
     bool m_loading = false;
     bool m_narrow = false;
 
-    CustomHeader *m_siteHeader = nullptr;
     QScrollArea *m_scroll = nullptr;
     PageHeader *m_pageHeader = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
     LibraryGridView *m_grid = nullptr;
-    LibraryGridModel *m_model = nullptr;
     ModernFileView *m_fileView = nullptr;
     QWidget *m_empty = nullptr;
     CustomFooter *m_footer = nullptr;

@@ -49,15 +49,30 @@ int LibraryGridView::slotCount() const {
     return m_placeholders > 0 ? m_placeholders : itemCount();
 }
 
+// The placeholders' sheen runs only while they are shown.
+void LibraryGridView::followShimmer() {
+    if (m_placeholders > 0 && isVisible())
+        Shimmer::follow(viewport());
+    else
+        Shimmer::unfollow(viewport());
+}
+
+void LibraryGridView::showEvent(QShowEvent *event) {
+    QAbstractItemView::showEvent(event);
+    followShimmer();
+}
+
+void LibraryGridView::hideEvent(QHideEvent *event) {
+    Shimmer::unfollow(viewport());
+    QAbstractItemView::hideEvent(event);
+}
+
 void LibraryGridView::setPlaceholderCount(int count) {
     count = std::max(0, count);
     if (count == m_placeholders) return;
     m_placeholders = count;
     setHovered(-1);
-    if (count > 0)
-        Shimmer::follow(viewport());
-    else
-        Shimmer::unfollow(viewport());
+    followShimmer();
     updateGeometryHint();
     viewport()->update();
 }

@@ -57,6 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void reset() override;
@@ -69,6 +71,7 @@ private:
     void setHovered(int row);
     void animateScale(int row, qreal to);
     void updateGeometryHint();
+    void followShimmer();
     QRect paintedRect(int row) const; // the card grown by its hover scale, for repaints
 
     int m_columns = 3;

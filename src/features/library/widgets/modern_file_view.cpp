@@ -273,7 +273,7 @@ QWidget *ModernFileView::buildAttribute(const DocumentDetailAttribute &attribute
 }
 
 void ModernFileView::setNarrow(bool narrow) {
-    if (narrow == m_narrow && m_layout) return;
+    if (narrow == m_narrow) return;
     m_narrow = narrow;
     arrange();
 }

@@ -85,7 +85,6 @@ public:
 
     const Content &content() const { return m_content; }
     FileActionButton *actionButton() const { return m_action; }
-    FileCover *cover() const { return m_cover; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -98,7 +97,6 @@ private:
     Content m_content;
     bool m_narrow = false;
     QBoxLayout *m_layout = nullptr;
-    QWidget *m_coverHolder = nullptr;
     FileCover *m_cover = nullptr;
     QWidget *m_details = nullptr;
     FileActionButton *m_action = nullptr;
