@@ -10,6 +10,7 @@
 #include "core/widgets/overlay_host.h"
 #include "features/home/screens/home_screen.h"
 #include "features/home/widgets/feedback_form.h"
+#include "core/widgets/spinner_ring.h"
 #include "features/home/widgets/home_cards.h"
 #include "features/home/widgets/testimonials_section.h"
 #include "ui/app_fixture.h"
@@ -261,6 +262,42 @@ private Q_SLOTS:
         app.resize({1280, 800});
         QTRY_VERIFY_WITH_TIMEOUT(home->isWide(), 10000);
         QCOMPARE(section->currentIndex(), 1);
+    }
+
+    // A touch-pad swipe settles when the gesture ends (its last event carries no movement), and
+    // turns the page by the same quarter-page rule as a drag.
+    void touchPadSwipeSettles_data() {
+        QTest::addColumn<qreal>("pages");
+        QTest::addColumn<int>("turn");
+        QTest::newRow("a third of a page turns it") << 0.35 << 1;
+        QTest::newRow("a tenth snaps back") << 0.1 << 0;
+        QTest::newRow("a third backwards") << -0.35 << -1;
+    }
+
+    void touchPadSwipeSettles() {
+        QFETCH(qreal, pages);
+        QFETCH(int, turn);
+        answerComments(*m_server, comments(3), 200);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        TestimonialCarousel *carousel = home->testimonials()->carousel();
+        home->scrollArea()->ensureWidgetVisible(carousel);
+        const int start = carousel->currentPage();
+        auto swipe = [carousel](Qt::ScrollPhase phase, int dx) {
+            const QPointF at = QRectF(carousel->rect()).center();
+            QWheelEvent event(at, carousel->mapToGlobal(at), QPoint(dx, 0), QPoint(dx, 0), Qt::NoButton,
+                              Qt::NoModifier, phase, false);
+            QApplication::sendEvent(carousel, &event);
+        };
+        // Right to left: a swipe with the fingers moving right brings the next page in.
+        const int total = qRound(pages * carousel->width() * (carousel->isWide() ? 0.5 : 0.85));
+        swipe(Qt::ScrollBegin, 0);
+        swipe(Qt::ScrollUpdate, total / 2);
+        swipe(Qt::ScrollUpdate, total - total / 2);
+        swipe(Qt::ScrollEnd, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!carousel->isAnimating(), 10000);
+        QCOMPARE(carousel->position(), qreal(start + turn));
+        QCOMPARE(carousel->currentPage(), start + turn);
     }
 
     void carouselAdvancesOnItsOwn_data() {

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtDebug>
 
 #include <QCoroTimer>
 
@@ -75,18 +74,18 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     m_scroll->viewport()->installEventFilter(this);
     page->addWidget(m_scroll, 1);
 
-    m_body = new QWidget;
-    m_body->setObjectName(QStringLiteral("HomeBody"));
-    m_body->setAutoFillBackground(false);
-    auto *body = new QVBoxLayout(m_body);
+    auto *scrolled = new QWidget;
+    scrolled->setObjectName(QStringLiteral("HomeBody"));
+    scrolled->setAutoFillBackground(false);
+    auto *body = new QVBoxLayout(scrolled);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
 
-    m_banner = new HomeTopBanner(m_body);
+    m_banner = new HomeTopBanner(scrolled);
     body->addWidget(m_banner);
 
     // The centred column, at most 1000 wide.
-    auto *column = new QWidget(m_body);
+    auto *column = new QWidget(scrolled);
     column->setObjectName(QStringLiteral("HomeColumn"));
     column->setMaximumWidth(kMaxContentWidth);
     auto *content = new QVBoxLayout(column);
@@ -109,11 +108,11 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     content->addWidget(m_feedback);
     body->addWidget(column, 0, Qt::AlignHCenter);
 
-    body->addWidget(new ContactInfoSection(m_body));
+    body->addWidget(new ContactInfoSection(scrolled));
     body->addStretch(1); // the footer sits at the bottom of a short page
-    m_footer = new CustomFooter(m_body);
+    m_footer = new CustomFooter(scrolled);
     body->addWidget(m_footer);
-    m_scroll->setWidget(m_body);
+    m_scroll->setWidget(scrolled);
 
     buildSections();
     buildFeatures();
@@ -133,21 +132,15 @@ QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment) 
 
 void HomeScreen::buildSections() {
     while (QLayoutItem *item = m_sectionsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            m_cards.removeAll(w);
-            w->deleteLater();
-        }
+        if (QWidget *w = item->widget()) w->deleteLater();
         delete item;
     }
     if (m_loading) {
         for (int i = 0; i < 4; ++i) {
-            auto *placeholder = new ShimmerCategoryCard(m_sections);
-            m_sectionsLayout->addWidget(placeholder);
-            m_cards.append(placeholder);
+            m_sectionsLayout->addWidget(new ShimmerCategoryCard(m_sections));
         }
         return;
     }
-    QPointer self(this);
     const Section sections[] = {
         {"طلاب الجامعات", "شرح مفصل لجميع طلاب الجامعات الأردنية", "imgi-4.png",
          [] { Navigator::pushOnRoot(Routes::universities); }},
@@ -156,10 +149,11 @@ void HomeScreen::buildSections() {
          "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة",
          "imgi-2.png",
          [] {
-             Navigator::pushOnRoot(Routes::library, {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}});
+             Navigator::pushOnRoot(Routes::library,
+                                   {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}});
          }},
         {"بكجات تيلفارا", "قريباً", "imgi-1.png",
-         [self] { AppSnackbar::showInfo(self, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
+         [this] { AppSnackbar::showInfo(this, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
     };
     for (const Section &section : sections) {
         auto *card = new CategoryCard(QString::fromUtf8(section.title), QString::fromUtf8(section.subtitle),
@@ -170,7 +164,6 @@ void HomeScreen::buildSections() {
         handler->setObjectName(QStringLiteral("CategoryCardHandler"));
         handler->setAccessibleName(card->title());
         m_sectionsLayout->addWidget(handler);
-        m_cards.append(handler);
     }
 }
 
@@ -201,21 +194,15 @@ void HomeScreen::buildFeatures() {
         handler->setObjectName(QStringLiteral("FeatureCardHandler"));
         handler->setAccessibleName(card->title());
         m_featuresLayout->addWidget(handler);
-        m_cards.append(handler);
     }
 }
 
 QWidget *HomeScreen::cardHandler(const QString &title) const {
-    for (QWidget *w : m_cards) {
-        auto *handler = qobject_cast<HoverScaleHandler *>(w);
-        if (!handler) continue;
-        if (auto *category = qobject_cast<CategoryCard *>(handler->child());
-            category && category->title() == title)
-            return handler;
-        if (auto *feature = qobject_cast<FeatureCard *>(handler->child());
-            feature && feature->title() == title)
-            return handler;
-    }
+    // Each card's hover wrapper carries the card's title as its accessible name.
+    for (const FlowLayout *layout : {m_sectionsLayout, m_featuresLayout})
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget *card = layout->itemAt(i)->widget(); card && card->accessibleName() == title)
+                return card;
     return nullptr;
 }
 
@@ -227,7 +214,6 @@ QCoro::Task<> HomeScreen::finishLoading() {
     m_loading = false;
     buildSections();
     applyWidth(m_scroll->viewport()->width());
-    Q_EMIT loadingFinished();
 }
 
 bool HomeScreen::eventFilter(QObject *watched, QEvent *event) {
@@ -238,27 +224,27 @@ bool HomeScreen::eventFilter(QObject *watched, QEvent *event) {
 
 void HomeScreen::applyWidth(int bodyWidth) {
     const bool wide = bodyWidth > kWideAbove;
-    const bool changed = wide != m_wide;
     m_wide = wide;
     m_banner->setWide(wide);
-    for (QWidget *card : std::as_const(m_cards)) {
-        int wideWidth = CategoryCard::kWideWidth;
-        if (auto *handler = qobject_cast<HoverScaleHandler *>(card);
-            handler && qobject_cast<FeatureCard *>(handler->child()))
-            wideWidth = FeatureCard::kWideWidth;
-        if (wide) {
-            card->setFixedWidth(wideWidth);
-            card->setSizePolicy(QSizePolicy::Fixed, card->sizePolicy().verticalPolicy());
-        } else {
-            card->setMinimumWidth(0);
-            card->setMaximumWidth(QWIDGETSIZE_MAX);
-            card->setSizePolicy(QSizePolicy::Expanding, card->sizePolicy().verticalPolicy());
+    // Wide, the cards keep their design widths and wrap; narrow, each fills its line.
+    const auto fit = [wide](FlowLayout *layout, int wideWidth) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget *card = layout->itemAt(i)->widget();
+            if (!card) continue;
+            if (wide) {
+                card->setFixedWidth(wideWidth);
+                card->setSizePolicy(QSizePolicy::Fixed, card->sizePolicy().verticalPolicy());
+            } else {
+                card->setMinimumWidth(0);
+                card->setMaximumWidth(QWIDGETSIZE_MAX);
+                card->setSizePolicy(QSizePolicy::Expanding, card->sizePolicy().verticalPolicy());
+            }
         }
-    }
-    if (changed) {
-        m_testimonials->setWide(wide);
-        m_feedback->setWide(wide);
-    }
+    };
+    fit(m_sectionsLayout, CategoryCard::kWideWidth);
+    fit(m_featuresLayout, FeatureCard::kWideWidth);
+    m_testimonials->setWide(wide);
+    m_feedback->setWide(wide);
     // The column fills the body up to its maximum width.
     if (QWidget *column = m_sections->parentWidget())
         column->setMinimumWidth(std::min(bodyWidth, kMaxContentWidth));

@@ -5,8 +5,6 @@
 #include <QCoroTask>
 
 class QScrollArea;
-class QLabel;
-class QVBoxLayout;
 class CustomFooter;
 class CustomHeader;
 class FeedbackForm;
@@ -41,9 +39,6 @@ public:
     // The clickable wrapper of the card with this title (a section or a feature).
     QWidget *cardHandler(const QString &title) const;
 
-Q_SIGNALS:
-    void loadingFinished();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,7 +55,6 @@ private:
     CustomHeader *m_header = nullptr;
     CustomFooter *m_footer = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QWidget *m_body = nullptr;
     HomeTopBanner *m_banner = nullptr;
     QWidget *m_sections = nullptr;
     FlowLayout *m_sectionsLayout = nullptr;
@@ -68,5 +62,4 @@ private:
     FlowLayout *m_featuresLayout = nullptr;
     TestimonialsSection *m_testimonials = nullptr;
     FeedbackForm *m_feedback = nullptr;
-    QList<QWidget *> m_cards; // the card wrappers whose width follows the layout
 };

@@ -6,8 +6,8 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/spinner_ring.h"
 #include "features/home/repositories/home_repository.h"
-#include "features/home/widgets/home_cards.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -99,12 +99,11 @@ void FeedbackForm::arrange() {
 }
 
 void FeedbackForm::setSending(bool sending) {
-    m_sending = sending;
     m_button->setSending(sending);
 }
 
 void FeedbackForm::send() {
-    if (m_sending) return;
+    if (isSending()) return;
     const QString name = m_name->text().trimmed();
     const QString message = m_message->text().trimmed();
     if (name.isEmpty() || message.isEmpty()) {
@@ -134,5 +133,4 @@ QCoro::Task<> FeedbackForm::submit(QString message, QString name) {
         AppSnackbar::showError(this, kFailed);
     }
     setSending(false);
-    Q_EMIT finished(ok);
 }

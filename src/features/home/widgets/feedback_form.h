@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -44,13 +43,10 @@ public:
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *messageField() const { return m_message; }
     HoverScaleHandler *sendButton() const { return m_send; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_button->isSending(); }
 
 public Q_SLOTS:
     void send();
-
-Q_SIGNALS:
-    void finished(bool ok);
 
 private:
     QCoro::Task<> submit(QString message, QString name);
@@ -58,7 +54,6 @@ private:
     void arrange();
 
     bool m_wide = false;
-    bool m_sending = false;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_message = nullptr;
     SendButton *m_button = nullptr;

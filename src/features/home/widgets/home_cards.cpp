@@ -4,9 +4,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/shimmer.h"
-#include "core/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWidgetItem>
 
 namespace {
 
@@ -227,53 +226,7 @@ void ShimmerCategoryCard::paintEvent(QPaintEvent *) {
     blocks.addRoundedRect(place(textX, 72, textW, 12), 4, 4);
     blocks.addRoundedRect(place(textX, 92, textW * 0.8, 12), 4, 4);
     blocks.addRoundedRect(place(textX, 120, 100, 40), 20, 20);
-    painter.fillPath(blocks, colors().shimmerBase);
     Shimmer::paint(painter, blocks);
-}
-
-SpinnerRing::SpinnerRing(const QColor &colour, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_colour(colour) {
-    setFixedSize(size, size);
-    m_spin = new QVariantAnimation(this);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(1000);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_angle = value.toReal();
-        update();
-    });
-}
-
-bool SpinnerRing::isSpinning() const {
-    return m_spin->state() == QAbstractAnimation::Running;
-}
-
-// A looping animation keeps the animation timer ticking: a ring that is not on screen (the send
-// button's while nothing is sent, the opinions' once they have loaded) must not.
-void SpinnerRing::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    m_spin->start();
-}
-
-void SpinnerRing::hideEvent(QHideEvent *event) {
-    m_spin->stop();
-    QWidget::hideEvent(event);
-}
-
-void SpinnerRing::setColour(const QColor &colour) {
-    m_colour = colour;
-    update();
-}
-
-void SpinnerRing::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = std::max(2.0, width() / 10.0);
-    painter.setPen(QPen(m_colour, pen, Qt::SolidLine, Qt::RoundCap));
-    const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-    painter.drawArc(ring, int(-m_angle * 16), 270 * 16);
 }
 
 ContactInfoSection::ContactInfoSection(QWidget *parent)
@@ -281,7 +234,7 @@ ContactInfoSection::ContactInfoSection(QWidget *parent)
     setObjectName(QStringLiteral("ContactInfoSection"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 48, 24, 48);
+    column->setContentsMargins(24, 56, 24, 56);
     column->setSpacing(16);
     const QColor white = colors().onPrimary;
     column->addWidget(label(kTitle, AppTypography::styled(AppTypography::Style::h4, 24, 700), white,
@@ -299,7 +252,7 @@ ContactInfoSection::ContactInfoSection(QWidget *parent)
     auto *hover = new HoverScaleHandler(pill, {}, this);
     hover->setAccessibleName(phoneNumber());
     column->addWidget(hover, 0, Qt::AlignHCenter);
-    setFixedHeight(column->sizeHint().height() + 16);
+    // Its height follows the width through the layout: the line wraps on narrow windows.
 }
 
 QString ContactInfoSection::phoneNumber() {

@@ -2,8 +2,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QLayout>
-#include <QList>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -39,7 +37,6 @@ class SectionPill : public QWidget {
 public:
     explicit SectionPill(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {100, 40}; }
-    qreal hoverProgress() const { return m_progress; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,25 +94,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-};
-
-// A small spinning ring. It turns only while it is shown.
-class SpinnerRing : public QWidget {
-    Q_OBJECT
-public:
-    SpinnerRing(const QColor &colour, int size, QWidget *parent = nullptr);
-    void setColour(const QColor &colour);
-    bool isSpinning() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_colour;
-    qreal m_angle = 0;
-    QVariantAnimation *m_spin = nullptr;
 };
 
 // The contact block: title, a line of help and the platform's phone number in an amber pill, on

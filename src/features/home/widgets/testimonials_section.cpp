@@ -4,8 +4,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/spinner_ring.h"
 #include "features/home/repositories/home_repository.h"
-#include "features/home/widgets/home_cards.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -326,13 +326,29 @@ void TestimonialCarousel::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void TestimonialCarousel::wheelEvent(QWheelEvent *event) {
+    if (count() == 0) return event->ignore();
+    // A touch-pad gesture ends with an event that carries no movement: that is where it settles.
+    if (event->phase() == Qt::ScrollEnd) {
+        if (!m_wheeling) return event->ignore();
+        m_wheeling = false;
+        settle();
+        return event->accept();
+    }
     // Horizontal swipes on a touch pad move the strip; vertical wheels scroll the page.
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-    if (count() == 0 || std::abs(delta.x()) <= std::abs(delta.y())) return event->ignore();
+    if (std::abs(delta.x()) <= std::abs(delta.y())) return event->ignore();
+    if (!m_wheeling) {
+        // A swipe, like a drag, turns the page once it has moved a quarter of it from here.
+        m_dragStartPosition = m_position;
+        m_wheeling = true;
+    }
     m_animation->stop();
     const qreal pages = (layoutDirection() == Qt::RightToLeft ? delta.x() : -delta.x()) / pageWidth();
     setPosition(m_position + pages);
-    if (event->phase() == Qt::ScrollEnd || event->phase() == Qt::NoScrollPhase) settle();
+    if (event->phase() == Qt::NoScrollPhase) { // a wheel step without a gesture around it
+        m_wheeling = false;
+        settle();
+    }
     event->accept();
 }
 
@@ -386,10 +402,6 @@ TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent)
     load();
 }
 
-TestimonialsSection::~TestimonialsSection() {
-    m_timer->stop();
-}
-
 QCoro::Task<> TestimonialsSection::load() {
     QPointer self(this);
     std::vector<Json> comments;
@@ -413,7 +425,6 @@ QCoro::Task<> TestimonialsSection::load() {
         }
     }
     showState();
-    Q_EMIT loaded();
 }
 
 void TestimonialsSection::showState() {

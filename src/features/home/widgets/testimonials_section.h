@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -103,6 +104,7 @@ private:
     QHash<int, QPointer<TestimonialCard>> m_cards; // the pages in or near view
     QVariantAnimation *m_animation = nullptr;
     bool m_dragging = false;
+    bool m_wheeling = false; // inside a touch-pad swipe
     qreal m_dragStartX = 0;
     qreal m_dragStartPosition = 0;
 };
@@ -116,7 +118,6 @@ public:
     static constexpr int kAdvanceAnimationMs = 800;
 
     explicit TestimonialsSection(bool wide, QWidget *parent = nullptr);
-    ~TestimonialsSection() override;
 
     // Tests shorten the auto-advance interval; 0 or less restores 4 s.
     static void setAdvanceInterval(int ms);
@@ -129,9 +130,6 @@ public:
     bool isAutoAdvancing() const;
     TestimonialCarousel *carousel() const { return m_carousel; }
     CarouselDots *dots() const { return m_dots; }
-
-Q_SIGNALS:
-    void loaded();
 
 private:
     QCoro::Task<> load();
