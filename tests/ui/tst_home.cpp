@@ -1,16 +1,16 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/app_router.h"
-#include "core/theme/app_theme.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_footer.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/spinner_ring.h"
 #include "features/home/screens/home_screen.h"
 #include "features/home/widgets/feedback_form.h"
-#include "core/widgets/spinner_ring.h"
 #include "features/home/widgets/home_cards.h"
 #include "features/home/widgets/testimonials_section.h"
 #include "ui/app_fixture.h"
@@ -97,7 +97,6 @@ class TestHome : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
         HomeScreen::setLoadingDuration(50);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
@@ -365,7 +364,8 @@ private Q_SLOTS:
     // Opinions are other users' words: markup in them is shown as typed, never rendered.
     void opinionsShowMarkupAsText() {
         const std::string markup = "<b>x</b><img src=\"file:///etc/passwd\">";
-        answerComments(*m_server, Json::array({{{"name", markup}, {"description", markup}, {"message", markup}}}));
+        answerComments(*m_server,
+                       Json::array({{{"name", markup}, {"description", markup}, {"message", markup}}}));
         AppFixture app;
         HomeScreen *home = openHome(app);
         auto *card = home->testimonials()->carousel()->findChild<TestimonialCard *>();

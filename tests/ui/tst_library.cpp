@@ -3,10 +3,10 @@
 #include "core/test_control.h"
 #include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
+#include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
 #include "features/library/models/library_node.h"
 #include "features/library/screens/library_screen.h"
-#include "core/widgets/external_link.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"
@@ -93,7 +93,6 @@ class TestLibrary : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
         ExternalLink::setOpener([this](const QUrl &url) {

@@ -1,27 +1,29 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/app_router.h"
 #include "core/routes/route_arguments.h"
-#include "core/widgets/overlay_host.h"
 #include "core/test_environment.h"
+#include "core/widgets/overlay_host.h"
 #include "ui/app_fixture.h"
 
 #include <QCoroTask>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
 using Opt = std::optional<QString>;
 
 namespace {
-Opt publishedRoute() { return AuthHelper::currentRouteNotifier()->value(); }
+Opt publishedRoute() {
+    return AuthHelper::currentRouteNotifier()->value();
+}
 
 // Stands in for the instructor frame: takes the page stack into its own layout.
 class FakeFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit FakeFrame(Navigator *navigator)
-    {
+    explicit FakeFrame(Navigator *navigator) {
         setObjectName(QStringLiteral("FakeFrame"));
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(navigator);
@@ -36,16 +38,14 @@ private Q_SLOTS:
     void init() { TestEnvironment::resetState(); }
     void cleanup() { MyApp::setInstructorFrameFactory({}); }
 
-    void unknownRouteShowsFallback()
-    {
+    void unknownRouteShowsFallback() {
         AppFixture app;
         Page *page = app.open(QStringLiteral("/no-such-page"));
         QVERIFY(page);
         QVERIFY(app.findByText(QStringLiteral("No route defined for /no-such-page"), page));
     }
 
-    void rootWindowIsRightToLeftInEveryLocale()
-    {
+    void rootWindowIsRightToLeftInEveryLocale() {
         QApplication::setLayoutDirection(Qt::LeftToRight);
         AppFixture app;
         QCOMPARE(app.root()->windowTitle(), QStringLiteral("Tilvara"));
@@ -54,8 +54,7 @@ private Q_SLOTS:
         QApplication::setLayoutDirection(Qt::RightToLeft);
     }
 
-    void publishedRouteFollowsTheTopPage()
-    {
+    void publishedRouteFollowsTheTopPage() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
@@ -69,8 +68,34 @@ private Q_SLOTS:
         QCOMPARE(app.top()->routeName(), QStringLiteral("/a"));
     }
 
-    void dialogDoesNotChangePublishedRoute()
-    {
+    // With the slide transitions on, every move runs to its end: one page shown, in place, and
+    // the pages taken off the stack are gone.
+    void slidingMovesRunToTheEnd() {
+        Navigator::setAnimationsEnabled(true);
+        auto restore = qScopeGuard([] { Navigator::setAnimationsEnabled(false); });
+        AppFixture app;
+        app.open(QStringLiteral("/a"));
+        const QPointer<Page> first = app.top();
+        app.push(QStringLiteral("/b"));
+        app.navigator()->replace(QStringLiteral("/c"));
+        app.push(QStringLiteral("/d"));
+        app.navigator()->pop();
+        QTRY_COMPARE(publishedRoute(), Opt("/c"));
+        auto settled = [&] {
+            const QList<Page *> shown = app.navigator()->findChildren<Page *>(Qt::FindDirectChildrenOnly);
+            return std::count_if(shown.begin(), shown.end(), [](Page *p) { return p->isVisible(); }) == 1 &&
+                   app.top()->isVisible() && app.top()->pos() == QPoint(0, 0);
+        };
+        QVERIFY(AppFixture::waitFor(settled));
+        QCOMPARE(app.navigator()->depth(), 2);
+        app.navigator()->pushAndRemoveAll(QStringLiteral("/e"));
+        QVERIFY(AppFixture::waitFor(
+            [&] { return first.isNull() && app.top()->routeName() == QStringLiteral("/e"); }));
+        QVERIFY(AppFixture::waitFor(settled));
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    void dialogDoesNotChangePublishedRoute() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
@@ -84,8 +109,7 @@ private Q_SLOTS:
         QCOMPARE(publishedRoute(), Opt("/a"));
     }
 
-    void pushCompletesWhenPagePopped()
-    {
+    void pushCompletesWhenPagePopped() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         auto task = app.navigator()->push(QStringLiteral("/child"));
@@ -94,8 +118,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(task)).toInt(), 42);
     }
 
-    void pushedPagesEndingTogetherResumeEachWaiterOnce()
-    {
+    void pushedPagesEndingTogetherResumeEachWaiterOnce() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         auto first = app.navigator()->push(QStringLiteral("/b"));
@@ -108,8 +131,7 @@ private Q_SLOTS:
 
     // Pages and widgets anywhere reach the root stack: a push from outside any page, and the
     // check a page makes after a wait.
-    void pushOnRootAndTheStackCheck()
-    {
+    void pushOnRootAndTheStackCheck() {
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
         QVERIFY(Navigator::onRootStack(first));
@@ -123,8 +145,7 @@ private Q_SLOTS:
         QVERIFY(!Navigator::onRootStack(nullptr));
     }
 
-    void pushAndRemoveAllLeavesOnePage()
-    {
+    void pushAndRemoveAllLeavesOnePage() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         app.push(QStringLiteral("/b"));
@@ -134,14 +155,12 @@ private Q_SLOTS:
         QVERIFY(!app.navigator()->canPop());
     }
 
-    void aRouteErrorLeavesTheStackAsItWas_data()
-    {
+    void aRouteErrorLeavesTheStackAsItWas_data() {
         QTest::addColumn<bool>("removeAll");
         QTest::newRow("replace") << false;
         QTest::newRow("push and remove all") << true;
     }
-    void aRouteErrorLeavesTheStackAsItWas()
-    {
+    void aRouteErrorLeavesTheStackAsItWas() {
         QFETCH(bool, removeAll);
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
@@ -151,15 +170,15 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(RouteTypeError,
                                      app.navigator()->pushAndRemoveAll(QStringLiteral("/success"), wrong));
         else
-            QVERIFY_THROWS_EXCEPTION(RouteTypeError, app.navigator()->replace(QStringLiteral("/success"), wrong));
+            QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                     app.navigator()->replace(QStringLiteral("/success"), wrong));
         QCOMPARE(app.navigator()->pages(), (QList<Page *>{first, second}));
         QCOMPARE(app.top(), second);
         QVERIFY(second->isVisible());
         QTRY_COMPARE(publishedRoute(), Opt(QStringLiteral("/b")));
     }
 
-    void roleChangeRewrapsWithoutLosingPages()
-    {
+    void roleChangeRewrapsWithoutLosingPages() {
         MyApp::setInstructorFrameFactory([](Navigator *navigator) { return new FakeFrame(navigator); });
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
@@ -183,8 +202,7 @@ private Q_SLOTS:
         QVERIFY(second->isVisible());
     }
 
-    void routeArgumentTypes_data()
-    {
+    void routeArgumentTypes_data() {
         QTest::addColumn<QVariantMap>("args");
         QTest::addColumn<bool>("throws");
         QTest::newRow("absent") << QVariantMap{} << false;
@@ -192,8 +210,7 @@ private Q_SLOTS:
         QTest::newRow("text instead of bool") << QVariantMap{{"flag", "yes"}} << true;
         QTest::newRow("number instead of bool") << QVariantMap{{"flag", 1}} << true;
     }
-    void routeArgumentTypes()
-    {
+    void routeArgumentTypes() {
         QFETCH(QVariantMap, args);
         QFETCH(bool, throws);
         bool threw = false;
@@ -206,13 +223,14 @@ private Q_SLOTS:
         QCOMPARE(threw, throws);
     }
 
-    void integerAndTextArguments()
-    {
+    void integerAndTextArguments() {
         const QVariantMap args{{"id", 5}, {"title", "t"}, {"bad", 2.5}};
         QCOMPARE(RouteArguments::optInt(args, QStringLiteral("id")), std::optional<qint64>(5));
-        QCOMPARE(RouteArguments::textOr(args, QStringLiteral("missing"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(RouteArguments::textOr(args, QStringLiteral("missing"), QStringLiteral("d")),
+                 QStringLiteral("d"));
         QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::optInt(args, QStringLiteral("bad")));
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::requiredText(args, QStringLiteral("missing")));
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                 RouteArguments::requiredText(args, QStringLiteral("missing")));
         QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::optText(args, QStringLiteral("id")));
     }
 };

@@ -58,7 +58,6 @@ class TestNotificationPanel : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
         HomeScreen::setLoadingDuration(10);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));

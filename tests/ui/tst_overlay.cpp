@@ -1,8 +1,10 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/transform_effect.h"
 #include "ui/app_fixture.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,10 +42,7 @@ template <typename T> bool finished(const QCoro::Task<T> &task) {
 class TestOverlay : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
-    }
+    void initTestCase() { AppFixture::initProcess(); }
 
     void init() {
         m_window = std::make_unique<QWidget>();
@@ -201,11 +200,12 @@ private Q_SLOTS:
         auto *drawer = new QWidget;
         drawer->setFixedWidth(280);
         auto drawerTask = m_host->showDrawer<bool>(drawer);
-        QCOMPARE(drawer->geometry(), QRect(800 - 280, 0, 280, 600)); // the right edge in RTL
+        QTRY_COMPARE(drawer->geometry(),
+                     QRect(800 - 280, 0, 280, 600)); // the right edge in RTL, once slid in
         auto *sheet = new QWidget;
         sheet->setFixedHeight(220);
         auto sheetTask = m_host->showBottomSheet<bool>(sheet);
-        QCOMPARE(sheet->geometry(), QRect(0, 600 - 220, 800, 220));
+        QTRY_COMPARE(sheet->geometry(), QRect(0, 600 - 220, 800, 220));
         m_host->dismissAll();
         QCoro::waitFor(drawerTask);
         QCoro::waitFor(sheetTask);
@@ -225,17 +225,68 @@ private Q_SLOTS:
         QCoro::waitFor(second);
     }
 
-    // With the entrance animations on, the content ends in place, unscaled and focusable.
-    void animatedEntranceSettles() {
-        OverlayHost::setAnimationsEnabled(true);
+    // With the entrance animations on, every kind of layer runs its entrance and its exit to the
+    // end: the content ends in place and plainly drawn, and the layer goes once closed.
+    void animatedLayersRunToTheEnd_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"dialog", "sheet", "popup", "drawer"})
+            QTest::newRow(kind) << kind;
+    }
+    void animatedLayersRunToTheEnd() {
+        QFETCH(QString, kind);
         QWidget *content = makeDialogContent();
-        auto task = m_host->showDialog<bool>(content);
-        QTRY_VERIFY_WITH_TIMEOUT(content->graphicsEffect() == nullptr, 10000);
-        QCOMPARE(content->geometry().center(), m_host->rect().center());
+        QCoro::Task<std::optional<bool>> task =
+            kind == QLatin1String("dialog")  ? m_host->showDialog<bool>(content)
+            : kind == QLatin1String("sheet") ? m_host->showBottomSheet<bool>(content)
+            : kind == QLatin1String("popup") ? m_host->showPopup<bool>(content, m_pageButton)
+                                             : m_host->showDrawer<bool>(content);
+        const QPointer<QWidget> layer = content->parentWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            content->graphicsEffect() == nullptr && m_host->rect().contains(content->geometry()), 10000);
+        if (kind == QLatin1String("dialog")) QCOMPARE(content->geometry().center(), m_host->rect().center());
         OverlayHost::close(content, true);
         QCOMPARE(QCoro::waitFor(task), std::optional<bool>(true));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_host->findChild<QWidget *>(QStringLiteral("dialog")), 10000);
-        OverlayHost::setAnimationsEnabled(false);
+        QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 10000);
+    }
+
+    // Two animations moving one widget each hold their own share of its drawing: one ending
+    // leaves the other's, and the plain drawing comes back only when both have ended.
+    void transformSharesAreIndependent() {
+        auto *widget = new QWidget(m_window.get());
+        QPointer<QWidget> guard(widget);
+        auto effectOf = [&] { return qobject_cast<TransformEffect *>(widget->graphicsEffect()); };
+        {
+            TransformHandle fade(widget);
+            TransformHandle zoom(widget);
+            fade.set({0.9, QPointF(0, -4), 0.5});
+            zoom.setScale(0.8);
+            QVERIFY(effectOf());
+            QCOMPARE(effectOf()->partCount(), 2);
+            QVERIFY(qFuzzyCompare(effectOf()->scale(), 0.72));
+            QCOMPARE(effectOf()->offset(), QPointF(0, -4));
+            QVERIFY(qFuzzyCompare(effectOf()->opacity(), 0.5));
+
+            fade.reset();
+            QVERIFY(effectOf());
+            QVERIFY(qFuzzyCompare(effectOf()->scale(), 0.8));
+            zoom.setScale(0.9); // the share left keeps working on the same widget
+            QVERIFY(qFuzzyCompare(effectOf()->scale(), 0.9));
+
+            // Another effect put on the widget replaces ours; a share set afterwards starts afresh.
+            widget->setGraphicsEffect(new QGraphicsOpacityEffect);
+            zoom.setScale(0.95);
+            QVERIFY(effectOf());
+            QCOMPARE(effectOf()->partCount(), 1);
+        }
+        QVERIFY(!widget->graphicsEffect());
+
+        // A share that outlives its widget lets go quietly.
+        TransformHandle late(widget);
+        late.setScale(0.5);
+        delete widget;
+        late.setScale(0.7);
+        late.reset();
+        QVERIFY(guard.isNull());
     }
 
 private:

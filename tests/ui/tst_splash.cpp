@@ -39,7 +39,6 @@ class TestSplash : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }

@@ -54,7 +54,6 @@ class TestUpdateDialog : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        OverlayHost::setAnimationsEnabled(false);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
         QVERIFY(m_installer.isValid());
@@ -115,6 +114,32 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(dialog() && dialog()->isVisible());
         QVERIFY(!*check.finished);
+    }
+
+    // The overlay's fade-in ends before the dialog's own zoom does; both run to their end and the
+    // dialog is left plainly drawn, in the window, and still answers.
+    void entranceRunsToTheEnd_data() {
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("optional") << false;
+        QTest::newRow("forced") << true;
+    }
+    void entranceRunsToTheEnd() {
+        QFETCH(bool, forced);
+        offer(forced);
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QVERIFY(dialog()->graphicsEffect());
+        QVERIFY(m_app->waitFor([&] { return dialog()->graphicsEffect() == nullptr; }));
+        const QRect inWindow(dialog()->mapTo(m_app->root(), QPoint(0, 0)), dialog()->size());
+        QVERIFY(m_app->root()->rect().contains(inWindow));
+
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+        if (forced) {
+            QVERIFY(!m_app->waitFor([&] { return !dialog(); }, 500));
+            QVERIFY(!*check.finished);
+        } else {
+            QVERIFY(m_app->waitFor([&] { return *check.finished && !dialog(); }));
+        }
     }
 
     void downloadShowsProgressAndStartsTheInstaller() {

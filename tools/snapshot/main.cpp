@@ -1,13 +1,13 @@
 // Renders one route of the client at a window size to a PNG, offscreen:
 //   tilvara-snapshot ROUTE [--args JSON] [--size WxH] [--server URL | --demo] [--wait MS]
 //                    [--sign-in PHONE:PASSWORD] [--click OBJECT] [--scroll PX] --out FILE.png
-#include "app/my_app.h"
 #include "app/demo_server.h"
+#include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 #include "core/cache/preferences.h"
-#include "core/json/json.h"
 #include "core/di/service_locator.h"
+#include "core/json/json.h"
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
 #include "features/auth/repositories/auth_repository.h"
@@ -15,10 +15,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QMouseEvent>
-#include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,21 +27,17 @@
 #include <cstdio>
 
 namespace {
-QSize parseSize(const QString &text)
-{
+QSize parseSize(const QString &text) {
     const QStringList parts = text.toLower().split(u'x');
-    if (parts.size() != 2)
-        return {};
+    if (parts.size() != 2) return {};
     bool okW = false, okH = false;
     const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
     return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // A snapshot never touches the user's own preferences or keychain entries.
     QStandardPaths::setTestModeEnabled(true);
@@ -62,14 +58,16 @@ int main(int argc, char **argv)
     const QCommandLineOption wait(QStringLiteral("wait"),
                                   QStringLiteral("Milliseconds to let the page settle, default 1500."),
                                   QStringLiteral("ms"), QStringLiteral("1500"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output PNG file."), QStringLiteral("file"));
-    const QCommandLineOption signIn(QStringLiteral("sign-in"),
-                                    QStringLiteral("Sign in first with PHONE:PASSWORD (e.g. a demo account)."),
-                                    QStringLiteral("phone:password"));
-    const QCommandLineOption click(QStringLiteral("click"),
-                                   QStringLiteral("After settling, click the visible widget with this object name "
-                                                  "(e.g. HeaderBell) and settle again."),
-                                   QStringLiteral("object"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output PNG file."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption signIn(
+        QStringLiteral("sign-in"), QStringLiteral("Sign in first with PHONE:PASSWORD (e.g. a demo account)."),
+        QStringLiteral("phone:password"));
+    const QCommandLineOption click(
+        QStringLiteral("click"),
+        QStringLiteral("After settling, click the visible widget with this object name "
+                       "(e.g. HeaderBell) and settle again."),
+        QStringLiteral("object"));
     const QCommandLineOption scroll(QStringLiteral("scroll"),
                                     QStringLiteral("Scroll the page's scroll area down by this many pixels."),
                                     QStringLiteral("px"));
@@ -94,8 +92,8 @@ int main(int argc, char **argv)
     }
     // A library node cannot be written as JSON: "/library" opens the built-in tree, or the node
     // that "nodePath" (child indexes, e.g. [0, 0]) leads to in it.
-    if (positional.size() == 1 && positional.first() == QStringLiteral("/library")
-        && !arguments.contains(QStringLiteral("node"))) {
+    if (positional.size() == 1 && positional.first() == QStringLiteral("/library") &&
+        !arguments.contains(QStringLiteral("node"))) {
         LibraryNode node = rootLibrary();
         for (const QVariant &step : arguments.take(QStringLiteral("nodePath")).toList()) {
             const int index = step.toInt();
@@ -112,8 +110,7 @@ int main(int argc, char **argv)
     std::unique_ptr<DemoServer> demoServer;
     if (parser.isSet(demo)) {
         demoServer = DemoServer::start(demoData.path());
-        if (!demoServer)
-            return 1;
+        if (!demoServer) return 1;
     } else if (parser.isSet(server) && !ServerConfig::setBaseUrl(parser.value(server))) {
         qCritical() << "--server needs an absolute http(s) address";
         return 2;
@@ -128,13 +125,13 @@ int main(int argc, char **argv)
             return 2;
         }
         try {
-            QCoro::waitFor(sl().get<AuthRepository>().login(credentials.left(colon), credentials.mid(colon + 1)));
+            QCoro::waitFor(
+                sl().get<AuthRepository>().login(credentials.left(colon), credentials.mid(colon + 1)));
         } catch (const std::exception &e) {
             qCritical().noquote() << "sign-in failed:" << e.what();
             return 1;
         }
     }
-    Navigator::setAnimationsEnabled(false);
     MyApp root;
     root.resize(windowSize);
     root.show();
@@ -157,13 +154,11 @@ int main(int argc, char **argv)
         app.quit();
     };
     QTimer::singleShot(settleMs, &app, [&] {
-        if (!parser.isSet(click))
-            return grab();
+        if (!parser.isSet(click)) return grab();
         const QString name = parser.value(click);
         QWidget *target = nullptr;
         for (QWidget *w : root.findChildren<QWidget *>(name))
-            if (w->isVisible())
-                target = w;
+            if (w->isVisible()) target = w;
         if (!target) {
             qCritical().noquote() << "no visible widget named" << name;
             status = 1;

@@ -111,7 +111,7 @@ void HoverScaleHandler::applyScale(qreal scale) {
     // At rest nothing extra is drawn: the effect costs an off-screen pass, so it only lives
     // while the handler is grown or growing.
     if (qFuzzyCompare(scale, 1.0))
-        clearTransformEffect(this);
+        m_transform.reset();
     else
-        transformEffectOf(this)->setScale(scale);
+        m_transform.setScale(scale);
 }

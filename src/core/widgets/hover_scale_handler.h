@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/widgets/transform_effect.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QVariantAnimation;
-class TransformEffect;
 
 // Wraps a child that grows to 1.03 times its size while the pointer is over it (200 ms, ease-out
 // cubic) and runs an action when clicked. The growth is drawn, not laid out: neighbours stay put.
@@ -44,6 +45,7 @@ private:
     QPointer<QWidget> m_child;
     std::function<void()> m_action;
     QVariantAnimation *m_animation = nullptr;
+    TransformHandle m_transform{this};
     qreal m_scale = 1.0;
     bool m_hovered = false;
     bool m_pressed = false;

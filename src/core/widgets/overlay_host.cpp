@@ -63,7 +63,8 @@ public:
         , m_host(host)
         , m_content(content)
         , m_request(request)
-        , m_completion(std::make_shared<OverlayDetail::Completion>()) {
+        , m_completion(std::make_shared<OverlayDetail::Completion>())
+        , m_transform(content) {
         setObjectName(QStringLiteral("OverlayLayer"));
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -269,14 +270,15 @@ private:
         if (m_content) {
             if (m_request.kind == Kind::Dialog || m_request.kind == Kind::Popup) {
                 if (progress >= 1.0) {
-                    clearTransformEffect(m_content);
+                    m_transform.reset();
                 } else {
-                    auto *effect = transformEffectOf(m_content);
-                    effect->setOpacity(progress);
+                    TransformEffect::Part part;
+                    part.opacity = progress;
                     if (m_request.kind == Kind::Dialog)
-                        effect->setScale(0.9 + 0.1 * progress);
+                        part.scale = 0.9 + 0.1 * progress;
                     else
-                        effect->setOffset(QPointF(0, -12.0 * (1.0 - progress)));
+                        part.offset = QPointF(0, -12.0 * (1.0 - progress));
+                    m_transform.set(part);
                 }
             } else {
                 layoutContent();
@@ -304,6 +306,7 @@ private:
     QPointer<QWidget> m_content;
     OverlayDetail::Request m_request;
     std::shared_ptr<OverlayDetail::Completion> m_completion;
+    TransformHandle m_transform; // the entrance's share of the content's drawing
     QPointer<QWidget> m_returnFocus;
     QPointer<QVariantAnimation> m_animation;
     qreal m_progress = 1.0;

@@ -45,20 +45,17 @@ void runAnimation(QWidget *owner, int ms, const QEasingCurve &curve, std::functi
 
 // Fades `widget` in while it rises into place, after `delayMs`.
 void fadeInRising(QWidget *widget, int delayMs) {
-    auto *effect = transformEffectOf(widget);
-    effect->setOpacity(0.0);
-    effect->setOffset(QPointF(0, kRiseDistance));
+    auto transform = std::make_shared<TransformHandle>(widget);
+    transform->setOpacity(0.0);
+    transform->setOffset(QPointF(0, kRiseDistance));
     QPointer<QWidget> target(widget);
-    QTimer::singleShot(delayMs, widget, [target] {
+    QTimer::singleShot(delayMs, widget, [target, transform] {
         runAnimation(
             target, kRiseMs, QEasingCurve(QEasingCurve::OutCubic),
-            [target](qreal t) {
-                if (!target) return;
-                auto *effect = transformEffectOf(target);
-                effect->setOpacity(t);
-                effect->setOffset(QPointF(0, kRiseDistance * (1.0 - t)));
+            [transform](qreal t) {
+                transform->set({1.0, QPointF(0, kRiseDistance * (1.0 - t)), t});
             },
-            [target] { clearTransformEffect(target); });
+            [transform] { transform->reset(); });
     });
 }
 

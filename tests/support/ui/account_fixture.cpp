@@ -12,7 +12,8 @@ namespace {
 class FixedDevice : public DeviceInfoFacility {
 public:
     FixedDevice(QString machineId, QString computerName)
-        : m_machineId(std::move(machineId)), m_computerName(std::move(computerName)) {}
+        : m_machineId(std::move(machineId))
+        , m_computerName(std::move(computerName)) {}
     QString machineId() override { return m_machineId; }
     QString computerName() override { return m_computerName; }
 
@@ -24,7 +25,6 @@ private:
 
 std::unique_ptr<TestServer> startProcess(const QString &machineId, const QString &computerName) {
     AppFixture::initProcess();
-    OverlayHost::setAnimationsEnabled(false);
     DeviceService::setFacility(std::make_shared<FixedDevice>(machineId, computerName));
     return std::make_unique<TestServer>();
 }

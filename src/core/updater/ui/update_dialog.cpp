@@ -5,7 +5,6 @@
 #include "core/updater/installer_download.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/transform_effect.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -267,8 +266,8 @@ void UpdateDialog::changeEvent(QEvent *event) {
 
 void UpdateDialog::startEntrance() {
     if (!OverlayHost::animationsEnabled()) return;
-    TransformEffect *effect = transformEffectOf(this);
-    effect->setScale(0.8);
+    m_entranceTransform = TransformHandle(this);
+    m_entranceTransform.setScale(0.8);
     m_entrance = new QVariantAnimation(this);
     m_entrance->setStartValue(0.8);
     m_entrance->setEndValue(1.0);
@@ -277,7 +276,7 @@ void UpdateDialog::startEntrance() {
     curve.setOvershoot(1.2);
     m_entrance->setEasingCurve(curve);
     connect(m_entrance, &QVariantAnimation::valueChanged, this,
-            [effect](const QVariant &value) { effect->setScale(value.toReal()); });
-    connect(m_entrance, &QVariantAnimation::finished, this, [this] { clearTransformEffect(this); });
+            [this](const QVariant &value) { m_entranceTransform.setScale(value.toReal()); });
+    connect(m_entrance, &QVariantAnimation::finished, this, [this] { m_entranceTransform.reset(); });
     m_entrance->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/updater/update_check.h"
+#include "core/widgets/transform_effect.h"
 
 #include <QFrame>
 
@@ -55,5 +56,6 @@ private:
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_laterButton = nullptr;
     QVariantAnimation *m_entrance = nullptr;
+    TransformHandle m_entranceTransform;
     bool m_entered = false;
 };
