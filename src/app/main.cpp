@@ -1,6 +1,6 @@
 #include "app/first_frame_probe.h"
 #include "app/my_app.h"
-#include "app/demo_server.h"
+#include "app/demo/demo_server.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 

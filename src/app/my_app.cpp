@@ -2,7 +2,8 @@
 
 #include "app/route_observer.h"
 #include "core/cache/auth_helper.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
+#include "core/routes/route_registry.h"
 #include "core/routes/navigator.h"
 #include "core/widgets/overlay_host.h"
 
@@ -38,7 +39,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(m_updaterWrapper);
 
-    m_navigator = new Navigator(&AppRouter::generateRoute, m_updaterWrapper);
+    m_navigator = new Navigator(&RouteRegistry::generateRoute, m_updaterWrapper);
     AuthHelper::setNavigatorKey(m_navigator);
     new RouteObserver(m_navigator);
 

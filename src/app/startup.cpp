@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
-#include "core/di/injection_container.h"
+#include "app/injection_container.h"
 #include "core/services/fcm_service.h"
 #include "core/localization/locale_service.h"
 #include "core/theme/app_theme.h"

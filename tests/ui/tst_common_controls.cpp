@@ -1,5 +1,6 @@
 #include "core/api/server_config.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
+#include "core/routes/route_registry.h"
 #include "core/routes/route_arguments.h"
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/custom_button.h"
@@ -124,9 +125,9 @@ private Q_SLOTS:
         QCOMPARE(receivedPage, page);
 
         QVERIFY_THROWS_EXCEPTION(
-            RouteTypeError, AppRouter::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
+            RouteTypeError, RouteRegistry::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
         QVERIFY_THROWS_EXCEPTION(RouteTypeError,
-                                 AppRouter::generateRoute(Routes::success, {{QStringLiteral("title"), 5}}));
+                                 RouteRegistry::generateRoute(Routes::success, {{QStringLiteral("title"), 5}}));
     }
 
     void formValidatesEveryFieldAndKeepsText() {

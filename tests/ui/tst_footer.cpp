@@ -1,8 +1,8 @@
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
-#include "core/widgets/custom_footer.h"
+#include "features/shell/widgets/custom_footer.h"
 #include "core/widgets/external_link.h"
 #include "ui/app_fixture.h"
 

@@ -1,4 +1,5 @@
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
+#include "core/routes/route_registry.h"
 #include "core/routes/route_arguments.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
@@ -6,7 +7,7 @@
 #include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
 #include "features/library/models/library_node.h"
-#include "features/library/screens/library_screen.h"
+#include "features/library/pages/library_screen.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"
@@ -467,14 +468,13 @@ private Q_SLOTS:
 
     void routeNeedsANode_data() {
         QTest::addColumn<QVariantMap>("arguments");
-        QTest::newRow("no node") << QVariantMap{};
         QTest::newRow("node as text") << QVariantMap{{QStringLiteral("node"), QStringLiteral("root")}};
         QTest::newRow("parentTitle a number") << QVariantMap{
             {QStringLiteral("node"), QVariant::fromValue(rootLibrary())}, {QStringLiteral("parentTitle"), 5}};
     }
     void routeNeedsANode() {
         QFETCH(QVariantMap, arguments);
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, AppRouter::generateRoute(Routes::library, arguments));
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteRegistry::generateRoute(Routes::library, arguments));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
 #include "core/cache/secure_store.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"

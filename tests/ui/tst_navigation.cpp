@@ -1,5 +1,5 @@
 #include "core/cache/auth_helper.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/routes/route_arguments.h"
 #include "core/test_environment.h"
 #include "core/widgets/overlay_host.h"

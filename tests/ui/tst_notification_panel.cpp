@@ -1,13 +1,13 @@
 #include "core/cache/auth_helper.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/services/notification_service.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
-#include "core/widgets/custom_header.h"
+#include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
-#include "features/home/screens/home_screen.h"
-#include "features/home/widgets/notification_date_text.h"
-#include "features/home/widgets/notification_overlay.h"
+#include "features/home/pages/home_screen.h"
+#include "features/notifications/widgets/notification_date_text.h"
+#include "features/notifications/widgets/notification_overlay.h"
 #include "ui/app_fixture.h"
 
 #include <QPushButton>

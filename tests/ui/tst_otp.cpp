@@ -1,5 +1,5 @@
 #include "core/cache/auth_helper.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"

@@ -1,7 +1,7 @@
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 #include "core/updater/update_check.h"

@@ -1,6 +1,6 @@
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
-#include "core/di/injection_container.h"
+#include "core/di/core_services.h"
 #include "core/services/device_service.h"
 #include "core/services/fcm_service.h"
 #include "core/services/notification_service.h"
@@ -321,7 +321,7 @@ private Q_SLOTS:
     }
 
     void signingInStartsAFetch() {
-        initInjection();
+        registerCoreServices();
         serveNotifications(Json::parse(R"([{"id":1},{"id":2}])"));
         signInAs(m_token);
         QTRY_COMPARE_WITH_TIMEOUT(service().unreadCount(), 2, 10000);
@@ -330,7 +330,7 @@ private Q_SLOTS:
     // --- push token ---
 
     void pushTokenOnThisPlatform() {
-        initInjection();
+        registerCoreServices();
         signInAs(m_token, QStringLiteral("7"));
         QTest::ignoreMessage(QtInfoMsg, "FCM: Notifications skipped on this platform.");
         QCoro::waitFor(FCMService::init());
@@ -341,7 +341,7 @@ private Q_SLOTS:
     }
 
     void pushTokenReported() {
-        initInjection();
+        registerCoreServices();
         signInAs(m_token, QStringLiteral("7"));
         FCMService::setTokenProvider(std::make_shared<FakePushToken>());
         m_server->addFault(QStringLiteral("/members/7/fcm-token"), 200, Json::object());

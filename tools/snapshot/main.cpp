@@ -1,7 +1,7 @@
 // Renders one route of the client at a window size to a PNG, offscreen:
 //   tilvara-snapshot ROUTE [--args JSON] [--size WxH] [--server URL | --demo] [--wait MS]
 //                    [--sign-in PHONE:PASSWORD] [--click OBJECT] [--scroll PX] --out FILE.png
-#include "app/demo_server.h"
+#include "app/demo/demo_server.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"

@@ -1,7 +1,7 @@
 #include "features/splash/launch_decision.h"
 
 #include "core/cache/auth_helper.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 
 namespace LaunchDecision {
 

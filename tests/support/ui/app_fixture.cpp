@@ -1,6 +1,6 @@
 #include "ui/app_fixture.h"
 
-#include "core/di/injection_container.h"
+#include "app/injection_container.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 

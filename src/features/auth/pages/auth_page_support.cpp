@@ -1,7 +1,7 @@
 #include "features/auth/pages/auth_page_support.h"
 
 #include "core/di/service_locator.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "features/auth/repositories/auth_repository.h"
 
 namespace AuthPages {

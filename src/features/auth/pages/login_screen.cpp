@@ -4,7 +4,7 @@
 #include "core/cache/preferences.h"
 #include "core/cache/secure_store.h"
 #include "core/errors/server_exception.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"

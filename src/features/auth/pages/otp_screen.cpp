@@ -2,7 +2,7 @@
 
 #include "core/cache/auth_helper.h"
 #include "core/errors/server_exception.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/routes/route_arguments.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"

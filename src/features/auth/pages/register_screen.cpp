@@ -1,7 +1,7 @@
 #include "features/auth/pages/register_screen.h"
 
 #include "core/errors/server_exception.h"
-#include "core/routes/app_router.h"
+#include "core/routes/route_names.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"

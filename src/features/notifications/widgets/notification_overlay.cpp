@@ -1,11 +1,11 @@
-#include "features/home/widgets/notification_overlay.h"
+#include "features/notifications/widgets/notification_overlay.h"
 
 #include "core/services/notification_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "features/home/widgets/notification_date_text.h"
 #include "core/widgets/text_painting.h"
+#include "features/notifications/widgets/notification_date_text.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

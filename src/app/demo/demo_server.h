@@ -22,6 +22,6 @@ public:
 private:
     DemoServer() = default;
     QThread m_thread;
-    QObject *m_context = nullptr; // lives in m_thread
+    QObject *m_context = nullptr;  // lives in m_thread
     DevServer *m_server = nullptr; // lives in m_thread
 };

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QVariantMap>
 
-class Page;
+// The names of the program's routes. Widget-free: services and repositories may name a route.
 
 namespace Routes {
 inline const QString splash = QStringLiteral("/");
@@ -35,10 +34,3 @@ inline const QString success = QStringLiteral("/success");
 inline const QString myDevices = QStringLiteral("/my-devices");
 inline const QString terms = QStringLiteral("/terms-and-conditions");
 } // namespace Routes
-
-// The route table: turns a route name and its arguments into a page. Names outside the table get
-// the fallback page. A wrong argument type throws RouteTypeError.
-class AppRouter {
-public:
-    static Page *generateRoute(const QString &name, const QVariantMap &arguments);
-};

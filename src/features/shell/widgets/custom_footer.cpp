@@ -1,7 +1,7 @@
-#include "core/widgets/custom_footer.h"
+#include "features/shell/widgets/custom_footer.h"
 
-#include "core/routes/app_router.h"
 #include "core/routes/navigator.h"
+#include "core/routes/route_names.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"

@@ -1,4 +1,4 @@
-#include "app/demo_server.h"
+#include "app/demo/demo_server.h"
 
 #include "core/api/server_config.h"
 #include "dev_server.h"
@@ -42,7 +42,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
     // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
     // console as the server "sends" them.
     for (const DevServer::DemoAccount &account : accounts)
-        qInfo().noquote() << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
+        qInfo().noquote()
+            << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
     return demo;
 }
 

@@ -1,19 +1,19 @@
-#include "features/home/screens/home_screen.h"
+#include "features/home/pages/home_screen.h"
 
-#include "core/routes/app_router.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"
+#include "core/routes/route_names.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_snackbar.h"
-#include "core/widgets/custom_footer.h"
-#include "core/widgets/custom_header.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "features/home/widgets/feedback_form.h"
 #include "features/home/widgets/home_cards.h"
 #include "features/home/widgets/testimonials_section.h"
 #include "features/library/models/library_node.h"
+#include "features/shell/widgets/custom_footer.h"
+#include "features/shell/widgets/custom_header.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,22 +1,22 @@
-#include "features/library/screens/library_screen.h"
+#include "features/library/pages/library_screen.h"
 
 #include "core/di/service_locator.h"
-#include "core/routes/app_router.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"
+#include "core/routes/route_names.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
-#include "core/widgets/custom_footer.h"
-#include "core/widgets/custom_header.h"
+#include "core/widgets/external_link.h"
 #include "core/widgets/shimmer.h"
 #include "features/library/repositories/library_repository.h"
-#include "core/widgets/external_link.h"
 #include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"
+#include "features/shell/widgets/custom_footer.h"
+#include "features/shell/widgets/custom_header.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +51,8 @@ QList<DocumentDetailAttribute> fileAttributes() {
 LibraryScreen *LibraryScreen::fromArguments(const QVariantMap &arguments) {
     const auto node = arguments.constFind(QStringLiteral("node"));
     if (node == arguments.constEnd() || node->isNull())
-        throw RouteTypeError(QStringLiteral("route \"/library\" needs a \"node\""));
+        return new LibraryScreen(rootLibrary(),
+                                 RouteArguments::optText(arguments, QStringLiteral("parentTitle")));
     if (node->metaType() != QMetaType::fromType<LibraryNode>())
         throw RouteTypeError(QStringLiteral("route argument \"node\" must be a library node, got %1")
                                  .arg(QLatin1String(node->typeName())));

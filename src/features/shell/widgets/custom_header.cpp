@@ -1,10 +1,10 @@
-#include "core/widgets/custom_header.h"
+#include "features/shell/widgets/custom_header.h"
 
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
-#include "core/routes/app_router.h"
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
+#include "core/routes/route_names.h"
 #include "core/services/image_loader.h"
 #include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
@@ -12,10 +12,9 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_network_image.h"
-#include "core/widgets/overlay_host.h"
-#include "features/home/widgets/notification_overlay.h"
-#include "features/library/models/library_node.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/overlay_host.h"
+#include "features/notifications/widgets/notification_overlay.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -49,10 +48,6 @@ bool isSignedIn() {
 }
 bool isStudent() {
     return isSignedIn() && !Roles::isInstructor(AuthHelper::roleNotifier()->value());
-}
-
-QVariantMap libraryArguments() {
-    return {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}};
 }
 
 // A round picture of the signed-in user: the photo, or the profile icon on the primary blue.
@@ -435,7 +430,7 @@ QList<CustomHeader::Entry> CustomHeader::entries() const {
                      QStringLiteral("دوراتي"),
                      Routes::myCourses,
                      {{QStringLiteral("title"), QStringLiteral("دوراتي الأساسية")}}});
-    list.append({QStringLiteral("library"), QStringLiteral("المكتبة"), Routes::library, libraryArguments()});
+    list.append({QStringLiteral("library"), QStringLiteral("المكتبة"), Routes::library, {}});
     list.append({QStringLiteral("purchase"), QStringLiteral("طرق الشراء"), Routes::purchase, {}});
     list.append({QStringLiteral("contact"), QStringLiteral("اتصل بنا"), Routes::contactUs, {}});
     return list;
@@ -449,7 +444,7 @@ QList<CustomHeader::Entry> CustomHeader::menuEntries() const {
                  {{QStringLiteral("isPlatform"), true}}});
     if (isStudent())
         list.append({QStringLiteral("myCourses"), QStringLiteral("دوراتي"), Routes::myCourses, {}});
-    list.append({QStringLiteral("library"), QStringLiteral("المكتبة"), Routes::library, libraryArguments()});
+    list.append({QStringLiteral("library"), QStringLiteral("المكتبة"), Routes::library, {}});
     list.append({QStringLiteral("contact"), QStringLiteral("اتصل بنا"), Routes::contactUs, {}});
     return list;
 }

@@ -1,4 +1,4 @@
-#include "features/home/widgets/notification_date_text.h"
+#include "features/notifications/widgets/notification_date_text.h"
 
 QString notificationDateText(const QDateTime &createdAt, const QDateTime &now) {
     const QDateTime created = createdAt.toLocalTime();

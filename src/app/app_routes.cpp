@@ -1,0 +1,19 @@
+#include "app/app_routes.h"
+
+#include "core/routes/route_names.h"
+#include "core/routes/route_registry.h"
+#include "core/widgets/success_screen.h"
+#include "features/auth/auth_routes.h"
+#include "features/home/home_routes.h"
+#include "features/library/library_routes.h"
+#include "features/splash/splash_routes.h"
+
+void registerAppRoutes() {
+    RouteRegistry &registry = RouteRegistry::instance();
+    registry.add(Routes::success,
+                 [](const QVariantMap &args) -> Page * { return SuccessScreen::fromArguments(args); });
+    registerSplashRoutes(registry);
+    registerAuthRoutes(registry);
+    registerHomeRoutes(registry);
+    registerLibraryRoutes(registry);
+}

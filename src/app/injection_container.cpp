@@ -1,0 +1,25 @@
+#include "app/injection_container.h"
+
+#include "app/app_routes.h"
+#include "core/api/api_consumer.h"
+#include "core/di/core_services.h"
+#include "features/auth/repositories/auth_repository.h"
+#include "features/home/repositories/home_repository.h"
+#include "features/library/repositories/library_repository.h"
+
+namespace {
+
+template <typename Repository> void registerRepository() {
+    sl().registerLazySingleton<Repository>(
+        [] { return std::make_shared<Repository>(containerOwned(sl().get<ApiConsumer>())); });
+}
+
+} // namespace
+
+void initInjection() {
+    registerCoreServices();
+    registerRepository<AuthRepository>();
+    registerRepository<HomeRepository>();
+    registerRepository<LibraryRepository>();
+    registerAppRoutes();
+}

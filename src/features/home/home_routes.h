@@ -1,0 +1,6 @@
+#pragma once
+
+class RouteRegistry;
+
+// Registers the home page.
+void registerHomeRoutes(RouteRegistry &registry);

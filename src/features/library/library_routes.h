@@ -1,0 +1,6 @@
+#pragma once
+
+class RouteRegistry;
+
+// Registers the document library.
+void registerLibraryRoutes(RouteRegistry &registry);

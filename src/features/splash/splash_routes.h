@@ -1,0 +1,6 @@
+#pragma once
+
+class RouteRegistry;
+
+// Registers the launch page.
+void registerSplashRoutes(RouteRegistry &registry);
