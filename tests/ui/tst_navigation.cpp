@@ -1,27 +1,41 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/app_router.h"
+#include "core/routes/fallback_page.h"
 #include "core/routes/route_arguments.h"
-#include "core/widgets/overlay_host.h"
 #include "core/test_environment.h"
+#include "core/widgets/custom_button.h"
+#include "core/widgets/custom_header.h"
+#include "core/widgets/overlay_host.h"
 #include "ui/app_fixture.h"
 
 #include <QCoroTask>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 using Opt = std::optional<QString>;
 
 namespace {
-Opt publishedRoute() { return AuthHelper::currentRouteNotifier()->value(); }
+Opt publishedRoute() {
+    return AuthHelper::currentRouteNotifier()->value();
+}
+
+void signIn(const QString &role) {
+    AuthHelper::SignIn user;
+    user.id = QStringLiteral("1");
+    user.name = QStringLiteral("n");
+    user.phone = QStringLiteral("0790000000");
+    user.role = role;
+    QCoro::waitFor(AuthHelper::login(user));
+}
 
 // Stands in for the instructor frame: takes the page stack into its own layout.
 class FakeFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit FakeFrame(Navigator *navigator)
-    {
+    explicit FakeFrame(Navigator *navigator) {
         setObjectName(QStringLiteral("FakeFrame"));
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(navigator);
@@ -36,16 +50,104 @@ private Q_SLOTS:
     void init() { TestEnvironment::resetState(); }
     void cleanup() { MyApp::setInstructorFrameFactory({}); }
 
-    void unknownRouteShowsFallback()
-    {
+    // A route without a page shows the header, says so in Arabic, names the route, and offers the
+    // ways out that apply: back to a page beneath, sign-out for whoever is signed in.
+    void unknownRouteShowsAPageWithAWayOut_data() {
+        QTest::addColumn<Opt>("role");
+        QTest::addColumn<bool>("beneath");
+        QTest::newRow("signed out, alone") << Opt() << false;
+        QTest::newRow("signed out, over a page") << Opt() << true;
+        QTest::newRow("student over a page") << Opt(Roles::student) << true;
+        QTest::newRow("instructor, alone (a start on the dashboard)") << Opt(Roles::captain) << false;
+    }
+    void unknownRouteShowsAPageWithAWayOut() {
+        QFETCH(Opt, role);
+        QFETCH(bool, beneath);
+        if (role) signIn(*role);
         AppFixture app;
-        Page *page = app.open(QStringLiteral("/no-such-page"));
+        if (beneath) app.open(QStringLiteral("/below"));
+        auto *page = qobject_cast<FallbackPage *>(beneath ? app.push(QStringLiteral("/no-such-page"))
+                                                          : app.open(QStringLiteral("/no-such-page")));
         QVERIFY(page);
-        QVERIFY(app.findByText(QStringLiteral("No route defined for /no-such-page"), page));
+        QVERIFY(page->header() && page->header()->isVisible());
+        QVERIFY(app.findByText(FallbackPage::kTitle, page));
+        QVERIFY(app.findByText(QStringLiteral("/no-such-page"), page));
+        QCOMPARE(page->backButton()->isVisible(), beneath);
+        QCOMPARE(page->signOutButton()->isVisible(), role.has_value());
+        // Signed out, the header offers sign-in instead.
+        QCOMPARE(page->header()->userButton() != nullptr, role.has_value());
+        QCOMPARE(app.root()->focusWidget(), page); // its keys work at once
     }
 
-    void rootWindowIsRightToLeftInEveryLocale()
-    {
+    void fallbackGoesBack_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("back button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Alt+Left") << "alt-left";
+        QTest::newRow("mouse back button") << "mouse";
+    }
+    void fallbackGoesBack() {
+        QFETCH(QString, way);
+        AppFixture app;
+        Page *below = app.open(QStringLiteral("/below"));
+        auto *page = qobject_cast<FallbackPage *>(app.push(QStringLiteral("/not-built")));
+        QVERIFY(page);
+        QPointer<FallbackPage> guard(page);
+        if (way == QLatin1String("button"))
+            AppFixture::click(page->backButton());
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(app.root()->focusWidget(), Qt::Key_Escape);
+        else if (way == QLatin1String("alt-left"))
+            QTest::keyClick(app.root()->focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(page->header(), Qt::BackButton, {}, QPoint(300, 30)); // over the header too
+        QTRY_COMPARE(app.top(), below);
+        QCOMPARE(app.navigator()->depth(), 1);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // Alone on the stack there is nowhere to go back to: the keys leave the page where it is.
+    void fallbackAloneStays() {
+        AppFixture app;
+        Page *page = app.open(QStringLiteral("/not-built"));
+        QTest::keyClick(app.root()->focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(app.root()->focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QTest::mouseClick(page, Qt::BackButton, {}, QPoint(50, 300));
+        QCoreApplication::processEvents();
+        QCOMPARE(app.top(), page);
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    // Escape with a dialog open over the page closes the dialog, not the page.
+    void dialogOverTheFallbackKeepsItsEscape() {
+        AppFixture app;
+        app.open(QStringLiteral("/below"));
+        Page *page = app.push(QStringLiteral("/not-built"));
+        auto *content = new QPushButton(QStringLiteral("dialog"));
+        auto dialog = app.root()->overlayHost()->showDialog<bool>(content, DialogOptions{});
+        QTRY_VERIFY(content->isVisible());
+        QTest::keyClick(app.root()->focusWidget() ? app.root()->focusWidget() : app.root(), Qt::Key_Escape);
+        QCOMPARE(QCoro::waitFor(std::move(dialog)), std::optional<bool>());
+        QCOMPARE(app.top(), page);
+        qobject_cast<FallbackPage *>(page)->goBack(); // and with the dialog gone, back works
+        QTRY_COMPARE(app.top()->routeName(), QStringLiteral("/below"));
+    }
+
+    // An instructor whose start ends on the dashboard that is not built signs out from it.
+    void instructorSignsOutFromTheFallback() {
+        signIn(Roles::captain);
+        AppFixture app;
+        auto *page = qobject_cast<FallbackPage *>(app.open(Routes::captainDashboard));
+        QVERIFY(page);
+        QVERIFY(!page->backButton()->isVisible());
+        AppFixture::click(page->signOutButton());
+        QTRY_COMPARE(app.top()->routeName(), Routes::login);
+        QCOMPARE(app.navigator()->depth(), 1);
+        QVERIFY(!AuthHelper::loggedIn());
+        QVERIFY(!AuthHelper::roleNotifier()->value().has_value());
+    }
+
+    void rootWindowIsRightToLeftInEveryLocale() {
         QApplication::setLayoutDirection(Qt::LeftToRight);
         AppFixture app;
         QCOMPARE(app.root()->windowTitle(), QStringLiteral("Tilvara"));
@@ -54,8 +156,7 @@ private Q_SLOTS:
         QApplication::setLayoutDirection(Qt::RightToLeft);
     }
 
-    void publishedRouteFollowsTheTopPage()
-    {
+    void publishedRouteFollowsTheTopPage() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
@@ -69,8 +170,7 @@ private Q_SLOTS:
         QCOMPARE(app.top()->routeName(), QStringLiteral("/a"));
     }
 
-    void dialogDoesNotChangePublishedRoute()
-    {
+    void dialogDoesNotChangePublishedRoute() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
@@ -84,8 +184,7 @@ private Q_SLOTS:
         QCOMPARE(publishedRoute(), Opt("/a"));
     }
 
-    void pushCompletesWhenPagePopped()
-    {
+    void pushCompletesWhenPagePopped() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         auto task = app.navigator()->push(QStringLiteral("/child"));
@@ -94,8 +193,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(task)).toInt(), 42);
     }
 
-    void pushedPagesEndingTogetherResumeEachWaiterOnce()
-    {
+    void pushedPagesEndingTogetherResumeEachWaiterOnce() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         auto first = app.navigator()->push(QStringLiteral("/b"));
@@ -108,8 +206,7 @@ private Q_SLOTS:
 
     // Pages and widgets anywhere reach the root stack: a push from outside any page, and the
     // check a page makes after a wait.
-    void pushOnRootAndTheStackCheck()
-    {
+    void pushOnRootAndTheStackCheck() {
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
         QVERIFY(Navigator::onRootStack(first));
@@ -123,8 +220,7 @@ private Q_SLOTS:
         QVERIFY(!Navigator::onRootStack(nullptr));
     }
 
-    void pushAndRemoveAllLeavesOnePage()
-    {
+    void pushAndRemoveAllLeavesOnePage() {
         AppFixture app;
         app.open(QStringLiteral("/a"));
         app.push(QStringLiteral("/b"));
@@ -134,14 +230,12 @@ private Q_SLOTS:
         QVERIFY(!app.navigator()->canPop());
     }
 
-    void aRouteErrorLeavesTheStackAsItWas_data()
-    {
+    void aRouteErrorLeavesTheStackAsItWas_data() {
         QTest::addColumn<bool>("removeAll");
         QTest::newRow("replace") << false;
         QTest::newRow("push and remove all") << true;
     }
-    void aRouteErrorLeavesTheStackAsItWas()
-    {
+    void aRouteErrorLeavesTheStackAsItWas() {
         QFETCH(bool, removeAll);
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
@@ -151,15 +245,15 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(RouteTypeError,
                                      app.navigator()->pushAndRemoveAll(QStringLiteral("/success"), wrong));
         else
-            QVERIFY_THROWS_EXCEPTION(RouteTypeError, app.navigator()->replace(QStringLiteral("/success"), wrong));
+            QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                     app.navigator()->replace(QStringLiteral("/success"), wrong));
         QCOMPARE(app.navigator()->pages(), (QList<Page *>{first, second}));
         QCOMPARE(app.top(), second);
         QVERIFY(second->isVisible());
         QTRY_COMPARE(publishedRoute(), Opt(QStringLiteral("/b")));
     }
 
-    void roleChangeRewrapsWithoutLosingPages()
-    {
+    void roleChangeRewrapsWithoutLosingPages() {
         MyApp::setInstructorFrameFactory([](Navigator *navigator) { return new FakeFrame(navigator); });
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
@@ -183,8 +277,7 @@ private Q_SLOTS:
         QVERIFY(second->isVisible());
     }
 
-    void routeArgumentTypes_data()
-    {
+    void routeArgumentTypes_data() {
         QTest::addColumn<QVariantMap>("args");
         QTest::addColumn<bool>("throws");
         QTest::newRow("absent") << QVariantMap{} << false;
@@ -192,8 +285,7 @@ private Q_SLOTS:
         QTest::newRow("text instead of bool") << QVariantMap{{"flag", "yes"}} << true;
         QTest::newRow("number instead of bool") << QVariantMap{{"flag", 1}} << true;
     }
-    void routeArgumentTypes()
-    {
+    void routeArgumentTypes() {
         QFETCH(QVariantMap, args);
         QFETCH(bool, throws);
         bool threw = false;
@@ -206,13 +298,14 @@ private Q_SLOTS:
         QCOMPARE(threw, throws);
     }
 
-    void integerAndTextArguments()
-    {
+    void integerAndTextArguments() {
         const QVariantMap args{{"id", 5}, {"title", "t"}, {"bad", 2.5}};
         QCOMPARE(RouteArguments::optInt(args, QStringLiteral("id")), std::optional<qint64>(5));
-        QCOMPARE(RouteArguments::textOr(args, QStringLiteral("missing"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(RouteArguments::textOr(args, QStringLiteral("missing"), QStringLiteral("d")),
+                 QStringLiteral("d"));
         QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::optInt(args, QStringLiteral("bad")));
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::requiredText(args, QStringLiteral("missing")));
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
+                                 RouteArguments::requiredText(args, QStringLiteral("missing")));
         QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::optText(args, QStringLiteral("id")));
     }
 };

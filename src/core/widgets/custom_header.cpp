@@ -5,6 +5,7 @@
 #include "core/routes/app_router.h"
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
+#include "core/routes/sign_out.h"
 #include "core/services/image_loader.h"
 #include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
@@ -12,10 +13,10 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_network_image.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/widgets/notification_overlay.h"
 #include "features/library/models/library_node.h"
-#include "core/widgets/elided_label.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -28,7 +29,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtDebug>
 
 #include <QCoroTimer>
 
@@ -682,12 +682,7 @@ QCoro::Task<> CustomHeader::runUserMenu() {
     } else if (*chosen == QLatin1String("myCourses")) {
         Navigator::pushOnRoot(Routes::myCourses);
     } else if (*chosen == QLatin1String("logout")) {
-        try {
-            co_await AuthHelper::logout();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "CustomHeader: " << e.what();
-        }
-        if (Navigator *navigator = Navigator::root()) navigator->pushAndRemoveAll(Routes::login);
+        co_await SignOut::toSignIn();
     }
 }
 
