@@ -71,7 +71,10 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(page->header() && page->header()->isVisible());
         QVERIFY(app.findByText(FallbackPage::kTitle, page));
-        QVERIFY(app.findByText(QStringLiteral("/no-such-page"), page));
+        auto *route = page->findChild<QLabel *>(QStringLiteral("FallbackRoute"));
+        QVERIFY(route && route->isVisible());
+        QCOMPARE(route->accessibleName(), QStringLiteral("/no-such-page"));
+        QVERIFY(route->text().endsWith(QStringLiteral("/no-such-page")));
         QCOMPARE(page->backButton()->isVisible(), beneath);
         QCOMPARE(page->signOutButton()->isVisible(), role.has_value());
         // Signed out, the header offers sign-in instead.

@@ -68,11 +68,12 @@ FallbackPage::FallbackPage(const QString &name, QWidget *parent)
     m_message->setFont(AppTypography::bodyLarge());
     layout->addWidget(m_message);
 
-    // The route's name is for whoever reports the problem; it reads left to right.
-    m_route = new QLabel(name, column);
+    // The route's name is for whoever reports the problem. It reads left to right: the mark in
+    // front keeps its leading "/" from moving to the end in the right-to-left line.
+    m_route = new QLabel(QChar(0x200E) + name, column);
     m_route->setObjectName(QStringLiteral("FallbackRoute"));
+    m_route->setAccessibleName(name);
     m_route->setTextFormat(Qt::PlainText);
-    m_route->setLayoutDirection(Qt::LeftToRight);
     m_route->setAlignment(Qt::AlignCenter);
     m_route->setFont(AppTypography::bodySmall());
     m_route->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -99,9 +100,12 @@ FallbackPage::FallbackPage(const QString &name, QWidget *parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
+    // At most kColumnWidth wide and centred; the whole width (less margins) of a narrow window.
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *centring = new QHBoxLayout;
+    centring->setContentsMargins(8, 0, 8, 0);
     centring->addStretch(1);
-    centring->addWidget(column, 4);
+    centring->addWidget(column, 100);
     centring->addStretch(1);
     page->addStretch(1);
     page->addLayout(centring);
