@@ -6,12 +6,14 @@
 #include "features/auth/auth_routes.h"
 #include "features/home/home_routes.h"
 #include "features/library/library_routes.h"
+#include "features/shell/shell_routes.h"
 #include "features/splash/splash_routes.h"
 
 void registerAppRoutes() {
     RouteRegistry &registry = RouteRegistry::instance();
     registry.add(Routes::success,
                  [](const QVariantMap &args) -> Page * { return SuccessScreen::fromArguments(args); });
+    registerShellRoutes(registry);
     registerSplashRoutes(registry);
     registerAuthRoutes(registry);
     registerHomeRoutes(registry);

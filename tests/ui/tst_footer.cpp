@@ -224,6 +224,87 @@ private Q_SLOTS:
                                         QUrl(QStringLiteral("tel:+96279000"))}));
     }
 
+    // The e-mail and phone settings become mailto:/tel: addresses only when they are plain.
+    void contactAddressesArePlain_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("address"); // empty: the icon is left out
+        const QString mail = QStringLiteral("email");
+        const QString phone = QStringLiteral("phone");
+        auto row = [](const char *name, const QString &key, const QString &value, const QString &address) {
+            QTest::newRow(name) << key << value << address;
+        };
+        row("mail: plain", mail, "help@t.example", "mailto:help@t.example");
+        row("mail: spaces around", mail, "  help@t.example ", "mailto:help@t.example");
+        row("mail: attachment query", mail, "x?attach=/etc/passwd&body=hi", "");
+        row("mail: query after the domain", mail, "a@b.example?body=hi", "");
+        row("mail: header with &", mail, "a@b.example&cc=c@d", "");
+        row("mail: fragment", mail, "a@b.example#x", "");
+        row("mail: encoded query", mail, "a@b.example%3Fbody=hi", "");
+        row("mail: second recipient", mail, "a@b.example,c@d.example", "");
+        row("mail: two @", mail, "a@b@c.example", "");
+        row("mail: no @", mail, "help.example", "");
+        row("mail: nothing before @", mail, "@b.example", "");
+        row("mail: nothing after @", mail, "a@", "");
+        row("mail: inner space", mail, "a b@c.example", "");
+        row("mail: line break", mail, "a@b.example\nBcc: c@d", "");
+        row("mail: control character", mail, QString("a\x01@b.example"), "");
+        row("mail: direction override", mail, QString::fromUtf8("a\u202e@b.example"), "");
+        row("phone: spaced with +", phone, "+962 7 9000", "tel:+96279000");
+        row("phone: digits", phone, "0790000000", "tel:0790000000");
+        row("phone: + alone", phone, "+", "");
+        row("phone: + inside", phone, "962+7", "");
+        row("phone: two +", phone, "++962", "");
+        row("phone: dashes", phone, "079-000", "");
+        row("phone: parameter", phone, "0790;phone-context=x", "");
+        row("phone: letters", phone, "call 0790", "");
+        row("phone: a scheme", phone, "tel:0790", "");
+        row("phone: Arabic-Indic digits", phone, QString::fromUtf8("٠٧٩٠"), "");
+        row("web address: unchanged", QStringLiteral("twitter"), "https://x.com/t", "https://x.com/t");
+    }
+
+    void contactAddressesArePlain() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, address);
+        QCOMPARE(CustomFooter::addressFor(key, value), address);
+    }
+
+    // An e-mail or phone setting that is not plain leaves its icon out, says so on the console,
+    // and nothing reaches the mail program or dialler.
+    void unsafeContactIconIsLeftOut_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("mail with an attachment")
+            << QStringLiteral("email") << QStringLiteral("x?attach=/etc/passwd&body=hi");
+        QTest::newRow("phone with letters") << QStringLiteral("phone") << QStringLiteral("0790 ext 5");
+    }
+
+    void unsafeContactIconIsLeftOut() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Json body = serverSettings();
+        body[key.toStdString()] = value.toStdString();
+        answerSettings(200, body);
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("CustomFooter: the site's %1 setting is not a plain "
+                                                       "address; its icon is left out")
+                                            .arg(key)));
+        QWidget holder;
+        new QVBoxLayout(&holder);
+        CustomFooter *footer = footerAt(holder, 1000);
+        QStringList expected = kAllIcons;
+        expected.removeAll(key);
+        QCOMPARE(footer->iconKeys(), expected);
+        for (FooterIconButton *button : footer->iconButtons())
+            button->click();
+        QCOMPARE(m_opened.size(), expected.size());
+        const QString refusedScheme =
+            key == QLatin1String("email") ? QStringLiteral("mailto") : QStringLiteral("tel");
+        for (const QUrl &opened : m_opened)
+            QVERIFY2(opened.scheme() != refusedScheme, qPrintable(opened.toString()));
+    }
+
     void iconGrowsUnderThePointer() {
         answerSettings(200, serverSettings());
         QWidget holder;

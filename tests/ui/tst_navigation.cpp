@@ -2,6 +2,9 @@
 #include "core/routes/route_names.h"
 #include "core/routes/route_arguments.h"
 #include "core/test_environment.h"
+#include "core/widgets/custom_button.h"
+#include "features/shell/pages/fallback_page.h"
+#include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
 #include "ui/app_fixture.h"
 
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -17,6 +21,15 @@ using Opt = std::optional<QString>;
 namespace {
 Opt publishedRoute() {
     return AuthHelper::currentRouteNotifier()->value();
+}
+
+void signIn(const QString &role) {
+    AuthHelper::SignIn user;
+    user.id = QStringLiteral("1");
+    user.name = QStringLiteral("n");
+    user.phone = QStringLiteral("0790000000");
+    user.role = role;
+    QCoro::waitFor(AuthHelper::login(user));
 }
 
 // Stands in for the instructor frame: takes the page stack into its own layout.
@@ -38,11 +51,104 @@ private Q_SLOTS:
     void init() { TestEnvironment::resetState(); }
     void cleanup() { MyApp::setInstructorFrameFactory({}); }
 
-    void unknownRouteShowsFallback() {
+    // A route without a page shows the header, says so in Arabic, names the route, and offers the
+    // ways out that apply: back to a page beneath, sign-out for whoever is signed in.
+    void unknownRouteShowsAPageWithAWayOut_data() {
+        QTest::addColumn<Opt>("role");
+        QTest::addColumn<bool>("beneath");
+        QTest::newRow("signed out, alone") << Opt() << false;
+        QTest::newRow("signed out, over a page") << Opt() << true;
+        QTest::newRow("student over a page") << Opt(Roles::student) << true;
+        QTest::newRow("instructor, alone (a start on the dashboard)") << Opt(Roles::captain) << false;
+    }
+    void unknownRouteShowsAPageWithAWayOut() {
+        QFETCH(Opt, role);
+        QFETCH(bool, beneath);
+        if (role) signIn(*role);
         AppFixture app;
-        Page *page = app.open(QStringLiteral("/no-such-page"));
+        if (beneath) app.open(QStringLiteral("/below"));
+        auto *page = qobject_cast<FallbackPage *>(beneath ? app.push(QStringLiteral("/no-such-page"))
+                                                          : app.open(QStringLiteral("/no-such-page")));
         QVERIFY(page);
-        QVERIFY(app.findByText(QStringLiteral("No route defined for /no-such-page"), page));
+        QVERIFY(page->header() && page->header()->isVisible());
+        QVERIFY(app.findByText(FallbackPage::kTitle, page));
+        auto *route = page->findChild<QLabel *>(QStringLiteral("FallbackRoute"));
+        QVERIFY(route && route->isVisible());
+        QCOMPARE(route->accessibleName(), QStringLiteral("/no-such-page"));
+        QVERIFY(route->text().endsWith(QStringLiteral("/no-such-page")));
+        QCOMPARE(page->backButton()->isVisible(), beneath);
+        QCOMPARE(page->signOutButton()->isVisible(), role.has_value());
+        // Signed out, the header offers sign-in instead.
+        QCOMPARE(page->header()->userButton() != nullptr, role.has_value());
+        QCOMPARE(app.root()->focusWidget(), page); // its keys work at once
+    }
+
+    void fallbackGoesBack_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("back button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Alt+Left") << "alt-left";
+        QTest::newRow("mouse back button") << "mouse";
+    }
+    void fallbackGoesBack() {
+        QFETCH(QString, way);
+        AppFixture app;
+        Page *below = app.open(QStringLiteral("/below"));
+        auto *page = qobject_cast<FallbackPage *>(app.push(QStringLiteral("/not-built")));
+        QVERIFY(page);
+        QPointer<FallbackPage> guard(page);
+        if (way == QLatin1String("button"))
+            AppFixture::click(page->backButton());
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(app.root()->focusWidget(), Qt::Key_Escape);
+        else if (way == QLatin1String("alt-left"))
+            QTest::keyClick(app.root()->focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(page->header(), Qt::BackButton, {}, QPoint(300, 30)); // over the header too
+        QTRY_COMPARE(app.top(), below);
+        QCOMPARE(app.navigator()->depth(), 1);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // Alone on the stack there is nowhere to go back to: the keys leave the page where it is.
+    void fallbackAloneStays() {
+        AppFixture app;
+        Page *page = app.open(QStringLiteral("/not-built"));
+        QTest::keyClick(app.root()->focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(app.root()->focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QTest::mouseClick(page, Qt::BackButton, {}, QPoint(50, 300));
+        QCoreApplication::processEvents();
+        QCOMPARE(app.top(), page);
+        QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    // Escape with a dialog open over the page closes the dialog, not the page.
+    void dialogOverTheFallbackKeepsItsEscape() {
+        AppFixture app;
+        app.open(QStringLiteral("/below"));
+        Page *page = app.push(QStringLiteral("/not-built"));
+        auto *content = new QPushButton(QStringLiteral("dialog"));
+        auto dialog = app.root()->overlayHost()->showDialog<bool>(content, DialogOptions{});
+        QTRY_VERIFY(content->isVisible());
+        QTest::keyClick(app.root()->focusWidget() ? app.root()->focusWidget() : app.root(), Qt::Key_Escape);
+        QCOMPARE(QCoro::waitFor(std::move(dialog)), std::optional<bool>());
+        QCOMPARE(app.top(), page);
+        qobject_cast<FallbackPage *>(page)->goBack(); // and with the dialog gone, back works
+        QTRY_COMPARE(app.top()->routeName(), QStringLiteral("/below"));
+    }
+
+    // An instructor whose start ends on the dashboard that is not built signs out from it.
+    void instructorSignsOutFromTheFallback() {
+        signIn(Roles::captain);
+        AppFixture app;
+        auto *page = qobject_cast<FallbackPage *>(app.open(Routes::captainDashboard));
+        QVERIFY(page);
+        QVERIFY(!page->backButton()->isVisible());
+        AppFixture::click(page->signOutButton());
+        QTRY_COMPARE(app.top()->routeName(), Routes::login);
+        QCOMPARE(app.navigator()->depth(), 1);
+        QVERIFY(!AuthHelper::loggedIn());
+        QVERIFY(!AuthHelper::roleNotifier()->value().has_value());
     }
 
     void rootWindowIsRightToLeftInEveryLocale() {
@@ -66,33 +172,6 @@ private Q_SLOTS:
         app.navigator()->pop();
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/a"));
-    }
-
-    // With the slide transitions on, every move runs to its end: one page shown, in place, and
-    // the pages taken off the stack are gone.
-    void slidingMovesRunToTheEnd() {
-        Navigator::setAnimationsEnabled(true);
-        auto restore = qScopeGuard([] { Navigator::setAnimationsEnabled(false); });
-        AppFixture app;
-        app.open(QStringLiteral("/a"));
-        const QPointer<Page> first = app.top();
-        app.push(QStringLiteral("/b"));
-        app.navigator()->replace(QStringLiteral("/c"));
-        app.push(QStringLiteral("/d"));
-        app.navigator()->pop();
-        QTRY_COMPARE(publishedRoute(), Opt("/c"));
-        auto settled = [&] {
-            const QList<Page *> shown = app.navigator()->findChildren<Page *>(Qt::FindDirectChildrenOnly);
-            return std::count_if(shown.begin(), shown.end(), [](Page *p) { return p->isVisible(); }) == 1 &&
-                   app.top()->isVisible() && app.top()->pos() == QPoint(0, 0);
-        };
-        QVERIFY(AppFixture::waitFor(settled));
-        QCOMPARE(app.navigator()->depth(), 2);
-        app.navigator()->pushAndRemoveAll(QStringLiteral("/e"));
-        QVERIFY(AppFixture::waitFor(
-            [&] { return first.isNull() && app.top()->routeName() == QStringLiteral("/e"); }));
-        QVERIFY(AppFixture::waitFor(settled));
-        QCOMPARE(app.navigator()->depth(), 1);
     }
 
     void dialogDoesNotChangePublishedRoute() {

@@ -13,7 +13,13 @@
 #include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +37,25 @@ QVariantMap otpArgs(const QString &phone, bool isFromRegister, bool autoResend =
 void typeCode(AppFixture &app, const QString &digits) {
     for (const QChar digit : digits)
         QTest::keyClick(app.root()->focusWidget(), digit.toLatin1());
+}
+
+// The six boxes as one text, "_" for an empty box.
+QString boxes(const OtpCodeInput *input) {
+    QString shown;
+    for (int i = 0; i < OtpCodeInput::kLength; ++i)
+        shown += input->box(i)->text().isEmpty() ? QStringLiteral("_") : input->box(i)->text();
+    return shown;
+}
+
+void fillBoxes(OtpCodeInput *input, const QString &pattern) {
+    for (int i = 0; i < OtpCodeInput::kLength; ++i)
+        input->box(i)->setText(pattern.at(i) == u'_' ? QString() : QString(pattern.at(i)));
+}
+
+int focusedBox(const OtpCodeInput *input) {
+    for (int i = 0; i < OtpCodeInput::kLength; ++i)
+        if (input->box(i)->hasFocus()) return i;
+    return -1;
 }
 
 bool noticeShown(AppFixture &app, const QString &message) {
@@ -64,9 +89,7 @@ private Q_SLOTS:
         m_server = AccountFixture::startProcess(QStringLiteral("otp-desktop"), QStringLiteral("OTP-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
-    void init() {
-        AccountFixture::reset(*m_server);
-    }
+    void init() { AccountFixture::reset(*m_server); }
 
     void digitsFillLeftToRight() {
         AppFixture app;
@@ -104,6 +127,149 @@ private Q_SLOTS:
         QTest::keyClick(input->box(0), Qt::Key_Backspace);
         QCOMPARE(input->box(0)->text(), QString());
         QCOMPARE(app.root()->focusWidget(), input->box(0));
+    }
+
+    // A digit typed into a box takes its place whether or not the old digit is selected, and the
+    // focus moves on (after a wrong code the student types the new one over it).
+    void typingReplacesAndMovesOn_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("place"); // Qt::Key_Home / Key_End before typing, 0 to leave the selection
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("focus");
+        auto row = [](const char *name, const QString &before, int box, int place, const QString &keys,
+                      const QString &after,
+                      int focus) { QTest::newRow(name) << before << box << place << keys << after << focus; };
+        row("over a selected digit", "000000", 0, 0, "12", "120000", 2);
+        row("cursor after the digit", "000000", 1, Qt::Key_End, "7", "070000", 2);
+        row("cursor before the digit", "000000", 1, Qt::Key_Home, "7", "070000", 2);
+        row("a whole new code", "999999", 0, Qt::Key_End, "123456", "123456", 5);
+        row("the last box stays", "123456", 5, Qt::Key_End, "98", "123458", 5);
+        row("letters and signs are ignored", "123456", 2, 0, "a -", "123456", 2);
+        row("Arabic-Indic digits", "______", 0, 0, QString::fromUtf8("٤٢"), "42____", 2);
+    }
+
+    void typingReplacesAndMovesOn() {
+        QFETCH(QString, before);
+        QFETCH(int, box);
+        QFETCH(int, place);
+        QFETCH(QString, keys);
+        QFETCH(QString, after);
+        QFETCH(int, focus);
+        AppFixture app;
+        OtpCodeInput *input = openOtp(app, otpArgs(QStringLiteral("0791111111"), true))->codeInput();
+        fillBoxes(input, before);
+        input->box(box)->setFocus();
+        if (place) QTest::keyClick(input->box(box), Qt::Key(place));
+        for (const QChar key : keys) {
+            const Qt::Key code = key.unicode() < 128 ? Qt::Key(key.toUpper().unicode()) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, app.root()->focusWidget(), code, QString(key), Qt::NoModifier);
+        }
+        QCOMPARE(boxes(input), after);
+        QCOMPARE(focusedBox(input), focus);
+    }
+
+    void backspaceInAnEmptyBoxMovesBack() {
+        AppFixture app;
+        OtpCodeInput *input = openOtp(app, otpArgs(QStringLiteral("0791111111"), true))->codeInput();
+        fillBoxes(input, QStringLiteral("123___"));
+        input->box(3)->setFocus();
+        QTest::keyClick(input->box(3), Qt::Key_Backspace);
+        QCOMPARE(boxes(input), QStringLiteral("12____"));
+        QCOMPARE(focusedBox(input), 2);
+        input->box(0)->clear();
+        input->box(0)->setFocus();
+        QTest::keyClick(input->box(0), Qt::Key_Backspace);
+        QCOMPARE(focusedBox(input), 0);
+    }
+
+    // A pasted code keeps its digits only; a whole code fills the six boxes from the first whatever
+    // box it lands in, fewer digits fill from that box on.
+    void pasteFillsTheBoxes_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("focus");
+        auto row = [](const char *name, const QString &before, int box, const QString &pasted,
+                      const QString &after,
+                      int focus) { QTest::newRow(name) << before << box << pasted << after << focus; };
+        row("code into the first box", "______", 0, "123456", "123456", 5);
+        row("code into the fourth box", "______", 3, "123456", "123456", 5);
+        row("code over a wrong one", "999999", 2, "123456", "123456", 5);
+        row("spaces and dashes", "______", 4, " 123-456\n", "123456", 5);
+        row("a message with Arabic-Indic digits", "______", 0, QString::fromUtf8("رمز التحقق: ١٢٣٤٥٦"),
+            "123456", 5);
+        row("more than six digits", "______", 1, "12345678", "123456", 5);
+        row("three digits from the second box", "______", 1, "789", "_789__", 4);
+        row("three digits near the end", "123456", 4, "789", "123478", 5);
+        row("no digits", "123456", 2, "abc", "123456", 2);
+    }
+
+    void pasteFillsTheBoxes() {
+        QFETCH(QString, before);
+        QFETCH(int, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(int, focus);
+        AppFixture app;
+        OtpCodeInput *input = openOtp(app, otpArgs(QStringLiteral("0791111111"), true))->codeInput();
+        fillBoxes(input, before);
+        input->box(box)->setFocus();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(input->box(box), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes(input), after);
+        QCOMPARE(focusedBox(input), focus);
+    }
+
+    // The edit menu's paste and a dropped text go the same way as the paste keys.
+    void everyWayOfPastingFillsTheCode_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+V") << QStringLiteral("keys");
+        QTest::newRow("Shift+Insert") << QStringLiteral("insert");
+        QTest::newRow("edit menu") << QStringLiteral("menu");
+        QTest::newRow("drop") << QStringLiteral("drop");
+    }
+
+    void everyWayOfPastingFillsTheCode() {
+        QFETCH(QString, way);
+        AppFixture app;
+        OtpCodeInput *input = openOtp(app, otpArgs(QStringLiteral("0791111111"), true))->codeInput();
+        QLineEdit *box = input->box(3);
+        box->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("654321"));
+        if (way == QLatin1String("keys")) {
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("insert")) {
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == QLatin1String("menu")) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(box, &event);
+            QMenu *menu = nullptr;
+            QVERIFY(AppFixture::waitFor([&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) menu = m;
+                return menu != nullptr;
+            }));
+            QCOMPARE(menu->actions().size(), 1);
+            QAction *paste = menu->actions().first();
+            QCOMPARE(paste->text(), OtpCodeInput::kPasteText);
+            QVERIFY(paste->isEnabled());
+            paste->trigger();
+            menu->close();
+        } else {
+            QMimeData data;
+            data.setText(QStringLiteral("654321"));
+            // A drop reaches the widget that accepted the drag's entry.
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+        }
+        QCOMPARE(boxes(input), QStringLiteral("654321"));
+        QCOMPARE(box->text().size(), 1);
     }
 
     void incompleteCodeIsRefused() {
@@ -205,8 +371,7 @@ private Q_SLOTS:
         QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::registration; }));
         QCOMPARE(app.navigator()->depth(), 1);
         QVERIFY(noticeShown(app, QStringLiteral("تمت إعادة ضبط التسجيل بنجاح")));
-        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/register/cancel")), "phone"),
-                 phone);
+        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/register/cancel")), "phone"), phone);
         QVERIFY(!AuthHelper::loggedIn());
     }
 

@@ -2,9 +2,12 @@
 #include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
 #include "core/routes/route_names.h"
+#include "features/shell/pages/fallback_page.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 #include "core/updater/update_check.h"
+#include "core/widgets/custom_button.h"
+#include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
 #include "features/splash/pages/splash_screen.h"
 #include "ui/app_fixture.h"
@@ -97,6 +100,23 @@ private Q_SLOTS:
         QCOMPARE(app.top()->arguments(), arguments);
         // The splash was replaced, not kept beneath.
         QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    // A restart with a stored instructor session lands on the dashboard, which has no page yet:
+    // the page it shows offers sign-out, and sign-out leads to the sign-in page.
+    void instructorRestartHasAWayOut() {
+        storeSignedIn(true, Opt(Roles::captain), Opt(Statuses::active), Opt("0791234567"));
+        AppFixture app({1000, 700});
+        app.open(Routes::splash);
+        QVERIFY(leftSplash(app));
+        auto *page = qobject_cast<FallbackPage *>(app.top());
+        QVERIFY(page);
+        QCOMPARE(page->routeName(), Routes::captainDashboard);
+        QTRY_VERIFY(page->signOutButton()->isVisible());
+        QVERIFY(page->header()->userButton()); // the header's menu signs out too
+        AppFixture::click(page->signOutButton());
+        QTRY_COMPARE(app.top()->routeName(), Routes::login);
+        QVERIFY(!AuthHelper::loggedIn());
     }
 
     void optionalUpdateWaitsForTheDialog() {

@@ -34,6 +34,21 @@ QSize parseSize(const QString &text) {
     const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
     return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
+
+// Why the sign-in failed, or empty when it succeeded. The error comes back as a value because
+// QCoro::waitFor() never returns when the task it waits for throws.
+QCoro::Task<QString> signInFailure(QString phone, QString password) {
+    try {
+        co_await sl().get<AuthRepository>().login(phone, password);
+    } catch (const std::exception &e) {
+        const QString what = QString::fromUtf8(e.what());
+        co_return what.isEmpty() ? QStringLiteral("unknown error") : what;
+    } catch (...) {
+        co_return QStringLiteral("unknown error");
+    }
+    co_return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -124,11 +139,10 @@ int main(int argc, char **argv) {
             qCritical() << "--sign-in needs PHONE:PASSWORD";
             return 2;
         }
-        try {
-            QCoro::waitFor(
-                sl().get<AuthRepository>().login(credentials.left(colon), credentials.mid(colon + 1)));
-        } catch (const std::exception &e) {
-            qCritical().noquote() << "sign-in failed:" << e.what();
+        const QString failure =
+            QCoro::waitFor(signInFailure(credentials.left(colon), credentials.mid(colon + 1)));
+        if (!failure.isEmpty()) {
+            qCritical().noquote() << "sign-in failed:" << failure;
             return 1;
         }
     }

@@ -1,6 +1,6 @@
 #include "core/routes/route_registry.h"
 
-#include "core/routes/fallback_page.h"
+#include "core/routes/page.h"
 
 RouteRegistry &RouteRegistry::instance() {
     static RouteRegistry registry;
@@ -23,7 +23,8 @@ Page *RouteRegistry::build(const QString &name, const QVariantMap &arguments) co
     const auto it = m_rows.constFind(name);
     if (it != m_rows.constEnd()) return (*it)(arguments);
     if (m_fallback) return m_fallback(QVariantMap{{QStringLiteral("name"), name}});
-    return new FallbackPage(name);
+    return new Page; // the composition root sets a real fallback; this only keeps the stack whole
+
 }
 
 Page *RouteRegistry::generateRoute(const QString &name, const QVariantMap &arguments) {

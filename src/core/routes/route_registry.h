@@ -10,7 +10,7 @@ class Page;
 
 // The route table: turns a route name and its arguments into a page. Each feature registers its
 // own rows (see <feature>_routes.h); the composition root calls the registrations once at start.
-// A name nobody registered gets the fallback page.
+// A name nobody registered gets the fallback page, built with the argument "name".
 class RouteRegistry {
 public:
     using Builder = std::function<Page *(const QVariantMap &arguments)>;

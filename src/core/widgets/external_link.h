@@ -19,6 +19,15 @@ enum class Source {
 
 bool isAllowed(const QUrl &url, Source source = Source::server);
 
+// "mailto:" and the address when it is one plain address: exactly one "@" with text on both sides,
+// and none of the characters that would give the mail program more recipients, header fields
+// ("?attach=..."), a fragment or percent-encoded text; no spaces, control or direction characters.
+// Empty otherwise.
+QString mailtoFor(const QString &address);
+// "tel:" and the number when it is digits (0-9) with an optional leading "+" and spaces between,
+// which are dropped. Empty otherwise.
+QString telFor(const QString &phone);
+
 // True when the address was allowed and the system said it could open it.
 bool open(const QString &address, Source source = Source::server);
 

@@ -136,9 +136,27 @@ CustomFooter::CustomFooter(QWidget *parent)
 }
 
 QString CustomFooter::addressFor(const QString &key, const QString &value) {
-    if (key == QLatin1String("email")) return QStringLiteral("mailto:") + value;
-    if (key == QLatin1String("phone")) return QStringLiteral("tel:") + QString(value).remove(u' ');
+    if (key == QLatin1String("email")) return ExternalLink::mailtoFor(value);
+    if (key == QLatin1String("phone")) return ExternalLink::telFor(value);
     return value;
+}
+
+// Once per settings: the footer is laid out again on every width change, the warnings are not.
+void CustomFooter::collectAddresses() {
+    m_addresses.clear();
+    for (int i = 0; i < int(std::size(kServices)); ++i) {
+        const QString key = QLatin1String(kServices[i].key);
+        const QString value = m_settings.value(key).trimmed();
+        if (value.isEmpty()) continue;
+        const QString address = addressFor(key, value);
+        if (address.isEmpty()) {
+            // The value itself is not printed: it may hold anything.
+            qWarning().noquote() << "CustomFooter: the site's" << key
+                                 << "setting is not a plain address; its icon is left out";
+            continue;
+        }
+        m_addresses.append({i, address});
+    }
 }
 
 QCoro::Task<> CustomFooter::loadSettings() {
@@ -153,6 +171,7 @@ QCoro::Task<> CustomFooter::loadSettings() {
     if (!self) co_return;
     m_settings = std::move(settings);
     m_hasSettings = true;
+    collectAddresses();
     rebuild();
     Q_EMIT settingsApplied();
 }
@@ -221,12 +240,6 @@ int CustomFooter::iconsPerLine(int width) const {
     return std::clamp(fit, 1, std::max(1, shownIconCount()));
 }
 
-int CustomFooter::shownIconCount() const {
-    return int(std::count_if(std::begin(kServices), std::end(kServices), [this](const Service &service) {
-        return !m_settings.value(QLatin1String(service.key)).trimmed().isEmpty();
-    }));
-}
-
 QWidget *CustomFooter::buildIcons() {
     const int perLine = m_iconsPerLine;
     auto *block = new QWidget;
@@ -236,11 +249,10 @@ QWidget *CustomFooter::buildIcons() {
     lines->setSpacing(kIconGap);
     QHBoxLayout *layout = nullptr;
     int onLine = 0;
-    for (const Service &service : kServices) {
+    for (const auto &shown : m_addresses) {
+        const Service &service = kServices[shown.first];
+        const QString address = shown.second;
         const QString key = QLatin1String(service.key);
-        const QString value = m_settings.value(key).trimmed();
-        if (value.isEmpty()) continue;
-        const QString address = addressFor(key, value);
         if (!layout || onLine == perLine) {
             layout = new QHBoxLayout;
             layout->setSpacing(kIconGap);

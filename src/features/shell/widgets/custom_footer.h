@@ -67,7 +67,8 @@ public:
     const SiteSettings &settings() const { return m_settings; }
     bool hasSettings() const { return m_hasSettings; }
 
-    // The address each icon opens: the setting itself, or "mailto:"/"tel:" and the setting.
+    // The address each icon opens: the setting itself, or "mailto:"/"tel:" and the setting when it
+    // is a plain e-mail address or phone number; empty when the icon is to be left out.
     static QString addressFor(const QString &key, const QString &value);
 
     QSize minimumSizeHint() const override;
@@ -82,13 +83,15 @@ protected:
 private:
     QCoro::Task<> loadSettings();
     void rebuild();
+    void collectAddresses();
     QWidget *buildBrand(bool narrow);
     QWidget *buildIcons();
     QWidget *buildTermsLink();
     int iconsPerLine(int width) const;
-    int shownIconCount() const; // the services the settings give an address
+    int shownIconCount() const { return int(m_addresses.size()); }
 
     SiteSettings m_settings;
+    QList<std::pair<int, QString>> m_addresses; // service index and address of each shown icon, in order
     bool m_hasSettings = false;
     bool m_narrow = false;
     int m_iconsPerLine = 1;

@@ -5,6 +5,7 @@
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
 #include "core/routes/route_names.h"
+#include "core/routes/sign_out.h"
 #include "core/services/image_loader.h"
 #include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
@@ -27,7 +28,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtDebug>
 
 #include <QCoroTimer>
 
@@ -677,12 +677,7 @@ QCoro::Task<> CustomHeader::runUserMenu() {
     } else if (*chosen == QLatin1String("myCourses")) {
         Navigator::pushOnRoot(Routes::myCourses);
     } else if (*chosen == QLatin1String("logout")) {
-        try {
-            co_await AuthHelper::logout();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "CustomHeader: " << e.what();
-        }
-        if (Navigator *navigator = Navigator::root()) navigator->pushAndRemoveAll(Routes::login);
+        co_await SignOut::toSignIn();
     }
 }
 
