@@ -10,7 +10,10 @@
 #include "core/widgets/success_screen.h"
 #include "ui/app_fixture.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QEnterEvent>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -192,6 +195,48 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!handler->isHovered(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(handler->currentScale(), 1.0, 10000);
         QVERIFY(!handler->graphicsEffect());
+    }
+
+    // A card with an action is a button to a screen reader, named by what it shows, pressed
+    // through its press action, reached with Tab and then ringed; one without an action is not.
+    void clickableCardIsAnAccessibleButton() {
+        QWidget parent;
+        parent.resize(300, 200);
+        auto *field = new QLineEdit(&parent);
+        auto *card = new QWidget;
+        auto *layout = new QVBoxLayout(card);
+        layout->addWidget(new QLabel(QStringLiteral("المكتبة")));
+        layout->addWidget(new QLabel(QStringLiteral("ملخصات وأوراق عمل")));
+        int clicks = 0;
+        auto *handler = new HoverScaleHandler(card, [&] { ++clicks; }, &parent);
+        handler->setGeometry(50, 50, 200, 100);
+        auto *plain = new HoverScaleHandler(new QLabel(QStringLiteral("زخرفة")), {}, &parent);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(handler);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("المكتبة ملخصات وأوراق عمل"));
+        QVERIFY(button->actionInterface());
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks, 1);
+        handler->setAccessibleName(QStringLiteral("افتح المكتبة"));
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("افتح المكتبة"));
+        QVERIFY(QAccessible::queryAccessibleInterface(plain)->role() != QAccessible::Button);
+
+        QApplication::setActiveWindow(&parent);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(handler->hasFocus());
+        QVERIFY(handler->focusRing() && handler->focusRing()->isVisible());
+        QCOMPARE(handler->focusRing()->geometry(), handler->rect());
+        QTest::keyClick(handler, Qt::Key_Space);
+        QTest::keyClick(handler, Qt::Key_Return);
+        QCOMPARE(clicks, 3);
+        field->setFocus();
+        QVERIFY(!handler->focusRing());
     }
 };
 

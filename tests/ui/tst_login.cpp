@@ -49,7 +49,8 @@ class TestLogin : public QObject {
     static DeviceRefusalDialog *deviceDialog(AppFixture &app) {
         DeviceRefusalDialog *dialog = nullptr;
         AppFixture::waitFor([&] {
-            dialog = app.root()->findChild<DeviceRefusalDialog *>();
+            // The open one: a dialog closed a moment ago may still be fading out.
+            dialog = qobject_cast<DeviceRefusalDialog *>(OverlayHost::of(app.root())->topmostContent());
             return dialog && dialog->isVisible();
         });
         return dialog;

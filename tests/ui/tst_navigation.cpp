@@ -1,18 +1,19 @@
 #include "core/cache/auth_helper.h"
-#include "core/routes/route_names.h"
 #include "core/routes/route_arguments.h"
+#include "core/routes/route_names.h"
 #include "core/test_environment.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/overlay_host.h"
 #include "features/shell/pages/fallback_page.h"
 #include "features/shell/widgets/custom_header.h"
-#include "core/widgets/overlay_host.h"
 #include "ui/app_fixture.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 

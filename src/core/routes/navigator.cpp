@@ -3,41 +3,40 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/page.h"
 
-#include <QtDebug>
 #include <QCoroSignal>
 #include <QEasingCurve>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QtDebug>
 
 namespace {
-bool &animationsFlag()
-{
+bool &animationsFlag() {
     static bool enabled = true;
     return enabled;
 }
 } // namespace
 
-Navigator::Navigator(PageFactory factory, QWidget *parent) : QWidget(parent), m_factory(std::move(factory))
-{
+Navigator::Navigator(PageFactory factory, QWidget *parent)
+    : QWidget(parent)
+    , m_factory(std::move(factory)) {
     setObjectName(QStringLiteral("Navigator"));
 }
 
 Navigator::~Navigator() = default;
 
-Navigator *Navigator::root() { return qobject_cast<Navigator *>(AuthHelper::navigatorKey()); }
+Navigator *Navigator::root() {
+    return qobject_cast<Navigator *>(AuthHelper::navigatorKey());
+}
 
-bool Navigator::onRootStack(const Page *page)
-{
+bool Navigator::onRootStack(const Page *page) {
     const Navigator *navigator = root();
     return page && navigator && navigator->pages().contains(const_cast<Page *>(page));
 }
 
-void Navigator::pushOnRoot(const QString &name, const QVariantMap &arguments)
-{
+void Navigator::pushOnRoot(const QString &name, const QVariantMap &arguments) {
     Navigator *navigator = root();
-    if (!navigator)
-        return;
+    if (!navigator) return;
     try {
         navigator->push(name, arguments);
     } catch (const std::exception &e) {
@@ -45,11 +44,14 @@ void Navigator::pushOnRoot(const QString &name, const QVariantMap &arguments)
     }
 }
 
-void Navigator::setAnimationsEnabled(bool enabled) { animationsFlag() = enabled; }
-bool Navigator::animationsEnabled() { return animationsFlag(); }
+void Navigator::setAnimationsEnabled(bool enabled) {
+    animationsFlag() = enabled;
+}
+bool Navigator::animationsEnabled() {
+    return animationsFlag();
+}
 
-Page *Navigator::build(const QString &name, const QVariantMap &arguments)
-{
+Page *Navigator::build(const QString &name, const QVariantMap &arguments) {
     Page *page = m_factory(name, arguments);
     page->setRoute(name, arguments);
     page->setParent(this);
@@ -57,11 +59,11 @@ Page *Navigator::build(const QString &name, const QVariantMap &arguments)
     return page;
 }
 
-QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &arguments)
-{
+QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &arguments) {
     // Built before any suspension so a route error reaches the caller at once.
     Page *previous = top();
     Page *page = build(name, arguments);
+    rememberFocus(previous);
     m_stack.emplace_back(page);
     showOnTop(page, true);
     auto *completion = new RouteCompletion(this);
@@ -70,22 +72,18 @@ QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &ar
     return untilFinished(completion);
 }
 
-QCoro::Task<QVariant> Navigator::untilFinished(QPointer<RouteCompletion> completion)
-{
+QCoro::Task<QVariant> Navigator::untilFinished(QPointer<RouteCompletion> completion) {
     // One completion per pushed page, signalled once: a waiter is never resumed by another
     // page's ending, however many pages end before the resume runs.
     const QVariant result = co_await qCoro(completion.data(), &RouteCompletion::done);
-    if (completion)
-        completion->deleteLater();
+    if (completion) completion->deleteLater();
     co_return result;
 }
 
-void Navigator::replace(const QString &name, const QVariantMap &arguments)
-{
+void Navigator::replace(const QString &name, const QVariantMap &arguments) {
     Page *old = m_stack.empty() ? nullptr : m_stack.back().data();
     Page *page = build(name, arguments);
-    if (!m_stack.empty())
-        m_stack.pop_back();
+    if (!m_stack.empty()) m_stack.pop_back();
     m_stack.emplace_back(page);
     showOnTop(page, true);
     Q_EMIT didReplace(page, old);
@@ -99,8 +97,7 @@ void Navigator::replace(const QString &name, const QVariantMap &arguments)
     }
 }
 
-void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &arguments)
-{
+void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &arguments) {
     // Built first: a route error leaves the stack as it was.
     Page *page = build(name, arguments);
     Page *previous = top();
@@ -110,8 +107,7 @@ void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &argumen
     showOnTop(page, true);
     Q_EMIT didPush(page, previous);
     for (const auto &old : removed) {
-        if (!old)
-            continue;
+        if (!old) continue;
         old->m_current = false;
         if (animationsEnabled() && old == previous)
             QTimer::singleShot(kTransitionMs, old, [this, p = old.data()] { finish(p, {}); });
@@ -120,10 +116,8 @@ void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &argumen
     }
 }
 
-void Navigator::pop(const QVariant &result)
-{
-    if (m_stack.empty())
-        return;
+void Navigator::pop(const QVariant &result) {
+    if (m_stack.empty()) return;
     QPointer<Page> leaving = m_stack.back();
     m_stack.pop_back();
     Page *newTop = top();
@@ -132,49 +126,72 @@ void Navigator::pop(const QVariant &result)
         newTop->lower();
     }
     updateCurrent();
+    if (newTop) arrive(newTop, true);
     Q_EMIT didPop(leaving, newTop);
-    if (newTop)
-        Q_EMIT newTop->resumed();
-    if (!leaving)
-        return;
+    if (newTop) Q_EMIT newTop->resumed();
+    if (!leaving) return;
     leaving->m_current = false;
     slide(leaving, false, [this, leaving, result] {
-        if (leaving)
-            finish(leaving, result);
+        if (leaving) finish(leaving, result);
     });
 }
 
-bool Navigator::canPop() const { return m_stack.size() > 1; }
+bool Navigator::canPop() const {
+    return m_stack.size() > 1;
+}
 
-Page *Navigator::top() const { return m_stack.empty() ? nullptr : m_stack.back().data(); }
+Page *Navigator::top() const {
+    return m_stack.empty() ? nullptr : m_stack.back().data();
+}
 
-QList<Page *> Navigator::pages() const
-{
+QList<Page *> Navigator::pages() const {
     QList<Page *> list;
     for (const auto &page : m_stack)
-        if (page)
-            list.append(page);
+        if (page) list.append(page);
     return list;
 }
 
-int Navigator::depth() const { return int(m_stack.size()); }
+int Navigator::depth() const {
+    return int(m_stack.size());
+}
 
-void Navigator::showOnTop(Page *page, bool animate)
-{
+void Navigator::showOnTop(Page *page, bool animate) {
     page->show();
     page->raise();
     updateCurrent();
+    arrive(page, false);
     if (animate)
         slide(page, true, [this] {
             // Pages fully covered by the new top are hidden to save painting.
             for (size_t i = 0; i + 1 < m_stack.size(); ++i)
-                if (m_stack[i])
-                    m_stack[i]->hide();
+                if (m_stack[i]) m_stack[i]->hide();
         });
 }
 
-void Navigator::finish(Page *page, const QVariant &result)
-{
+void Navigator::rememberFocus(Page *page) {
+    QWidget *focused = window() ? window()->focusWidget() : nullptr;
+    if (page) page->m_returnFocus = page->isAncestorOf(focused) ? focused : nullptr;
+}
+
+void Navigator::arrive(Page *page, bool returning) {
+    if (QWidget *root = window(); root && root != this) {
+        if (m_baseTitle.isNull()) m_baseTitle = root->windowTitle();
+        const QString title = page->windowTitle();
+        root->setWindowTitle(title.isEmpty() ? m_baseTitle : title + QStringLiteral(" - ") + m_baseTitle);
+    }
+    // A dialog open over the stack keeps its focus; the page takes it when the dialog goes.
+    QWidget *focused = window() ? window()->focusWidget() : nullptr;
+    if (focused && !isAncestorOf(focused) && focused != window()) return;
+    if (returning && page->m_returnFocus && page->m_returnFocus->isVisibleTo(page) &&
+        page->m_returnFocus->isEnabled()) {
+        page->m_returnFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (page->isAncestorOf(focused)) return; // the page chose its own (a first field)
+    page->takeArrivalFocus();
+}
+
+void Navigator::finish(Page *page, const QVariant &result) {
     Q_EMIT pageFinished(page, result);
     if (const QPointer<RouteCompletion> completion = m_completions.take(page))
         Q_EMIT completion->done(result);
@@ -182,15 +199,12 @@ void Navigator::finish(Page *page, const QVariant &result)
     page->deleteLater();
 }
 
-void Navigator::updateCurrent()
-{
+void Navigator::updateCurrent() {
     for (size_t i = 0; i < m_stack.size(); ++i)
-        if (m_stack[i])
-            m_stack[i]->m_current = (i + 1 == m_stack.size());
+        if (m_stack[i]) m_stack[i]->m_current = (i + 1 == m_stack.size());
 }
 
-void Navigator::slide(Page *page, bool entering, std::function<void()> done)
-{
+void Navigator::slide(Page *page, bool entering, std::function<void()> done) {
     if (!animationsEnabled() || width() <= 0) {
         page->move(0, 0);
         done();
@@ -209,10 +223,8 @@ void Navigator::slide(Page *page, bool entering, std::function<void()> done)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void Navigator::resizeEvent(QResizeEvent *event)
-{
+void Navigator::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     for (const auto &page : m_stack)
-        if (page)
-            page->resize(event->size());
+        if (page) page->resize(event->size());
 }

@@ -75,11 +75,16 @@ private:
     Page *build(const QString &name, const QVariantMap &arguments);
     QCoro::Task<QVariant> untilFinished(QPointer<RouteCompletion> completion);
     void showOnTop(Page *page, bool animate);
+    void rememberFocus(Page *page);
+    // Names the page in the window title and moves focus into it (back to the control that opened
+    // the page above when returning).
+    void arrive(Page *page, bool returning);
     void finish(Page *page, const QVariant &result);
     void updateCurrent();
     void slide(Page *page, bool entering, std::function<void()> done);
 
     PageFactory m_factory;
+    QString m_baseTitle; // the window's own title, before any page named itself
     std::vector<QPointer<Page>> m_stack;
     QHash<Page *, QPointer<RouteCompletion>> m_completions;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -16,6 +17,11 @@ public:
     // Whether this page is the top page of its stack (not covered, not leaving).
     bool isCurrent() const { return m_current; }
 
+    // Where focus goes when the page arrives: its first control reached with Tab (a page may
+    // name another with setFocusProxy on itself). The window title names the page with its
+    // windowTitle() property.
+    virtual void takeArrivalFocus();
+
 Q_SIGNALS:
     // Emitted when the page becomes the top page again (after the page above it was popped).
     void resumed();
@@ -28,4 +34,5 @@ private:
     QString m_routeName;
     QVariantMap m_arguments;
     bool m_current = false;
+    QPointer<QWidget> m_returnFocus; // the control that opened the page above this one
 };

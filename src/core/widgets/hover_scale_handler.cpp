@@ -1,6 +1,11 @@
 #include "core/widgets/hover_scale_handler.h"
 
+#include "core/theme/app_theme.h"
+#include "core/widgets/clickable_accessibility.h"
 #include "core/widgets/transform_effect.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -9,9 +14,47 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+namespace {
+
+// A rounded ring over the whole card, drawn above its content; lets the mouse through.
+class FocusRing : public QWidget {
+public:
+    static constexpr qreal kWidth = 2.5;
+
+    explicit FocusRing(QWidget *card)
+        : QWidget(card) {
+        setObjectName(QStringLiteral("FocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        card->installEventFilter(this);
+        setGeometry(card->rect());
+    }
+
+    QColor colour() const { return AppTheme::instance()->colors().primary; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour(), kWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = kWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 14, 14);
+    }
+};
+
+} // namespace
+
 HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> action, QWidget *parent)
     : QWidget(parent)
     , m_child(child) {
+    ClickableAccessibility::install();
     setObjectName(QStringLiteral("HoverScaleHandler"));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
@@ -48,11 +91,13 @@ void HoverScaleHandler::focusInEvent(QFocusEvent *event) {
     // make its first card look hovered.
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (m_keyboardFocus) growTo(kHoverScale);
+    showFocusRing(m_keyboardFocus);
     QWidget::focusInEvent(event);
 }
 
 void HoverScaleHandler::focusOutEvent(QFocusEvent *event) {
     m_keyboardFocus = false;
+    showFocusRing(false);
     if (!m_hovered) growTo(1.0);
     QWidget::focusOutEvent(event);
 }
@@ -96,6 +141,17 @@ void HoverScaleHandler::keyPressEvent(QKeyEvent *event) {
 void HoverScaleHandler::activate() {
     Q_EMIT clicked();
     if (m_action) m_action();
+}
+
+void HoverScaleHandler::showFocusRing(bool shown) {
+    if (!shown) {
+        delete m_focusRing;
+        m_focusRing = nullptr;
+        return;
+    }
+    if (!m_focusRing) m_focusRing = new FocusRing(this);
+    m_focusRing->raise();
+    m_focusRing->show();
 }
 
 void HoverScaleHandler::growTo(qreal target) {

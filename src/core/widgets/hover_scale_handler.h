@@ -11,7 +11,8 @@ class QVariantAnimation;
 
 // Wraps a child that grows to 1.03 times its size while the pointer is over it (200 ms, ease-out
 // cubic) and runs an action when clicked. The growth is drawn, not laid out: neighbours stay put.
-// Focus reached with Tab grows it too, and Enter or Space runs the action.
+// Focus reached with Tab grows it too and draws a focus ring; Enter or Space runs the action.
+// With an action it is a button to assistive technology, with a press action.
 class HoverScaleHandler : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,12 @@ public:
     QWidget *child() const { return m_child; }
     void setAction(std::function<void()> action);
     bool isHovered() const { return m_hovered; }
+    // Whether it has an action: only then is it a button (Tab reaches it, a screen reader can press it).
+    bool isClickable() const { return bool(m_action); }
+    // Runs the action as a click does.
+    void click() { activate(); }
+    // The focus ring drawn while focus came from the keyboard (null while not shown).
+    QWidget *focusRing() const { return m_focusRing; }
     qreal currentScale() const { return m_scale; }
 
 Q_SIGNALS:
@@ -39,12 +46,14 @@ protected:
 
 private:
     void growTo(qreal target);
+    void showFocusRing(bool shown);
     void applyScale(qreal scale);
     void activate();
 
     QPointer<QWidget> m_child;
     std::function<void()> m_action;
     QVariantAnimation *m_animation = nullptr;
+    QWidget *m_focusRing = nullptr;
     TransformHandle m_transform{this};
     qreal m_scale = 1.0;
     bool m_hovered = false;

@@ -19,6 +19,7 @@ using AuthPages::stillShown;
 
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     : Page(parent) {
+    setWindowTitle(QStringLiteral("نسيت كلمة المرور"));
     setObjectName(QStringLiteral("ForgotPasswordScreen"));
     auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();

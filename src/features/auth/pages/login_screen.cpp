@@ -55,6 +55,7 @@ std::optional<DeviceRefusal> refusalFor(const std::optional<QString> &code) {
 
 LoginScreen::LoginScreen(QWidget *parent)
     : Page(parent) {
+    setWindowTitle(QStringLiteral("تسجيل الدخول"));
     setObjectName(QStringLiteral("LoginScreen"));
     auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();

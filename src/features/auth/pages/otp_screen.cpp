@@ -2,8 +2,8 @@
 
 #include "core/cache/auth_helper.h"
 #include "core/errors/server_exception.h"
-#include "core/routes/route_names.h"
 #include "core/routes/route_arguments.h"
+#include "core/routes/route_names.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_snackbar.h"
@@ -35,6 +35,7 @@ OtpScreen::OtpScreen(const QString &phone, bool isFromRegister, bool autoResend,
     , m_phone(phone)
     , m_isFromRegister(isFromRegister)
     , m_autoResend(autoResend) {
+    setWindowTitle(QStringLiteral("رمز التحقق"));
     setObjectName(QStringLiteral("OtpScreen"));
     auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();

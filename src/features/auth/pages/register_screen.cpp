@@ -24,6 +24,7 @@ using Check = std::optional<QString>;
 
 RegisterScreen::RegisterScreen(QWidget *parent)
     : Page(parent) {
+    setWindowTitle(QStringLiteral("إنشاء حساب"));
     setObjectName(QStringLiteral("RegisterScreen"));
     auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();
@@ -49,8 +50,9 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     column->addWidget(m_phone);
     frame->addGap(16);
 
-    m_password = AuthFields::newPasswordField(QStringLiteral("كلمة المرور"), QStringLiteral("أدخل كلمة المرور"),
-                                              QStringLiteral("كلمة المرور يجب أن تكون 6 أحرف على الأقل"));
+    m_password =
+        AuthFields::newPasswordField(QStringLiteral("كلمة المرور"), QStringLiteral("أدخل كلمة المرور"),
+                                     QStringLiteral("كلمة المرور يجب أن تكون 6 أحرف على الأقل"));
     column->addWidget(m_password);
     frame->addGap(16);
 

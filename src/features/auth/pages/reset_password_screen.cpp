@@ -1,8 +1,8 @@
 #include "features/auth/pages/reset_password_screen.h"
 
 #include "core/errors/server_exception.h"
-#include "core/routes/route_names.h"
 #include "core/routes/route_arguments.h"
+#include "core/routes/route_names.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -26,6 +26,7 @@ ResetPasswordScreen *ResetPasswordScreen::fromArguments(const QVariantMap &argum
 ResetPasswordScreen::ResetPasswordScreen(const QString &resetToken, QWidget *parent)
     : Page(parent)
     , m_resetToken(resetToken) {
+    setWindowTitle(QStringLiteral("كلمة مرور جديدة"));
     setObjectName(QStringLiteral("ResetPasswordScreen"));
     auto *frame = AuthFormFrame::fill(this);
     QVBoxLayout *column = frame->column();

@@ -59,6 +59,7 @@ Page *HomeScreen::fromArguments(const QVariantMap &arguments) {
 HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     : Page(parent)
     , m_isPlatform(isPlatform) {
+    setWindowTitle(QStringLiteral("الرئيسية"));
     setObjectName(QStringLiteral("HomeScreen"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

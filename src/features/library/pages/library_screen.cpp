@@ -69,6 +69,7 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     , m_node(std::move(node))
     , m_parentTitle(std::move(parentTitle))
     , m_loading(m_node.isRoot()) {
+    setWindowTitle(m_node.isRoot() ? QStringLiteral("المكتبة") : m_node.title());
     setObjectName(QStringLiteral("LibraryScreen"));
 
     auto *layout = new QVBoxLayout(this);

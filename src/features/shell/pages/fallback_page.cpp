@@ -6,8 +6,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/custom_button.h"
-#include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
+#include "features/shell/widgets/custom_header.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -36,6 +36,7 @@ void addShortcut(FallbackPage *page, const QKeySequence &keys) {
 
 FallbackPage::FallbackPage(const QString &name, QWidget *parent)
     : Page(parent) {
+    setWindowTitle(kTitle);
     setObjectName(QStringLiteral("FallbackPage"));
     // The page itself holds the focus on arrival (and when its background is clicked) so that its
     // keys work without a control being chosen first.
