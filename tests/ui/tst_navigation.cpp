@@ -209,6 +209,31 @@ private Q_SLOTS:
         QCOMPARE(app.navigator()->depth(), 1);
     }
 
+    // A window closed with pushed pages still on it: each waiter ends at once with an empty value
+    // and finds its page already gone (nothing stays suspended past the window).
+    void waitersEndWhenTheWindowGoesFirst()
+    {
+        QPointer<Page> pushed;
+        QVariant result = 1;
+        bool pageGoneAtResume = false;
+        int ended = 0;
+        const auto waiter = [&](QCoro::Task<QVariant> task) -> QCoro::Task<> {
+            result = co_await std::move(task);
+            pageGoneAtResume = pushed.isNull();
+            ++ended;
+        };
+
+        auto app = std::make_unique<AppFixture>();
+        app->open(QStringLiteral("/a"));
+        const auto running = waiter(app->navigator()->push(QStringLiteral("/b")));
+        pushed = app->top();
+        QCOMPARE(pushed->routeName(), QStringLiteral("/b"));
+        app.reset();
+        QCOMPARE(ended, 1);
+        QVERIFY(!result.isValid());
+        QVERIFY(pageGoneAtResume);
+    }
+
     // Pages and widgets anywhere reach the root stack: a push from outside any page, and the
     // check a page makes after a wait.
     void pushOnRootAndTheStackCheck() {

@@ -3,12 +3,14 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/page.h"
 
-#include <QCoroSignal>
+#include <QtDebug>
 #include <QEasingCurve>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtDebug>
+
+#include <utility>
 
 namespace {
 bool &animationsFlag() {
@@ -23,7 +25,37 @@ Navigator::Navigator(PageFactory factory, QWidget *parent)
     setObjectName(QStringLiteral("Navigator"));
 }
 
-Navigator::~Navigator() = default;
+Navigator::~Navigator()
+{
+    // The pages go first, so that a waiter resumed by its completion's end finds its page gone.
+    const auto completions = std::exchange(m_completions, {});
+    for (const QPointer<Page> &page : std::exchange(m_stack, {}))
+        delete page.data();
+    for (const QPointer<RouteCompletion> &completion : completions)
+        delete completion.data();
+}
+
+RouteCompletion::~RouteCompletion() { resumeWaiter(); }
+
+void RouteCompletion::complete(const QVariant &result)
+{
+    m_result = result;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QPointer<RouteCompletion> self(this);
+            resumeWaiter(); // the waiter may tear the navigator down, and this with it
+            if (self)
+                deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+void RouteCompletion::resumeWaiter()
+{
+    if (const auto waiter = std::exchange(m_waiter, {}))
+        waiter.resume();
+}
 
 Navigator *Navigator::root() {
     return qobject_cast<Navigator *>(AuthHelper::navigatorKey());
@@ -72,12 +104,11 @@ QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &ar
     return untilFinished(completion);
 }
 
-QCoro::Task<QVariant> Navigator::untilFinished(QPointer<RouteCompletion> completion) {
-    // One completion per pushed page, signalled once: a waiter is never resumed by another
+QCoro::Task<QVariant> Navigator::untilFinished(RouteCompletion *completion)
+{
+    // One completion per pushed page, completed once: a waiter is never resumed by another
     // page's ending, however many pages end before the resume runs.
-    const QVariant result = co_await qCoro(completion.data(), &RouteCompletion::done);
-    if (completion) completion->deleteLater();
-    co_return result;
+    co_return co_await *completion;
 }
 
 void Navigator::replace(const QString &name, const QVariantMap &arguments) {
@@ -194,7 +225,7 @@ void Navigator::arrive(Page *page, bool returning) {
 void Navigator::finish(Page *page, const QVariant &result) {
     Q_EMIT pageFinished(page, result);
     if (const QPointer<RouteCompletion> completion = m_completions.take(page))
-        Q_EMIT completion->done(result);
+        completion->complete(result);
     page->hide();
     page->deleteLater();
 }

@@ -7,19 +7,42 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <coroutine>
 #include <functional>
 #include <vector>
 
 class Page;
 class QVariantAnimation;
 
-// Signals once, when the page it belongs to leaves the stack.
+// The end of one pushed page, awaited by push(). Its waiter resumes once: from the event loop
+// after complete() (never inside the navigator's own step), or at once with an empty value when
+// the completion is destroyed first (the navigator went with its pages still on it), so no
+// waiting frame outlives the navigator.
 class RouteCompletion : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-Q_SIGNALS:
-    void done(const QVariant &result);
+    ~RouteCompletion() override;
+
+    // The page left with `result`; this object deletes itself once its waiter has resumed.
+    void complete(const QVariant &result);
+
+    auto operator co_await() {
+        struct Awaiter {
+            RouteCompletion *completion;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiter) noexcept { completion->m_waiter = waiter; }
+            // Read while the completion is still alive: resuming is its last act.
+            QVariant await_resume() const { return completion->m_result; }
+        };
+        return Awaiter{this};
+    }
+
+private:
+    void resumeWaiter();
+
+    QVariant m_result;
+    std::coroutine_handle<> m_waiter;
 };
 
 // The page stack of the root window. Pages come from a factory (the route table) by name and
@@ -45,7 +68,8 @@ public:
     static void pushOnRoot(const QString &name, const QVariantMap &arguments = {});
 
     // Finishes with the value given to pop() when the pushed page leaves the stack
-    // (an empty value when it was removed some other way). A route whose arguments have the
+    // (an empty value when it was removed some other way, or when the navigator is destroyed
+    // with the page still on it: the page is gone by then). A route whose arguments have the
     // wrong type throws RouteTypeError here, as do replace() and pushAndRemoveAll().
     QCoro::Task<QVariant> push(const QString &name, const QVariantMap &arguments = {});
     void replace(const QString &name, const QVariantMap &arguments = {});
@@ -73,7 +97,7 @@ protected:
 
 private:
     Page *build(const QString &name, const QVariantMap &arguments);
-    QCoro::Task<QVariant> untilFinished(QPointer<RouteCompletion> completion);
+    static QCoro::Task<QVariant> untilFinished(RouteCompletion *completion);
     void showOnTop(Page *page, bool animate);
     void rememberFocus(Page *page);
     // Names the page in the window title and moves focus into it (back to the control that opened

@@ -49,6 +49,17 @@ AppNotification AppNotification::fromJson(const Json &object, const QDateTime &n
     return n;
 }
 
+QList<AppNotification> AppNotification::listFromBody(const QByteArray &body, const QDateTime &now) {
+    const auto value = json::parse(body);
+    if (!value) throw DecodeError(QStringLiteral("the answer is not JSON"));
+    if (!value->is_array()) throw DecodeError(QStringLiteral("the answer is not a list"));
+    QList<AppNotification> list;
+    list.reserve(qsizetype(value->size()));
+    for (const Json &element : *value)
+        list.append(fromJson(element, now));
+    return list;
+}
+
 QDateTime parseIsoDateTime(const QString &text) {
     static const QRegularExpression pattern(
         QStringLiteral(

@@ -2,7 +2,9 @@
 
 #include "core/json/json.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // One in-app notification of the signed-in user.
@@ -15,6 +17,10 @@ public:
     // ("" when absent); "created_at" an ISO 8601 text (the moment of reading when absent);
     // "is_read" read when it equals 1 or true. Throws DecodeError for anything else.
     static AppNotification fromJson(const Json &object, const QDateTime &now = QDateTime::currentDateTime());
+    // Reads the body of the server's answer: a JSON list of notifications. Throws DecodeError when
+    // it is not JSON, not a list, or holds an element fromJson refuses.
+    static QList<AppNotification> listFromBody(const QByteArray &body,
+                                               const QDateTime &now = QDateTime::currentDateTime());
 
     const QString &id() const { return m_id; }
     const QString &title() const { return m_title; }

@@ -19,18 +19,6 @@ std::optional<QString> heldToken() {
     return token;
 }
 
-QList<AppNotification> readList(const HttpResult &result) {
-    const auto body = json::parse(result.body);
-    if (!body) throw DecodeError(QStringLiteral("the answer is not JSON"));
-    if (!body->is_array()) throw DecodeError(QStringLiteral("the answer is not a list"));
-    QList<AppNotification> list;
-    list.reserve(qsizetype(body->size()));
-    const QDateTime now = QDateTime::currentDateTime();
-    for (const Json &element : *body)
-        list.append(AppNotification::fromJson(element, now));
-    return list;
-}
-
 // An id from the server stays one path segment, whatever it holds.
 QString pathSegment(const QString &id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
@@ -82,7 +70,7 @@ QCoro::Task<> NotificationService::fetchNotifications() {
                                         {}, nullptr, TransferLimits{});
         if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
         if (result.status != 200) co_return;
-        publish(readList(result));
+        publish(AppNotification::listFromBody(result.body));
     } catch (...) {
         logFailure("Error fetching notifications: ", failureText(std::current_exception()));
     }

@@ -24,17 +24,21 @@ InFlight &fetching() {
 
 std::optional<SiteSettings> readSettings(const HttpResult &result) {
     if (!result.hasResponse || result.status != 200) return std::nullopt;
-    const auto body = json::parse(result.body);
-    if (!body || !body->is_object()) return std::nullopt;
+    return SettingsService::fromBody(result.body);
+}
+
+} // namespace
+
+std::optional<SiteSettings> SettingsService::fromBody(const QByteArray &body) {
+    const auto value = json::parse(body);
+    if (!value || !value->is_object()) return std::nullopt;
     SiteSettings settings;
-    for (auto it = body->begin(); it != body->end(); ++it) {
+    for (auto it = value->begin(); it != value->end(); ++it) {
         if (!it->is_string()) return std::nullopt;
         settings.insert(json::toQString(it.key()), json::textOf(*it));
     }
     return settings;
 }
-
-} // namespace
 
 SiteSettings SettingsService::defaultSettings() {
     return {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
@@ -20,6 +21,9 @@ public:
 
     // "youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter", "logo_url".
     static SiteSettings defaultSettings();
+    // The settings in the body of a 200 answer: a JSON object whose values are all texts;
+    // nothing for any other body.
+    static std::optional<SiteSettings> fromBody(const QByteArray &body);
     static const std::optional<SiteSettings> &cached();
 
     // Tests: forget the cached settings.

@@ -17,13 +17,9 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
-
-#include <QCoroTimer>
-
-#include <chrono>
 
 namespace {
 
@@ -118,7 +114,7 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     buildSections();
     buildFeatures();
     applyWidth(0);
-    finishLoading();
+    scheduleEndOfLoading();
 }
 
 QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment) {
@@ -207,14 +203,14 @@ QWidget *HomeScreen::cardHandler(const QString &title) const {
     return nullptr;
 }
 
-QCoro::Task<> HomeScreen::finishLoading() {
-    QPointer self(this);
+void HomeScreen::scheduleEndOfLoading() {
     const int ms = loadingOverride() > 0 ? loadingOverride() : kLoadingMs;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-    if (!self) co_return;
-    m_loading = false;
-    buildSections();
-    applyWidth(m_scroll->viewport()->width());
+    // A timer of the page's own: it goes with the page, leaving nothing waiting behind it.
+    QTimer::singleShot(ms, this, [this] {
+        m_loading = false;
+        buildSections();
+        applyWidth(m_scroll->viewport()->width());
+    });
 }
 
 bool HomeScreen::eventFilter(QObject *watched, QEvent *event) {

@@ -2,8 +2,6 @@
 
 #include "core/routes/page.h"
 
-#include <QCoroTask>
-
 class QScrollArea;
 class CustomFooter;
 class CustomHeader;
@@ -43,7 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> finishLoading();
+    void scheduleEndOfLoading();
     void buildSections();
     void buildFeatures();
     void applyWidth(int bodyWidth);
