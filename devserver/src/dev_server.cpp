@@ -57,12 +57,25 @@ void DevServer::Impl::handle(HttpRequest request, const Connection &connection) 
             consoleLine(QStringLiteral("[devserver] %1 %2 -> %3")
                             .arg(QString::fromLatin1(request.method), request.path)
                             .arg(response.status));
+        if (fault && fault->hostile) {
+            TestControl *control = testControl.get();
+            sendHostile(*fault->hostile, response, connection, request.path,
+                        [control](const StreamRecord &record) { control->recordStream(record); });
+            return;
+        }
         connection.send(response);
     };
-    if (fault && fault->delayMs > 0)
-        QTimer::singleShot(fault->delayMs, q, std::move(answer));
-    else
+    if (!fault) {
         answer();
+        return;
+    }
+    auto gated = [this, gate = fault->gate, answer = std::move(answer)]() mutable {
+        testControl->throughGate(gate, std::move(answer));
+    };
+    if (fault->delayMs > 0)
+        QTimer::singleShot(fault->delayMs, q, std::move(gated));
+    else
+        gated();
 }
 
 void DevServer::Impl::scheduleAutoApprove(qint64 paymentId) {

@@ -116,6 +116,134 @@ private Q_SLOTS:
         QCOMPARE(getRaw(network, url("/settings")).status, 200);
     }
 
+    // Hostile answers that arrive in full: what a client receives for each kind.
+    void hostileAnswers_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("truncated") << "truncated" << 200 << QByteArray("application/json");
+        QTest::newRow("wrong types") << "wrongTypes" << 200 << QByteArray("application/json");
+        QTest::newRow("html") << "html" << 200 << QByteArray("text/html");
+        QTest::newRow("empty") << "empty" << 200 << QByteArray("application/json");
+        QTest::newRow("deep") << "deep" << 200 << QByteArray("application/json");
+        QTest::newRow("redirect") << "redirect" << 302 << QByteArray("text/plain");
+    }
+    void hostileAnswers() {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        const RawReply real = getRaw(network, url("/settings"));
+        TestServer::Fault fault;
+        fault.path = "/settings";
+        fault.kind = kind;
+        fault.location = QStringLiteral("http://127.0.0.1:9/elsewhere");
+        server->addFault(fault);
+        QNetworkRequest request(url("/settings"));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        const RawReply reply = sendAndWait(network, network.get(request));
+        QCOMPARE(reply.status, status);
+        QVERIFY2(reply.header("content-type").startsWith(contentType), reply.header("content-type"));
+
+        if (kind == QLatin1String("truncated")) {
+            QCOMPARE(reply.body, real.body.left(real.body.size() / 2));
+        } else if (kind == QLatin1String("wrongTypes")) {
+            // Same keys, no value left a text.
+            const Json before = real.json(), after = reply.json();
+            QCOMPARE(after.size(), before.size());
+            for (auto it = after.begin(); it != after.end(); ++it) {
+                QVERIFY(before.contains(it.key()));
+                QVERIFY(!it->is_string());
+            }
+        } else if (kind == QLatin1String("empty")) {
+            QVERIFY(reply.body.isEmpty());
+        } else if (kind == QLatin1String("deep")) {
+            QVERIFY(reply.body.startsWith("{\"deep\":[[[["));
+            QVERIFY(reply.body.endsWith("]]]],\"next\":1}"));
+            QCOMPARE(reply.body.count('['), 100000);
+        } else if (kind == QLatin1String("redirect")) {
+            QCOMPARE(reply.header("location"), QByteArray("http://127.0.0.1:9/elsewhere"));
+        }
+    }
+
+    // Streamed answers: complete and well framed when the client reads them all, with and without
+    // a length, and recorded as they end.
+    void streamedAnswers_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("huge with its length") << "huge" << false;
+        QTest::newRow("huge chunked") << "huge" << true;
+        QTest::newRow("drip with its length") << "drip" << false;
+        QTest::newRow("drip chunked") << "drip" << true;
+    }
+    void streamedAnswers() {
+        QFETCH(QString, kind);
+        QFETCH(bool, chunked);
+        const RawReply real = getRaw(network, url("/app-versions"));
+        TestServer::Fault fault;
+        fault.path = "/app-versions";
+        fault.kind = kind;
+        fault.chunked = chunked;
+        fault.bytes = 300000;
+        fault.intervalMs = 1;
+        server->addFault(fault);
+        const RawReply reply = getRaw(network, url("/app-versions"));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("transfer-encoding").isEmpty(), !chunked);
+        QVERIFY(!reply.json().is_null());
+        if (kind == QLatin1String("huge"))
+            QCOMPARE(reply.body.size(), 300000);
+        else
+            QCOMPARE(reply.body, real.body);
+
+        QList<TestServer::Stream> streams;
+        QVERIFY(QTest::qWaitFor([&] { return !(streams = server->streams()).isEmpty(); }));
+        QCOMPARE(streams.first().kind, kind);
+        QCOMPARE(streams.first().sent, streams.first().total);
+        QVERIFY(streams.first().completed);
+    }
+
+    // A stalled answer sends half and waits; the server notes when the client gives up.
+    void stallUntilTheClientGivesUp() {
+        TestServer::Fault fault;
+        fault.path = "/settings";
+        fault.kind = "stall";
+        server->addFault(fault);
+        QNetworkReply *reply = network.get(QNetworkRequest(url("/settings")));
+        QVERIFY(QTest::qWaitFor([&] { return reply->bytesAvailable() > 0; }));
+        QVERIFY(!reply->isFinished());
+        reply->abort();
+        reply->deleteLater();
+        QList<TestServer::Stream> streams;
+        QVERIFY(QTest::qWaitFor([&] { return !(streams = server->streams()).isEmpty(); }));
+        QVERIFY(streams.first().clientClosed);
+        QCOMPARE(streams.first().sent, streams.first().total / 2);
+    }
+
+    // Answers wait at a closed gate, come when it opens, and later ones pass at once.
+    void gateHoldsAnswersUntilOpened() {
+        TestServer::Fault fault;
+        fault.path = "/settings";
+        fault.hold = "g";
+        server->addFault(fault);
+        QNetworkReply *first = network.get(QNetworkRequest(url("/settings")));
+        QNetworkReply *second = network.get(QNetworkRequest(url("/settings")));
+        QVERIFY(QTest::qWaitFor([&] { return server->heldAt("g") == 2; }));
+        QVERIFY(!first->isFinished() && !second->isFinished());
+        server->openGate("g");
+        QCOMPARE(sendAndWait(network, first).status, 200);
+        QCOMPARE(sendAndWait(network, second).status, 200);
+        QCOMPARE(getRaw(network, url("/settings")).status, 200);
+
+        // Clearing the faults lets through what a gate still holds.
+        server->clearFaults();
+        fault.hold = "h";
+        server->addFault(fault);
+        QNetworkReply *third = network.get(QNetworkRequest(url("/settings")));
+        QVERIFY(QTest::qWaitFor([&] { return server->heldAt("h") == 1; }));
+        server->clearFaults();
+        QCOMPARE(sendAndWait(network, third).status, 200);
+    }
+
     void delayedDrop() {
         TestServer::Fault fault;
         fault.path = "/settings";
@@ -199,6 +327,10 @@ private Q_SLOTS:
         QCOMPARE(server->call("POST", "/__test/faults", Json{{"status", 500}}).status, 400);
         QCOMPARE(server->call("POST", "/__test/faults", Json{{"path", "/x"}, {"status", 99}}).status, 400);
         QCOMPARE(server->call("POST", "/__test/faults", Json{{"path", "/x"}, {"times", 0}}).status, 400);
+        QCOMPARE(server->call("POST", "/__test/faults", Json{{"path", "/x"}, {"kind", "nonsense"}}).status,
+                 400);
+        QCOMPARE(server->call("POST", "/__test/faults", Json{{"path", "/x"}, {"kind", "redirect"}}).status,
+                 400);
         QCOMPARE(server->call("GET", "/__test/last-code?phone=0700000000").status, 404);
         QCOMPARE(server->call("POST", "/__test/payments/99/approve", Json::object()).status, 404);
         QCOMPARE(server->call("POST", "/__test/devices/approve", Json{{"phone", "0700000000"}}).status, 404);

@@ -1,5 +1,6 @@
 #include "core/api/dio_consumer.h"
 #include "core/api/end_point.h"
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/cache/secure_cache_helper.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
 
     void init() {
         TestEnvironment::resetState();
+        NetworkSettings::reset();
         saveToken(std::nullopt);
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
@@ -220,22 +222,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rawBody");
         QTest::addColumn<QString>("message");
         QTest::addColumn<Opt>("errorCode");
+        QTest::addColumn<QString>("logged"); // the English detail in the log; empty: nothing logged
         QTest::newRow("server message and code")
             << 403 << R"({"message":"الجهاز بانتظار الموافقة","errorCode":"DEVICE_PENDING"})"
             << ""
-            << "الجهاز بانتظار الموافقة" << Opt("DEVICE_PENDING");
+            << "الجهاز بانتظار الموافقة" << Opt("DEVICE_PENDING") << "";
         QTest::newRow("object without a message") << 400 << R"({"errorCode":"X"})"
                                                   << ""
-                                                  << "An unknown error occurred" << Opt("X");
+                                                  << "An unknown error occurred" << Opt("X") << "";
+        // Without the server's own message the user reads the client's sentence, in Arabic.
         QTest::newRow("html page") << 500 << ""
-                                   << "<html><body>Oops</body></html>"
-                                   << "Bad response: 500 Internal Server Error" << Opt();
+                                   << "<html><body>Oops</body></html>" << TransferMessages::kServerError
+                                   << Opt() << "Bad response: 500 Internal Server Error";
         QTest::newRow("array body") << 502 << "[1,2]"
-                                    << ""
-                                    << "Bad response: 502 Bad Gateway" << Opt();
+                                    << "" << TransferMessages::kServerError << Opt()
+                                    << "Bad response: 502 Bad Gateway";
         QTest::newRow("empty body") << 404 << ""
-                                    << ""
-                                    << "Bad response: 404 Not Found" << Opt();
+                                    << "" << TransferMessages::kBadAnswer << Opt()
+                                    << "Bad response: 404 Not Found";
     }
     void failuresBecomeServerExceptions() {
         QFETCH(int, status);
@@ -243,6 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, rawBody);
         QFETCH(QString, message);
         QFETCH(Opt, errorCode);
+        QFETCH(QString, logged);
         TestServer::Fault fault;
         fault.path = QStringLiteral("/broken");
         fault.status = status;
@@ -251,6 +256,12 @@ private Q_SLOTS:
         else
             fault.rawBody = rawBody;
         m_server->addFault(fault);
+        if (logged.isEmpty())
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("failed:")));
+        else
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Request POST .*/broken failed: ") +
+                                                    QRegularExpression::escape(logged) + u'$'));
         const auto failure =
             failureOf<ServerException>(m_api->post(QStringLiteral("broken"), Json{{"a", 1}}));
         QVERIFY(failure);
@@ -272,26 +283,42 @@ private Q_SLOTS:
         QVERIFY(failureOf<DecodeError>(m_api->get(QStringLiteral("broken"))));
     }
 
+    // What the user reads (Arabic) and what the log keeps (the English detail) for each kind of
+    // transport failure.
     void transportFailures_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no answer in time") << "delay"
-                                           << "Receive timed out";
-        QTest::newRow("dropped connection") << "drop"
-                                            << "Connection closed by the server";
-        QTest::newRow("nobody listening") << "refused"
-                                          << "Connection refused";
-        QTest::newRow("body past the cap") << "large"
-                                           << "Response too large (over 4096 bytes)";
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no answer in time") << "delay" << TransferMessages::kTimeout << "Receive timed out";
+        QTest::newRow("answer dripping past the deadline")
+            << "drip" << TransferMessages::kTimeout << "No complete answer within 600 ms";
+        QTest::newRow("dropped connection")
+            << "drop" << TransferMessages::kConnection << "Connection closed by the server";
+        QTest::newRow("nobody listening")
+            << "refused" << TransferMessages::kConnection << "Connection refused";
+        QTest::newRow("body past the cap")
+            << "large" << TransferMessages::kTooLarge << "Response too large (over 4096 bytes)";
+        QTest::newRow("redirect to another origin")
+            << "redirect" << TransferMessages::kRedirectRefused << "Redirect to another address refused";
+        QTest::newRow("JSON cut short")
+            << "truncated" << TransferMessages::kBadAnswer << "Bad response: the body is not valid JSON";
+        QTest::newRow("nested 100,000 deep")
+            << "deep" << TransferMessages::kBadAnswer << "Bad response: the body is not valid JSON";
     }
     void transportFailures() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
+        QFETCH(QString, detail);
         m_client->options().receiveTimeout = std::chrono::milliseconds(300);
-        m_client->options().maxBodyBytes = 4096;
+        if (kind == QLatin1String("large")) m_client->options().maxBodyBytes = 4096;
+        // The one place tests shorten the deadline of every request.
+        NetworkSettings settings;
+        settings.requestDeadline = std::chrono::milliseconds(600);
+        NetworkSettings::set(settings);
 
         TestServer::Fault fault;
         fault.path = QStringLiteral("/flaky");
+        std::unique_ptr<TestServer> elsewhere;
         if (kind == QLatin1String("delay")) {
             fault.delayMs = 5000;
         } else if (kind == QLatin1String("drop")) {
@@ -299,6 +326,21 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("large")) {
             fault.status = 200;
             fault.rawBody = QString(10000, u'x');
+        } else if (kind == QLatin1String("drip")) {
+            // 100 ms between bytes keeps the idle time-out quiet; only the deadline ends it.
+            m_client->options().receiveTimeout = std::chrono::milliseconds(5000);
+            fault.kind = kind;
+            fault.intervalMs = 100;
+        } else if (kind == QLatin1String("redirect")) {
+            elsewhere =
+                std::make_unique<TestServer>(TestServer::Options{DevServerOptions::Seed::Empty, 0, false});
+            QVERIFY(elsewhere->isRunning());
+            fault.kind = kind;
+            fault.location = elsewhere->origin() + QStringLiteral("/flaky");
+        } else if (kind != QLatin1String("refused")) {
+            fault.kind = kind;
+            fault.status = 200;
+            fault.body = Json{{"items", Json::array({1, 2, 3})}, {"name", "x"}};
         } else {
             QTcpServer probe;
             QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -306,13 +348,56 @@ private Q_SLOTS:
             probe.close();
             QVERIFY(ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         }
-        if (!fault.path.isEmpty() && kind != QLatin1String("refused")) m_server->addFault(fault);
+        if (kind != QLatin1String("refused")) m_server->addFault(fault);
 
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Request GET http://127\\.0\\.0\\.1:\\d+/flaky "
+                                                            "failed: %1$")
+                                                 .arg(QRegularExpression::escape(detail))));
         const auto failure = failureOf<ServerException>(m_api->get(QStringLiteral("flaky")));
         QVERIFY(failure);
         QCOMPARE(failure->message(), message);
         QCOMPARE(failure->errorModel().status(), 0);
         QCOMPARE(failure->errorCode(), Opt());
+        if (elsewhere) QVERIFY(elsewhere->requests(QStringLiteral("/flaky")).empty());
+    }
+
+    // A body without a length is counted as it arrives: past the cap it is refused, however fast
+    // it came, and a very large one is cut off rather than taken in whole.
+    void bodyCapHoldsWithoutALength_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("40 MiB chunked") << qint64(40) * 1024 * 1024 << true;
+        QTest::newRow("40 MiB with its length") << qint64(40) * 1024 * 1024 << false;
+        QTest::newRow("200 MiB chunked") << qint64(200) * 1024 * 1024 << true;
+    }
+    void bodyCapHoldsWithoutALength() {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, chunked);
+        TestServer::Fault fault;
+        fault.path = QStringLiteral("/huge");
+        fault.kind = QStringLiteral("huge");
+        fault.bytes = bytes;
+        fault.chunked = chunked;
+        m_server->addFault(fault);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Response too large \\(over 32 MB\\)$")));
+        const auto failure = failureOf<ServerException>(m_api->get(QStringLiteral("huge")));
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), TransferMessages::kTooLarge);
+
+        QList<TestServer::Stream> streams;
+        QVERIFY(QTest::qWaitFor([&] {
+            streams = m_server->streams();
+            return !streams.isEmpty();
+        }));
+        // A body this large is cut off near the cap (the cap plus what the sockets buffer), not
+        // taken in whole; a smaller one may fit in those buffers before the client hangs up.
+        if (bytes > 100 * 1024 * 1024) {
+            QVERIFY(streams.first().clientClosed);
+            QVERIFY2(streams.first().sent < 48LL * 1024 * 1024,
+                     qPrintable(QString::number(streams.first().sent)));
+        }
     }
 
     // --- bodies ---

@@ -219,10 +219,12 @@ private Q_SLOTS:
         std::optional<QString> sha;
         if (kind == QLatin1String("404"))
             url = m_server->origin() + QStringLiteral("/downloads/missing.exe");
-        else if (kind == QLatin1String("drop"))
-            m_server->addFault(TestServer::Fault{
-                QStringLiteral("/downloads/Tilvara_Setup.exe"), {}, {}, {}, {}, 0, true, 0});
-        else if (kind == QLatin1String("sha"))
+        else if (kind == QLatin1String("drop")) {
+            TestServer::Fault drop;
+            drop.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
+            drop.drop = true;
+            m_server->addFault(drop);
+        } else if (kind == QLatin1String("sha"))
             sha = QString(64, u'0');
         else if (kind == QLatin1String("signature"))
             m_installer.launcher().refuseSignature = QStringLiteral("the installer's signature is not valid");

@@ -99,6 +99,28 @@ std::optional<Fault> TestControl::takeFault(const HttpRequest &request) {
     return std::nullopt;
 }
 
+void TestControl::throughGate(const QString &gate, std::function<void()> answer) {
+    if (gate.isEmpty() || m_openGates.value(gate)) {
+        answer();
+        return;
+    }
+    m_held[gate].append(std::move(answer));
+}
+
+void TestControl::openGate(const QString &gate) {
+    m_openGates.insert(gate, true);
+    // Taken out first: an answer may run the event loop of a client in the same thread.
+    const QList<std::function<void()>> held = m_held.take(gate);
+    for (const auto &answer : held)
+        answer();
+}
+
+void TestControl::recordStream(const StreamRecord &record) {
+    m_streams.append(record);
+    while (m_streams.size() > 200)
+        m_streams.removeFirst();
+}
+
 void TestControl::registerRoutes(Router &router) {
     ServerContext &ctx = m_ctx;
 
@@ -127,6 +149,27 @@ void TestControl::registerRoutes(Router &router) {
         fault.delayMs = int(std::clamp<qint64>(
             body.optionalInt("delayMs", QStringLiteral("delayMs")).value_or(0), 0, 10 * 60 * 1000));
         if (body.has("drop")) fault.drop = body.requiredBool("drop", QStringLiteral("drop"));
+        if (auto kind = body.optionalString("kind", QStringLiteral("kind"))) {
+            const auto known = hostileKindFromName(*kind);
+            if (!known) throw ApiError(400, QStringLiteral("unknown kind"), "INVALID_FIELD");
+            HostileOptions hostile;
+            hostile.kind = *known;
+            hostile.status = fault.status;
+            if (auto bytes = body.optionalInt("bytes", QStringLiteral("bytes")))
+                hostile.bytes = std::clamp<qint64>(*bytes, 4, 4LL * 1024 * 1024 * 1024);
+            if (body.has("chunked"))
+                hostile.chunked = body.requiredBool("chunked", QStringLiteral("chunked"));
+            if (auto interval = body.optionalInt("intervalMs", QStringLiteral("intervalMs")))
+                hostile.intervalMs = int(std::clamp<qint64>(*interval, 1, 60000));
+            hostile.location =
+                body.optionalString("location", QStringLiteral("location")).value_or(QString()).toUtf8();
+            if (hostile.kind == HostileKind::Redirect && hostile.location.isEmpty())
+                throw ApiError(400, QStringLiteral("a redirect needs a location"), "MISSING_FIELD");
+            fault.hostile = hostile;
+            // The kind decides the status; only a body given with it replaces the real answer.
+            if (!fault.body && !fault.rawBody) fault.status.reset();
+        }
+        fault.gate = body.optionalString("hold", QStringLiteral("hold")).value_or(QString());
         if (auto times = body.optionalInt("times", QStringLiteral("times"))) {
             if (*times < 1) throw ApiError(400, QStringLiteral("times must be at least 1"), "INVALID_FIELD");
             fault.remaining = int(qMin<qint64>(*times, 1000000));
@@ -137,7 +180,40 @@ void TestControl::registerRoutes(Router &router) {
 
     router.del(QStringLiteral("/__test/faults"), [this](const HttpRequest &, const RouteParams &) {
         m_faults.clear();
+        // Nothing stays held for a test that no longer waits for it.
+        const QStringList gates = m_held.keys();
+        for (const QString &gate : gates)
+            openGate(gate);
+        m_openGates.clear();
+        m_streams.clear();
         return ok();
+    });
+
+    router.post(QStringLiteral("/__test/gates/open"), [this](const HttpRequest &request,
+                                                             const RouteParams &) {
+        const QString gate = BodyReader::fromRequest(request).requiredString("name", QStringLiteral("name"));
+        const qsizetype held = m_held.value(gate).size();
+        openGate(gate);
+        return ok(Json{{"released", held}});
+    });
+
+    router.get(QStringLiteral("/__test/gates"), [this](const HttpRequest &, const RouteParams &) {
+        Json held = Json::object();
+        for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+            held[toStd(it.key())] = it.value().size();
+        return HttpResponse::json(200, Json{{"held", held}});
+    });
+
+    router.get(QStringLiteral("/__test/streams"), [this](const HttpRequest &, const RouteParams &) {
+        Json list = Json::array();
+        for (const StreamRecord &stream : m_streams)
+            list.push_back(Json{{"path", toStd(stream.path)},
+                                {"kind", toStd(stream.kind)},
+                                {"total", stream.total},
+                                {"sent", stream.sent},
+                                {"completed", stream.completed},
+                                {"clientClosed", stream.clientClosed}});
+        return HttpResponse::json(200, list);
     });
 
     router.get(QStringLiteral("/__test/requests"), [this](const HttpRequest &request, const RouteParams &) {

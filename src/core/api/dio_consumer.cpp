@@ -1,6 +1,27 @@
 #include "core/api/dio_consumer.h"
 
 #include <QHttpMultiPart>
+#include <QtDebug>
+
+namespace {
+
+// The English detail of a failure the user reads about in Arabic. Never the query, which may
+// carry what the user typed.
+void logFailure(const QByteArray &verb, const QUrl &url, const QString &detail) {
+    qWarning().noquote() << QStringLiteral("Request %1 %2 failed: %3")
+                                .arg(QString::fromLatin1(verb),
+                                     url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo |
+                                                  QUrl::RemoveFragment),
+                                     detail);
+}
+
+bool hasServerErrorBody(const HttpResult &failure) {
+    if (!failure.hasResponse) return false;
+    const auto body = json::parse(failure.body);
+    return body && body->is_object();
+}
+
+} // namespace
 
 DioConsumer::DioConsumer(std::shared_ptr<HttpClient> client)
     : m_client(std::move(client)) {}
@@ -33,8 +54,16 @@ QCoro::Task<Json> DioConsumer::send(QByteArray verb, QUrl url, QByteArray jsonBo
     QHttpMultiPart *multiPart = form ? form->toMultiPart() : nullptr;
     const std::shared_ptr<HttpClient> client = m_client;
     const HttpResult result = co_await client->fetch(verb, url, jsonBody, multiPart);
-    if (!result.succeeded()) throw toServerException(result);
-    co_return decodeBody(result);
+    if (!result.succeeded()) {
+        if (!hasServerErrorBody(result)) logFailure(verb, url, result.failure);
+        throw toServerException(result);
+    }
+    try {
+        co_return decodeBody(result);
+    } catch (const ServerException &) {
+        logFailure(verb, url, QStringLiteral("Bad response: the body is not valid JSON"));
+        throw;
+    }
 }
 
 ServerException DioConsumer::toServerException(const HttpResult &failure) {
@@ -42,15 +71,18 @@ ServerException DioConsumer::toServerException(const HttpResult &failure) {
         if (const auto body = json::parse(failure.body); body && body->is_object())
             return ServerException(ErrorModel::fromJson(*body), failure.status);
     }
-    const QString text = failure.failure.isEmpty() ? ErrorModel::kUnknownError : failure.failure;
-    return ServerException(ErrorModel(0, text), failure.hasResponse ? failure.status : 0);
+    // The server's own words are shown as they are; the client's own description is for the log,
+    // and the user reads a sentence in the interface's language instead.
+    if (failure.error == TransferError::None && failure.failure.isEmpty())
+        return ServerException(ErrorModel(), failure.hasResponse ? failure.status : 0);
+    return ServerException(ErrorModel(0, TransferMessages::forUser(failure.error, failure.status)),
+                           failure.hasResponse ? failure.status : 0);
 }
 
 Json DioConsumer::decodeBody(const HttpResult &result) {
     if (result.body.trimmed().isEmpty()) return nullptr;
     if (auto value = json::parse(result.body)) return std::move(*value);
     if (result.contentType.toLower().contains("json"))
-        throw ServerException(ErrorModel(0, QStringLiteral("Bad response: the body is not valid JSON")),
-                              result.status);
+        throw ServerException(ErrorModel(0, TransferMessages::kBadAnswer), result.status);
     return Json(QString::fromUtf8(result.body).toStdString());
 }

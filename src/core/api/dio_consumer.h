@@ -18,11 +18,14 @@ public:
 
     HttpClient &client() { return *m_client; }
 
-    // The exception for a failed exchange: the server's error body when it is a JSON object,
-    // otherwise the client's own description. Throws DecodeError for an unreadable error body.
+    // The exception for a failed exchange: the server's error body when it is a JSON object (its
+    // message exactly as sent), otherwise an Arabic sentence for the kind of failure (the English
+    // description stays in HttpResult::failure, for the log). Throws DecodeError for an
+    // unreadable error body.
     static ServerException toServerException(const HttpResult &failure);
     // The decoded body of a 2xx answer: JSON as decoded, an empty body as null, any other text
-    // as a JSON string. A body that claims to be JSON and is not is a ServerException.
+    // as a JSON string. A body that claims to be JSON and is not (or nests too deep) is a
+    // ServerException with TransferMessages::kBadAnswer.
     static Json decodeBody(const HttpResult &result);
 
 private:

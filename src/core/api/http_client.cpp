@@ -1,5 +1,6 @@
 #include "core/api/http_client.h"
 
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 
 #include <QHttpMultiPart>
@@ -79,10 +80,11 @@ QCoro::Task<HttpResult> HttpClient::fetch(QByteArray verb, QUrl url, QByteArray 
         throw;
     }
 
-    TransferLimits limits;
-    limits.connectTimeout = m_options.connectTimeout;
-    limits.receiveTimeout = m_options.receiveTimeout;
-    limits.maxBodyBytes = m_options.maxBodyBytes;
+    TransferLimits limits = NetworkSettings::current().apiLimits(multiPart != nullptr);
+    limits.connectTimeout = m_options.connectTimeout.value_or(limits.connectTimeout);
+    limits.receiveTimeout = m_options.receiveTimeout.value_or(limits.receiveTimeout);
+    limits.deadline = m_options.deadline.value_or(limits.deadline);
+    limits.maxBodyBytes = m_options.maxBodyBytes.value_or(limits.maxBodyBytes);
     HttpResult result = co_await HttpTransfer::send(*m_manager, request, verb, jsonBody, multiPart, limits);
     if (!result.succeeded()) co_await interceptor->onError(result);
     co_return result;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QHttpMultiPart;
 class QNetworkAccessManager;
@@ -18,14 +19,17 @@ class QNetworkAccessManager;
 struct HttpClientOptions {
     // Empty: the server base URL of ServerConfig, read at every request.
     QString baseUrl;
-    std::chrono::milliseconds connectTimeout{30000};
-    std::chrono::milliseconds receiveTimeout{30000};
-    qint64 maxBodyBytes = TransferLimits::kDefaultMaxBodyBytes;
+    // Unset: the value of NetworkSettings, read at every request.
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    std::optional<std::chrono::milliseconds> deadline;
+    std::optional<qint64> maxBodyBytes;
     QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"},
                                                  {"Accept", "application/json"}};
 };
 
 // The HTTP client of the backend: base URL, time-outs, default headers and the interceptor.
+// Every request has a deadline besides its idle time-outs.
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {},

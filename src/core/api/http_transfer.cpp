@@ -9,40 +9,65 @@
 
 namespace {
 
-QString describe(QNetworkReply::NetworkError error) {
+struct Failure {
+    TransferError kind = TransferError::None;
+    QString text;
+};
+
+Failure describe(QNetworkReply::NetworkError error) {
+    using K = TransferError;
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("Connection refused");
+        return {K::Connection, QStringLiteral("Connection refused")};
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("Connection closed by the server");
+        return {K::Connection, QStringLiteral("Connection closed by the server")};
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("Host not found");
+        return {K::Connection, QStringLiteral("Host not found")};
     case QNetworkReply::TimeoutError:
-        return QStringLiteral("Connection timed out");
+        return {K::Timeout, QStringLiteral("Connection timed out")};
     case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("Request cancelled");
+        return {K::Cancelled, QStringLiteral("Request cancelled")};
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("Bad certificate: the secure connection could not be established");
+        return {K::SecureChannel,
+                QStringLiteral("Bad certificate: the secure connection could not be established")};
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
-        return QStringLiteral("Network unavailable");
+        return {K::Connection, QStringLiteral("Network unavailable")};
     case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("Too many redirects");
+        return {K::RedirectRefused, QStringLiteral("Too many redirects")};
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("Redirect to another address refused");
+        return {K::RedirectRefused, QStringLiteral("Redirect to another address refused")};
     case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("Unsupported address");
+        return {K::Connection, QStringLiteral("Unsupported address")};
     case QNetworkReply::ProtocolInvalidOperationError:
     case QNetworkReply::ProtocolFailure:
-        return QStringLiteral("Protocol error");
+        return {K::Connection, QStringLiteral("Protocol error")};
     default:
         break;
     }
     if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
-        return QStringLiteral("Proxy error");
-    return QStringLiteral("Connection error");
+        return {K::Connection, QStringLiteral("Proxy error")};
+    return {K::Connection, QStringLiteral("Connection error")};
 }
+
+QString tooLargeText(qint64 maxBodyBytes) {
+    const qint64 mb = maxBodyBytes / (1024 * 1024);
+    return mb > 0 ? QStringLiteral("Response too large (over %1 MB)").arg(mb)
+                  : QStringLiteral("Response too large (over %1 bytes)").arg(maxBodyBytes);
+}
+
+QString durationText(std::chrono::milliseconds duration) {
+    const qint64 ms = duration.count();
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+// How far past the size cap a reply may read before the network thread pauses: enough that the
+// buffer visibly passes the cap (Qt stops short of the exact size it is given).
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
+
+// Where a watch leaves why it aborted its reply, for failureOf().
+constexpr char kFailureProperty[] = "_tilvara_transfer_failure";
 
 // The errors QNetworkReply reports for an HTTP answer with a status of 400 or more (400 itself is
 // reported as an invalid operation, 407 as a proxy error).
@@ -92,39 +117,48 @@ QByteArray standardReason(int status) {
     }
 }
 
-// Watches one reply: the connect and receive time-outs and the body size cap. When one of them
-// trips it records why and aborts the reply. Lives as the reply's child.
+// Watches one reply: the connect and receive time-outs, the deadline and the body size cap. When
+// one of them trips it records why and aborts the reply. Lives as the reply's child.
 class ReplyWatch : public QObject {
 public:
     ReplyWatch(QNetworkReply *reply, const TransferLimits &limits)
         : QObject(reply)
         , m_reply(reply)
         , m_limits(limits) {
-        m_connectTimer.setSingleShot(true);
-        m_receiveTimer.setSingleShot(true);
+        for (QTimer *timer : {&m_connectTimer, &m_receiveTimer, &m_deadlineTimer})
+            timer->setSingleShot(true);
         connect(&m_connectTimer, &QTimer::timeout, this,
-                [this] { fail(QStringLiteral("Connection timed out")); });
+                [this] { fail(TransferError::Timeout, QStringLiteral("Connection timed out")); });
         connect(&m_receiveTimer, &QTimer::timeout, this,
-                [this] { fail(QStringLiteral("Receive timed out")); });
+                [this] { fail(TransferError::Timeout, QStringLiteral("Receive timed out")); });
+        connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
+            fail(TransferError::Timeout,
+                 QStringLiteral("No complete answer within %1").arg(durationText(m_limits.deadline)));
+        });
 
         connect(reply, &QNetworkReply::requestSent, this, &ReplyWatch::activity);
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::onMetaData);
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
             if (sent > 0) activity();
         });
+        // Progress signals are rate-limited by Qt, so a fast answer can be complete before the
+        // next one; readyRead comes with every chunk.
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::onReadyRead);
         connect(reply, &QNetworkReply::downloadProgress, this, &ReplyWatch::onDownload);
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_connectTimer.stop();
             m_receiveTimer.stop();
+            m_deadlineTimer.stop();
         });
 
+        if (m_limits.deadline.count() > 0) m_deadlineTimer.start(m_limits.deadline);
         if (m_limits.connectTimeout.count() > 0)
             m_connectTimer.start(m_limits.connectTimeout);
         else
             startReceiveTimer();
     }
 
-    const QString &failure() const { return m_failure; }
+    const Failure &failure() const { return m_failure; }
 
 private:
     void startReceiveTimer() {
@@ -132,34 +166,38 @@ private:
     }
 
     void activity() {
-        if (!m_failure.isEmpty()) return;
+        if (m_failure.kind != TransferError::None) return;
         m_connectTimer.stop();
         startReceiveTimer();
     }
 
+    bool pastCap(qint64 bytes) const { return m_limits.maxBodyBytes > 0 && bytes > m_limits.maxBodyBytes; }
+
     void onMetaData() {
         activity();
-        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (m_limits.maxBodyBytes > 0 && length > m_limits.maxBodyBytes) failTooLarge();
+        if (pastCap(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong())) failTooLarge();
+    }
+
+    void onReadyRead() {
+        activity();
+        // Nothing reads the body before the reply ends, so what is buffered is all that came.
+        if (pastCap(m_reply->bytesAvailable())) failTooLarge();
     }
 
     void onDownload(qint64 received, qint64 total) {
         activity();
-        if (m_limits.maxBodyBytes > 0 && (received > m_limits.maxBodyBytes || total > m_limits.maxBodyBytes))
-            failTooLarge();
+        if (pastCap(received) || pastCap(total)) failTooLarge();
     }
 
-    void failTooLarge() {
-        const qint64 mb = m_limits.maxBodyBytes / (1024 * 1024);
-        fail(mb > 0 ? QStringLiteral("Response too large (over %1 MB)").arg(mb)
-                    : QStringLiteral("Response too large (over %1 bytes)").arg(m_limits.maxBodyBytes));
-    }
+    void failTooLarge() { fail(TransferError::TooLarge, tooLargeText(m_limits.maxBodyBytes)); }
 
-    void fail(const QString &why) {
-        if (!m_failure.isEmpty() || m_reply->isFinished()) return;
-        m_failure = why;
+    void fail(TransferError kind, const QString &why) {
+        if (m_failure.kind != TransferError::None || m_reply->isFinished()) return;
+        m_failure = {kind, why};
+        m_reply->setProperty(kFailureProperty, why);
         m_connectTimer.stop();
         m_receiveTimer.stop();
+        m_deadlineTimer.stop();
         // The reply finishes inside abort(); whoever awaits it resumes there and only
         // schedules the reply's deletion, so this object is still alive afterwards.
         m_reply->abort();
@@ -169,7 +207,8 @@ private:
     TransferLimits m_limits;
     QTimer m_connectTimer;
     QTimer m_receiveTimer;
-    QString m_failure;
+    QTimer m_deadlineTimer;
+    Failure m_failure;
 };
 
 } // namespace
@@ -192,7 +231,15 @@ QString badStatusText(int status, const QByteArray &reasonPhrase) {
     return text;
 }
 
+void watch(QNetworkReply *reply, const TransferLimits &limits) {
+    TransferLimits timing = limits;
+    timing.maxBodyBytes = 0;
+    new ReplyWatch(reply, timing);
+}
+
 QString failureOf(QNetworkReply *reply) {
+    if (const QString watched = reply->property(kFailureProperty).toString(); !watched.isEmpty())
+        return watched;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (status.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
@@ -201,7 +248,7 @@ QString failureOf(QNetworkReply *reply) {
         return badStatusText(code,
                              reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     }
-    return describe(error);
+    return describe(error).text;
 }
 
 QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
@@ -217,25 +264,41 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
         reply = manager.sendCustomRequest(request, verb, body);
     if (multiPart) multiPart->setParent(reply);
 
+    // Without a limit the network thread reads on as fast as the peer sends, whatever this thread
+    // does with it; with one it pauses once the body is just past the cap, which the watch refuses.
+    if (limits.maxBodyBytes > 0) reply->setReadBufferSize(limits.maxBodyBytes + kReadAheadBytes);
     const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits);
     if (!reply->isFinished()) co_await reply;
 
     HttpResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QString watchFailure = watch ? watch->failure() : QString();
+    const Failure watchFailure = watch ? watch->failure() : Failure();
     const QNetworkReply::NetworkError error = reply->error();
 
-    if (!watchFailure.isEmpty()) {
-        result.failure = watchFailure;
+    if (watchFailure.kind != TransferError::None) {
+        result.failure = watchFailure.text;
+        result.error = watchFailure.kind;
     } else if (status.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
-        result.hasResponse = true;
-        result.status = status.toInt();
-        result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-        result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         result.body = reply->readAll();
-        if (!result.succeeded()) result.failure = badStatusText(result.status, result.reasonPhrase);
+        if (limits.maxBodyBytes > 0 && result.body.size() > limits.maxBodyBytes) {
+            // The last chunk can come together with the end of the answer, after the watch's count.
+            result.body = QByteArray();
+            result.failure = tooLargeText(limits.maxBodyBytes);
+            result.error = TransferError::TooLarge;
+        } else {
+            result.hasResponse = true;
+            result.status = status.toInt();
+            result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+            result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            if (!result.succeeded()) {
+                result.failure = badStatusText(result.status, result.reasonPhrase);
+                result.error = TransferError::BadStatus;
+            }
+        }
     } else {
-        result.failure = describe(error);
+        const Failure failure = describe(error);
+        result.failure = failure.text;
+        result.error = failure.kind;
     }
     reply->deleteLater();
     co_return result;

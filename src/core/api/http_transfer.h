@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors/transfer_error.h"
+
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QString>
@@ -20,7 +22,10 @@ struct TransferLimits {
     std::chrono::milliseconds connectTimeout{0};
     // The longest silence allowed once connected (no bytes sent or received).
     std::chrono::milliseconds receiveTimeout{0};
-    // Bodies past this size are refused; 0 means no cap.
+    // The whole exchange, from sending to the last byte of the answer.
+    std::chrono::milliseconds deadline{0};
+    // Bodies past this size are refused; 0 means no cap. Counted as the bytes arrive, so a body
+    // without an announced length is cut off at the cap, and checked again on the whole body.
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
@@ -33,8 +38,10 @@ struct HttpResult {
     QByteArray reasonPhrase;
     QByteArray contentType;
     QByteArray body;
-    // A plain English description of what went wrong; empty when a 2xx answer arrived.
+    // A plain English description of what went wrong, for the log; empty when a 2xx answer
+    // arrived.
     QString failure;
+    TransferError error = TransferError::None;
 
     bool succeeded() const { return hasResponse && status >= 200 && status < 300; }
 };
@@ -50,6 +57,11 @@ QNetworkRequest sameOriginRequest(const QUrl &url);
 // verb is "GET", "POST", "PATCH", "PUT" or "DELETE".
 QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
                              QByteArray body, QHttpMultiPart *multiPart, TransferLimits limits);
+
+// Puts the time-outs of `limits` on a reply that the caller reads itself (downloads); the size
+// cap is not applied, as such a reply's buffer is drained as it fills. failureOf() then also
+// reports a time-out.
+void watch(QNetworkReply *reply, const TransferLimits &limits);
 
 // What went wrong with a finished reply, in plain English; empty when it ended with a 2xx answer.
 QString failureOf(QNetworkReply *reply);

@@ -15,7 +15,8 @@ using Json = nlohmann::ordered_json;
 // A record or answer that cannot be read. Handled by pages like any failed request.
 class DecodeError : public std::runtime_error {
 public:
-    explicit DecodeError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit DecodeError(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
 };
 
@@ -37,8 +38,17 @@ std::optional<QString> optString(const Json &object, const char *key);
 // A present integer key (a real with no fraction counts); nullopt otherwise.
 std::optional<qint64> optInt(const Json &object, const char *key);
 
-// Parses text; nullopt when it is not JSON. Never throws.
+// The deepest nesting of arrays and objects parse() accepts. Far beyond any answer of ours, and
+// shallow enough that copying, comparing or destroying a value never runs out of stack.
+inline constexpr int kMaxDepth = 512;
+
+// Parses text; nullopt when it is not JSON or nests deeper than kMaxDepth. Never throws.
+// Every answer from the network goes through here.
 std::optional<Json> parse(const QByteArray &bytes);
+
+// Whether arrays and objects in the text nest deeper than `limit` (text inside strings does not
+// count). Looks at the text only; says nothing about whether it is valid JSON.
+bool nestsDeeperThan(const QByteArray &bytes, int limit);
 
 QByteArray dump(const Json &value);
 

@@ -1,5 +1,7 @@
 #include "core/services/image_loader.h"
 
+#include "core/api/network_settings.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -25,7 +27,6 @@ ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
     disk->setMaximumCacheSize(kDiskCacheBytes);
     m_network->setCache(disk);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network->setTransferTimeout(kTimeoutMs);
 }
 
 ImageLoader::~ImageLoader() {
@@ -80,9 +81,15 @@ void ImageLoader::start(const QString &key, const QUrl &url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    // A picture may take long on a slow line; it is given up only after this much silence.
+    request.setTransferTimeout(int(NetworkSettings::current().downloadIdleTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBodyBytes || total > kMaxBodyBytes) reply->abort();
+    });
+    // Progress signals are rate-limited; the buffer is checked with every chunk as well.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kMaxBodyBytes) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
 }
@@ -93,6 +100,7 @@ void ImageLoader::finished(QNetworkReply *reply, const QString &key) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
         QByteArray body = reply->readAll();
+        if (body.size() > kMaxBodyBytes) body.clear(); // the last chunk came with the end
         QBuffer buffer(&body);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);

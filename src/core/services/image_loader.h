@@ -26,7 +26,6 @@ public:
     static constexpr qint64 kDefaultMemoryBytes = 96LL * 1024 * 1024;
     static constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
     static constexpr qint64 kMaxBodyBytes = 32LL * 1024 * 1024;
-    static constexpr int kTimeoutMs = 30000;
 
     // `diskCacheDir` empty: the user's cache folder.
     explicit ImageLoader(const QString &diskCacheDir = QString(), QObject *parent = nullptr);

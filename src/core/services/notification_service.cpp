@@ -1,6 +1,7 @@
 #include "core/services/notification_service.h"
 
 #include "core/api/http_transfer.h"
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/errors/failure_text.h"
@@ -67,7 +68,7 @@ QCoro::Task<> NotificationService::fetchNotifications() {
     try {
         const HttpResult result =
             co_await HttpTransfer::send(*m_manager, request(QStringLiteral("/notifications"), *token), "GET",
-                                        {}, nullptr, TransferLimits{});
+                                        {}, nullptr, NetworkSettings::current().apiLimits());
         if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
         if (result.status != 200) co_return;
         publish(AppNotification::listFromBody(result.body));
@@ -82,7 +83,7 @@ QCoro::Task<> NotificationService::markAsRead(QString id) {
     try {
         const HttpResult result = co_await HttpTransfer::send(
             *m_manager, request(QStringLiteral("/notifications/%1/read").arg(pathSegment(id)), *token),
-            "PATCH", {}, nullptr, TransferLimits{});
+            "PATCH", {}, nullptr, NetworkSettings::current().apiLimits());
         if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
         if (result.status != 200) co_return;
         QList<AppNotification> copy = m_notifications;
@@ -102,7 +103,7 @@ QCoro::Task<> NotificationService::markAllAsRead() {
     try {
         const HttpResult result = co_await HttpTransfer::send(
             *m_manager, request(QStringLiteral("/notifications/read-all"), *token), "POST", {}, nullptr,
-            TransferLimits{});
+            NetworkSettings::current().apiLimits());
         if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
         if (result.status != 200) co_return;
         QList<AppNotification> copy = m_notifications;

@@ -2,9 +2,10 @@
 
 #include "config/app_config.h"
 #include "core/api/http_transfer.h"
-#include "core/utils/in_flight.h"
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/json/json.h"
+#include "core/utils/in_flight.h"
 
 #include <QNetworkAccessManager>
 #include <QtDebug>
@@ -81,7 +82,7 @@ QCoro::Task<SiteSettings> SettingsService::getSettings() {
         const HttpResult result = co_await HttpTransfer::send(
             *manager,
             HttpTransfer::sameOriginRequest(QUrl(ServerConfig::originPath(QStringLiteral("/settings")))),
-            "GET", {}, nullptr, TransferLimits{});
+            "GET", {}, nullptr, NetworkSettings::current().apiLimits());
         settings = readSettings(result);
     } catch (...) {
         settings.reset();

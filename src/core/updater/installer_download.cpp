@@ -1,6 +1,7 @@
 #include "core/updater/installer_download.h"
 
 #include "core/api/http_transfer.h"
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/errors/failure_text.h"
 
@@ -167,6 +168,11 @@ QCoro::Task<> InstallerDownload::download(QString target) {
                                                                 : QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
+    // No deadline for a download of this size: it ends after a long enough silence instead.
+    TransferLimits limits;
+    limits.connectTimeout = NetworkSettings::current().downloadIdleTimeout;
+    limits.receiveTimeout = NetworkSettings::current().downloadIdleTimeout;
+    HttpTransfer::watch(reply, limits);
 
     const auto drain = [&] {
         const QByteArray chunk = reply->readAll();

@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "core/api/http_transfer.h"
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/errors/failure_text.h"
 
@@ -93,7 +94,8 @@ QCoro::Task<std::optional<UpdateOffer>> UpdateCheck::fetchOffer() {
     try {
         const QUrl feedUrl(ServerConfig::originPath(QStringLiteral("/app-versions")));
         const HttpResult result = co_await HttpTransfer::send(
-            *manager, HttpTransfer::sameOriginRequest(feedUrl), "GET", {}, nullptr, TransferLimits{});
+            *manager, HttpTransfer::sameOriginRequest(feedUrl), "GET", {}, nullptr,
+            NetworkSettings::current().apiLimitsWithin(NetworkSettings::current().updateCheckDeadline));
         if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
         if (result.status != 200) co_return std::nullopt;
         const auto feed = json::parse(result.body);

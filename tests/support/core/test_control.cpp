@@ -118,8 +118,39 @@ void TestServer::addFault(const Fault &fault) {
     if (fault.rawBody) body["rawBody"] = fault.rawBody->toStdString();
     if (fault.delayMs > 0) body["delayMs"] = fault.delayMs;
     if (fault.drop) body["drop"] = true;
+    if (!fault.kind.isEmpty()) body["kind"] = fault.kind.toStdString();
+    if (fault.bytes > 0) body["bytes"] = fault.bytes;
+    if (fault.chunked) body["chunked"] = true;
+    if (fault.intervalMs > 0) body["intervalMs"] = fault.intervalMs;
+    if (!fault.location.isEmpty()) body["location"] = fault.location.toStdString();
+    if (!fault.hold.isEmpty()) body["hold"] = fault.hold.toStdString();
     if (fault.times > 0) body["times"] = fault.times;
     expectOk("POST", QStringLiteral("/__test/faults"), body);
+}
+
+void TestServer::openGate(const QString &name) {
+    expectOk("POST", QStringLiteral("/__test/gates/open"), Json{{"name", name.toStdString()}});
+}
+
+int TestServer::heldAt(const QString &name) {
+    const Json held = expectOk("GET", QStringLiteral("/__test/gates")).body.value("held", Json::object());
+    return held.value(name.toStdString(), 0);
+}
+
+QList<TestServer::Stream> TestServer::streams() {
+    QList<Stream> list;
+    const Json body = expectOk("GET", QStringLiteral("/__test/streams")).body;
+    for (const Json &entry : body) {
+        Stream stream;
+        stream.path = QString::fromStdString(entry.value("path", std::string()));
+        stream.kind = QString::fromStdString(entry.value("kind", std::string()));
+        stream.total = entry.value("total", qint64(0));
+        stream.sent = entry.value("sent", qint64(0));
+        stream.completed = entry.value("completed", false);
+        stream.clientClosed = entry.value("clientClosed", false);
+        list.append(stream);
+    }
+    return list;
 }
 
 void TestServer::addFault(const QString &path, int status, const Json &body, const QString &method,
@@ -141,6 +172,10 @@ TestServer::Json TestServer::requests(const QString &path) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("path"), path);
     return expectOk("GET", QStringLiteral("/__test/requests?") + query.toString(QUrl::FullyEncoded)).body;
+}
+
+TestServer::Json TestServer::allRequests() {
+    return expectOk("GET", QStringLiteral("/__test/requests")).body;
 }
 
 TestServer::Json TestServer::lastRequest(const QString &path) {

@@ -43,6 +43,24 @@ public:
         // fail use times = 2 (or leave times at 0).
         bool drop = false;
         int times = 0; // 0: until clearFaults()
+        // A hostile answer made from the real one (see devserver/README.md): "truncated",
+        // "closeMidBody", "wrongTypes", "html", "empty", "deep", "huge", "drip", "stall", "redirect".
+        QString kind;
+        qint64 bytes = 0;     // huge: the body's size (0: the server's default, 200 MiB)
+        bool chunked = false; // huge, drip: no length, chunked transfer encoding
+        int intervalMs = 0;   // drip: between two bytes (0: the server's default, 1 s)
+        QString location;     // redirect: where to
+        QString hold;         // the answer waits until openGate(hold)
+    };
+
+    // How a streamed hostile answer (huge, drip, stall) went.
+    struct Stream {
+        QString path;
+        QString kind;
+        qint64 total = 0;
+        qint64 sent = 0; // body bytes the server wrote before it ended
+        bool completed = false;
+        bool clientClosed = false;
     };
 
     struct Reply {
@@ -75,9 +93,17 @@ public:
     void addFault(const Fault &fault);
     void addFault(const QString &path, int status, const Json &body = Json(), const QString &method = {},
                   int times = 0);
+    // Faults go, and answers still held are let through.
     void clearFaults();
+    // Lets the answers held at a gate through, and the later ones at once.
+    void openGate(const QString &name);
+    // How many answers wait at each gate.
+    int heldAt(const QString &name);
+    // The streamed answers that ended since the faults were last cleared, oldest first.
+    QList<Stream> streams();
     // The requests received on a path, oldest first: [{"method","path","query","headers","body"}].
     Json requests(const QString &path);
+    Json allRequests();                    // on every path
     Json lastRequest(const QString &path); // the newest one; null when none
     // The JSON body of the newest request to path, parsed; null when there is none.
     static Json bodyOf(const Json &request);

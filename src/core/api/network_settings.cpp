@@ -1,0 +1,39 @@
+#include "core/api/network_settings.h"
+
+#include <algorithm>
+
+namespace {
+NetworkSettings &slot() {
+    static NetworkSettings settings;
+    return settings;
+}
+} // namespace
+
+TransferLimits NetworkSettings::apiLimits(bool upload) const {
+    TransferLimits limits;
+    limits.connectTimeout = connectTimeout;
+    limits.receiveTimeout = receiveTimeout;
+    limits.deadline = upload ? uploadDeadline : requestDeadline;
+    limits.maxBodyBytes = maxJsonBytes;
+    return limits;
+}
+
+TransferLimits NetworkSettings::apiLimitsWithin(std::chrono::milliseconds deadline) const {
+    TransferLimits limits = apiLimits();
+    limits.deadline = std::min(limits.deadline, deadline);
+    limits.connectTimeout = std::min(limits.connectTimeout, deadline);
+    limits.receiveTimeout = std::min(limits.receiveTimeout, deadline);
+    return limits;
+}
+
+const NetworkSettings &NetworkSettings::current() {
+    return slot();
+}
+
+void NetworkSettings::set(const NetworkSettings &settings) {
+    slot() = settings;
+}
+
+void NetworkSettings::reset() {
+    slot() = NetworkSettings();
+}
