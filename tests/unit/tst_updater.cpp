@@ -1,6 +1,7 @@
 #include "core/updater/installer_download.h"
 #include "core/updater/update_check.h"
 
+#include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 
 #include "core/installer_test_bed.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        NetworkSettings::reset();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
         m_installer.install();
@@ -200,6 +202,8 @@ private Q_SLOTS:
                                       << "Download error: Bad response: 404 Not Found";
         QTest::newRow("dropped connection") << "drop"
                                             << "Download error: Connection closed by the server";
+        QTest::newRow("server falls silent mid-file") << "stall"
+                                                      << "Download error: Receive timed out";
         QTest::newRow("checksum differs")
             << "sha"
             << "Download error: the installer does not match its published SHA-256";
@@ -224,6 +228,14 @@ private Q_SLOTS:
             drop.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
             drop.drop = true;
             m_server->addFault(drop);
+        } else if (kind == QLatin1String("stall")) {
+            TestServer::Fault stall;
+            stall.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
+            stall.kind = kind;
+            m_server->addFault(stall);
+            NetworkSettings settings;
+            settings.downloadIdleTimeout = std::chrono::milliseconds(300);
+            NetworkSettings::set(settings);
         } else if (kind == QLatin1String("sha"))
             sha = QString(64, u'0');
         else if (kind == QLatin1String("signature"))
@@ -244,6 +256,7 @@ private Q_SLOTS:
 
         // The user can press the button again.
         m_server->clearFaults();
+        NetworkSettings::reset();
         m_installer.launcher().refuseSignature.reset();
         m_installer.launcher().refuseStart = false;
         InstallerDownload retry(offer(installerUrl()));

@@ -187,7 +187,7 @@ QCoro::Task<> InstallerDownload::download(QString target) {
     reply->deleteLater();
     if (!self || self->m_closing) co_return; // the QSaveFile discards what was written
 
-    drain();
+    if (reply->isOpen()) drain(); // an aborted reply (a time-out) is closed already
     if (const QString failure = HttpTransfer::failureOf(reply); !failure.isEmpty()) fail(failure);
     if (writeFailed) fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
     if (m_offer.sha256) {
