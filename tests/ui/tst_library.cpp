@@ -1,6 +1,6 @@
+#include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
-#include "core/routes/route_arguments.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
@@ -464,6 +464,15 @@ private Q_SLOTS:
         auto *screen = qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(node)));
         QVERIFY(screen->fileView());
         QVERIFY(!screen->grid());
+    }
+
+    // The route without a node opens the root of the library (the header opens it this way).
+    void routeWithoutANodeOpensTheRoot() {
+        Page *page = RouteRegistry::generateRoute(Routes::library, {});
+        auto *screen = qobject_cast<LibraryScreen *>(page);
+        QVERIFY(screen);
+        QCOMPARE(screen->windowTitle(), QStringLiteral("المكتبة"));
+        delete page;
     }
 
     void routeNeedsANode_data() {

@@ -3,7 +3,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/page.h"
 
-#include <QtDebug>
 #include <QEasingCurve>
 #include <QResizeEvent>
 #include <QTimer>
@@ -25,8 +24,7 @@ Navigator::Navigator(PageFactory factory, QWidget *parent)
     setObjectName(QStringLiteral("Navigator"));
 }
 
-Navigator::~Navigator()
-{
+Navigator::~Navigator() {
     // The pages go first, so that a waiter resumed by its completion's end finds its page gone.
     const auto completions = std::exchange(m_completions, {});
     for (const QPointer<Page> &page : std::exchange(m_stack, {}))
@@ -35,26 +33,24 @@ Navigator::~Navigator()
         delete completion.data();
 }
 
-RouteCompletion::~RouteCompletion() { resumeWaiter(); }
+RouteCompletion::~RouteCompletion() {
+    resumeWaiter();
+}
 
-void RouteCompletion::complete(const QVariant &result)
-{
+void RouteCompletion::complete(const QVariant &result) {
     m_result = result;
     QMetaObject::invokeMethod(
         this,
         [this] {
             const QPointer<RouteCompletion> self(this);
             resumeWaiter(); // the waiter may tear the navigator down, and this with it
-            if (self)
-                deleteLater();
+            if (self) deleteLater();
         },
         Qt::QueuedConnection);
 }
 
-void RouteCompletion::resumeWaiter()
-{
-    if (const auto waiter = std::exchange(m_waiter, {}))
-        waiter.resume();
+void RouteCompletion::resumeWaiter() {
+    if (const auto waiter = std::exchange(m_waiter, {})) waiter.resume();
 }
 
 Navigator *Navigator::root() {
@@ -104,8 +100,7 @@ QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &ar
     return untilFinished(completion);
 }
 
-QCoro::Task<QVariant> Navigator::untilFinished(RouteCompletion *completion)
-{
+QCoro::Task<QVariant> Navigator::untilFinished(RouteCompletion *completion) {
     // One completion per pushed page, completed once: a waiter is never resumed by another
     // page's ending, however many pages end before the resume runs.
     co_return co_await *completion;
@@ -224,8 +219,7 @@ void Navigator::arrive(Page *page, bool returning) {
 
 void Navigator::finish(Page *page, const QVariant &result) {
     Q_EMIT pageFinished(page, result);
-    if (const QPointer<RouteCompletion> completion = m_completions.take(page))
-        completion->complete(result);
+    if (const QPointer<RouteCompletion> completion = m_completions.take(page)) completion->complete(result);
     page->hide();
     page->deleteLater();
 }

@@ -111,7 +111,7 @@ public:
     // The host of the window that holds `widget`, created on first use.
     static OverlayHost *of(QWidget *widget);
 
-    // Entrance animations (tests and the snapshot tool switch them off).
+    // Entrance animations; on unless a caller turns them off.
     static void setAnimationsEnabled(bool enabled);
     static bool animationsEnabled();
 
