@@ -302,8 +302,8 @@ private Q_SLOTS:
             << "redirect" << TransferMessages::kRedirectRefused << "Redirect to another address refused";
         QTest::newRow("JSON cut short")
             << "truncated" << TransferMessages::kBadAnswer << "Bad response: the body is not valid JSON";
-        QTest::newRow("nested 100,000 deep")
-            << "deep" << TransferMessages::kBadAnswer << "Bad response: the body is not valid JSON";
+        QTest::newRow("nested 100,000 deep") << "deep" << TransferMessages::kBadAnswer
+                                             << "Bad response: the body nests deeper than 512 levels";
     }
     void transportFailures() {
         QFETCH(QString, kind);

@@ -61,7 +61,11 @@ QCoro::Task<Json> DioConsumer::send(QByteArray verb, QUrl url, QByteArray jsonBo
     try {
         co_return decodeBody(result);
     } catch (const ServerException &) {
-        logFailure(verb, url, QStringLiteral("Bad response: the body is not valid JSON"));
+        logFailure(
+            verb, url,
+            json::nestsDeeperThan(result.body, json::kMaxDepth)
+                ? QStringLiteral("Bad response: the body nests deeper than %1 levels").arg(json::kMaxDepth)
+                : QStringLiteral("Bad response: the body is not valid JSON"));
         throw;
     }
 }

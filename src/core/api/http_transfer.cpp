@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 struct Failure {
@@ -62,9 +64,10 @@ QString durationText(std::chrono::milliseconds duration) {
     return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
 }
 
-// How far past the size cap a reply may read before the network thread pauses: enough that the
-// buffer visibly passes the cap (Qt stops short of the exact size it is given).
-constexpr qint64 kReadAheadBytes = 1024 * 1024;
+// How much of an answer Qt may hold for a reply before its network thread pauses. The body is
+// moved out as it arrives; without a limit the network thread would read on as fast as the peer
+// sends, whatever the cap.
+constexpr qint64 kReplyBufferBytes = 1024 * 1024;
 
 // Where a watch leaves why it aborted its reply, for failureOf().
 constexpr char kFailureProperty[] = "_tilvara_transfer_failure";
@@ -118,13 +121,15 @@ QByteArray standardReason(int status) {
 }
 
 // Watches one reply: the connect and receive time-outs, the deadline and the body size cap. When
-// one of them trips it records why and aborts the reply. Lives as the reply's child.
+// one of them trips it records why and aborts the reply. With `collectBody` it takes the body
+// out of the reply as it arrives, counting it against the cap. Lives as the reply's child.
 class ReplyWatch : public QObject {
 public:
-    ReplyWatch(QNetworkReply *reply, const TransferLimits &limits)
+    ReplyWatch(QNetworkReply *reply, const TransferLimits &limits, bool collectBody)
         : QObject(reply)
         , m_reply(reply)
-        , m_limits(limits) {
+        , m_limits(limits)
+        , m_collectBody(collectBody) {
         for (QTimer *timer : {&m_connectTimer, &m_receiveTimer, &m_deadlineTimer})
             timer->setSingleShot(true);
         connect(&m_connectTimer, &QTimer::timeout, this,
@@ -160,6 +165,13 @@ public:
 
     const Failure &failure() const { return m_failure; }
 
+    // The body received so far, and what the reply still holds.
+    QByteArray takeBody() {
+        QByteArray body = std::exchange(m_body, QByteArray());
+        if (m_reply->isOpen()) body += m_reply->readAll();
+        return body;
+    }
+
 private:
     void startReceiveTimer() {
         if (m_limits.receiveTimeout.count() > 0) m_receiveTimer.start(m_limits.receiveTimeout);
@@ -180,8 +192,9 @@ private:
 
     void onReadyRead() {
         activity();
-        // Nothing reads the body before the reply ends, so what is buffered is all that came.
-        if (pastCap(m_reply->bytesAvailable())) failTooLarge();
+        if (!m_collectBody || m_failure.kind != TransferError::None) return;
+        m_body += m_reply->readAll();
+        if (pastCap(m_body.size())) failTooLarge();
     }
 
     void onDownload(qint64 received, qint64 total) {
@@ -194,6 +207,7 @@ private:
     void fail(TransferError kind, const QString &why) {
         if (m_failure.kind != TransferError::None || m_reply->isFinished()) return;
         m_failure = {kind, why};
+        m_body = QByteArray();
         m_reply->setProperty(kFailureProperty, why);
         m_connectTimer.stop();
         m_receiveTimer.stop();
@@ -205,6 +219,8 @@ private:
 
     QNetworkReply *m_reply;
     TransferLimits m_limits;
+    bool m_collectBody;
+    QByteArray m_body;
     QTimer m_connectTimer;
     QTimer m_receiveTimer;
     QTimer m_deadlineTimer;
@@ -234,7 +250,7 @@ QString badStatusText(int status, const QByteArray &reasonPhrase) {
 void watch(QNetworkReply *reply, const TransferLimits &limits) {
     TransferLimits timing = limits;
     timing.maxBodyBytes = 0;
-    new ReplyWatch(reply, timing);
+    new ReplyWatch(reply, timing, false);
 }
 
 QString failureOf(QNetworkReply *reply) {
@@ -264,10 +280,8 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
         reply = manager.sendCustomRequest(request, verb, body);
     if (multiPart) multiPart->setParent(reply);
 
-    // Without a limit the network thread reads on as fast as the peer sends, whatever this thread
-    // does with it; with one it pauses once the body is just past the cap, which the watch refuses.
-    if (limits.maxBodyBytes > 0) reply->setReadBufferSize(limits.maxBodyBytes + kReadAheadBytes);
-    const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits);
+    reply->setReadBufferSize(kReplyBufferBytes);
+    const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits, true);
     if (!reply->isFinished()) co_await reply;
 
     HttpResult result;
@@ -279,7 +293,7 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
         result.failure = watchFailure.text;
         result.error = watchFailure.kind;
     } else if (status.isValid() && (error == QNetworkReply::NoError || isStatusError(error))) {
-        result.body = reply->readAll();
+        result.body = watch ? watch->takeBody() : reply->readAll();
         if (limits.maxBodyBytes > 0 && result.body.size() > limits.maxBodyBytes) {
             // The last chunk can come together with the end of the answer, after the watch's count.
             result.body = QByteArray();
