@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString describe(QNetworkReply::NetworkError error) {
@@ -172,9 +174,20 @@ private:
     QString m_failure;
 };
 
+// The replies of send() that have not finished yet, for abortAll().
+QList<QPointer<QNetworkReply>> &inFlight() {
+    static QList<QPointer<QNetworkReply>> replies;
+    return replies;
+}
+
 } // namespace
 
 namespace HttpTransfer {
+
+void abortAll() {
+    for (const QPointer<QNetworkReply> &reply : std::exchange(inFlight(), {}))
+        if (reply && !reply->isFinished()) reply->abort();
+}
 
 QNetworkRequest sameOriginRequest(const QUrl &url) {
     QNetworkRequest request(url);
@@ -218,7 +231,11 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
     if (multiPart) multiPart->setParent(reply);
 
     const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits);
-    if (!reply->isFinished()) co_await reply;
+    if (!reply->isFinished()) {
+        inFlight().append(reply);
+        co_await reply;
+        inFlight().removeIf([reply](const QPointer<QNetworkReply> &kept) { return !kept || kept == reply; });
+    }
 
     HttpResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -51,6 +51,11 @@ QNetworkRequest sameOriginRequest(const QUrl &url);
 QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
                              QByteArray body, QHttpMultiPart *multiPart, TransferLimits limits);
 
+// Ends every exchange still in flight as "Request cancelled", so whoever awaits one resumes and
+// finishes. The program's last step once its window is gone: a reply left running would keep
+// its waiting coroutines (and their manager) suspended past the end of the program.
+void abortAll();
+
 // What went wrong with a finished reply, in plain English; empty when it ended with a 2xx answer.
 QString failureOf(QNetworkReply *reply);
 
