@@ -2,6 +2,7 @@
 #include "app/my_app.h"
 #include "app/demo_server.h"
 #include "app/startup.h"
+#include "core/api/http_transfer.h"
 #include "core/api/server_config.h"
 
 #include <QApplication>
@@ -52,14 +53,25 @@ int main(int argc, char **argv)
 
     Startup::initServices();
 
-    MyApp root;
-    root.resize(1280, 800);
-    root.start();
-    // Shown and focused as soon as the window system is ready for it.
-    QTimer::singleShot(0, &root, [&root] {
-        root.show();
-        root.raise();
-        root.activateWindow();
-    });
-    return app.exec();
+    int status = 0;
+    {
+        MyApp root;
+        root.resize(1280, 800);
+        root.start();
+        // Shown and focused as soon as the window system is ready for it.
+        QTimer::singleShot(0, &root, [&root] {
+            root.show();
+            root.raise();
+            root.activateWindow();
+        });
+        status = app.exec();
+    }
+    // Nothing may stay suspended past this point. Requests still running end as cancelled, and
+    // whoever waited on the window's dialogs, pages and shared loads is resumed from the event
+    // queue: one last pass lets them all finish (and release what they held) before the
+    // services and the demo server go.
+    HttpTransfer::abortAll();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
