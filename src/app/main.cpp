@@ -2,7 +2,6 @@
 #include "app/my_app.h"
 #include "app/demo_server.h"
 #include "app/startup.h"
-#include "core/api/http_transfer.h"
 #include "core/api/server_config.h"
 
 #include <QApplication>
@@ -66,12 +65,6 @@ int main(int argc, char **argv)
         });
         status = app.exec();
     }
-    // Nothing may stay suspended past this point. Requests still running end as cancelled, and
-    // whoever waited on the window's dialogs, pages and shared loads is resumed from the event
-    // queue: one last pass lets them all finish (and release what they held) before the
-    // services and the demo server go.
-    HttpTransfer::abortAll();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Startup::finishPendingWork();
     return status;
 }
