@@ -50,6 +50,10 @@ enum class JobEnd { answered, timedOut, abandoned };
 class OpenWait {
 public:
     OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter);
+    ~OpenWait();
+    OpenWait(const OpenWait &) = delete;
+    OpenWait &operator=(const OpenWait &) = delete;
+
     void end(JobEnd how);
     JobEnd result() const { return m_end; }
 
@@ -74,6 +78,12 @@ OpenWait::OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter) : m_wait
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { end(JobEnd::timedOut); });
     m_timer.start(AppConfig::kKeychainTimeoutMs);
+}
+
+OpenWait::~OpenWait()
+{
+    QObject::disconnect(m_answer);
+    openWaits().removeOne(this);
 }
 
 void OpenWait::end(JobEnd how)
