@@ -52,14 +52,19 @@ int main(int argc, char **argv)
 
     Startup::initServices();
 
-    MyApp root;
-    root.resize(1280, 800);
-    root.start();
-    // Shown and focused as soon as the window system is ready for it.
-    QTimer::singleShot(0, &root, [&root] {
-        root.show();
-        root.raise();
-        root.activateWindow();
-    });
-    return app.exec();
+    int status = 0;
+    {
+        MyApp root;
+        root.resize(1280, 800);
+        root.start();
+        // Shown and focused as soon as the window system is ready for it.
+        QTimer::singleShot(0, &root, [&root] {
+            root.show();
+            root.raise();
+            root.activateWindow();
+        });
+        status = app.exec();
+    }
+    Startup::finishPendingWork();
+    return status;
 }

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include "config/app_config.h"
+#include "core/api/http_transfer.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "app/injection_container.h"
+#include "core/cache/secure_store.h"
 #include "core/services/fcm_service.h"
 #include "core/localization/locale_service.h"
 #include "core/theme/app_theme.h"
@@ -32,6 +34,16 @@ void initServices()
     // Pages that decide on the signed-in state wait for init() themselves.
     AuthHelper::init();
     FCMService::init();
+}
+
+void finishPendingWork()
+{
+    for (int round = 0; round < 3; ++round) {
+        SecureStore::abandonPending();
+        HttpTransfer::abortAll();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace Startup

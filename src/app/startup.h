@@ -16,4 +16,11 @@ void prepareApplication(QApplication &app);
 // push-messaging service.
 void initServices();
 
+// The last step, once the window is gone: nothing may stay suspended past it. Keychain answers
+// still awaited end unanswered, requests in flight end as cancelled, and whoever was resumed from
+// the event queue (waiters of the window's dialogs and pages, of shared loads) runs to its end.
+// A few rounds, since what ends may start something (a sign-in that finishes loading fetches
+// the notifications).
+void finishPendingWork();
+
 } // namespace Startup

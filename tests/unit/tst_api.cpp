@@ -1,5 +1,6 @@
 #include "core/api/dio_consumer.h"
 #include "core/api/end_point.h"
+#include "core/api/http_transfer.h"
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
@@ -398,6 +399,34 @@ private Q_SLOTS:
             QVERIFY2(streams.first().sent < 48LL * 1024 * 1024,
                      qPrintable(QString::number(streams.first().sent)));
         }
+    }
+
+    // The program's last step: a request still waiting for its answer ends at once as cancelled,
+    // and the coroutine awaiting it finishes.
+    void abortAllEndsWhatIsInFlight() {
+        TestServer::Fault fault;
+        fault.path = QStringLiteral("/slow");
+        fault.delayMs = 10000;
+        m_server->addFault(fault);
+
+        std::optional<ServerException> failure;
+        bool ended = false;
+        const auto waiter = [&]() -> QCoro::Task<> {
+            try {
+                co_await m_api->get(QStringLiteral("slow"));
+            } catch (const ServerException &e) {
+                failure = e;
+            }
+            ended = true;
+        };
+        const auto running = waiter();
+        QTRY_VERIFY(!m_server->requests(QStringLiteral("/slow")).empty());
+        QVERIFY(!ended);
+
+        HttpTransfer::abortAll();
+        QVERIFY(ended);
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), TransferMessages::kCancelled);
     }
 
     // --- bodies ---

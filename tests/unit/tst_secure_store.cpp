@@ -34,6 +34,25 @@ private Q_SLOTS:
         if (!memory)
             QVERIFY2(!SecureStore::usingMemoryFallback(), "the keychain of the test session did not answer");
     }
+
+    // The program's last step: a read still waiting for the keychain ends at once, unanswered,
+    // without giving the keychain up for the rest of the run.
+    void abandonedReadEndsAtOnce()
+    {
+        const QString key = QStringLiteral("abandoned");
+        QCoro::waitFor(SecureStore::write(key, QStringLiteral("kept")));
+        std::optional<Opt> result;
+        const auto reading = [](std::optional<Opt> &out, QString name) -> QCoro::Task<> {
+            out = co_await SecureStore::read(name);
+        }(result, key);
+        QVERIFY(!result);
+
+        SecureStore::abandonPending();
+        QCOMPARE(result, std::optional<Opt>(Opt()));
+        QVERIFY(!SecureStore::usingMemoryFallback());
+        QCOMPARE(QCoro::waitFor(SecureStore::read(key)), Opt(QStringLiteral("kept")));
+        QCoro::waitFor(SecureStore::remove(key));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSecureStore)

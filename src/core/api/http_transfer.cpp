@@ -227,9 +227,20 @@ private:
     Failure m_failure;
 };
 
+// The replies of send() that have not finished yet, for abortAll().
+QList<QPointer<QNetworkReply>> &inFlight() {
+    static QList<QPointer<QNetworkReply>> replies;
+    return replies;
+}
+
 } // namespace
 
 namespace HttpTransfer {
+
+void abortAll() {
+    for (const QPointer<QNetworkReply> &reply : std::exchange(inFlight(), {}))
+        if (reply && !reply->isFinished()) reply->abort();
+}
 
 QNetworkRequest sameOriginRequest(const QUrl &url) {
     QNetworkRequest request(url);
@@ -282,7 +293,11 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
 
     reply->setReadBufferSize(kReplyBufferBytes);
     const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits, true);
-    if (!reply->isFinished()) co_await reply;
+    if (!reply->isFinished()) {
+        inFlight().append(reply);
+        co_await reply;
+        inFlight().removeIf([reply](const QPointer<QNetworkReply> &kept) { return !kept || kept == reply; });
+    }
 
     HttpResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -63,6 +63,11 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
 // reports a time-out.
 void watch(QNetworkReply *reply, const TransferLimits &limits);
 
+// Ends every exchange still in flight as cancelled, so whoever awaits one resumes and
+// finishes. The program's last step once its window is gone: a reply left running would keep
+// its waiting coroutines (and their manager) suspended past the end of the program.
+void abortAll();
+
 // What went wrong with a finished reply, in plain English; empty when it ended with a 2xx answer.
 QString failureOf(QNetworkReply *reply);
 

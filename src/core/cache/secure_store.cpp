@@ -2,13 +2,16 @@
 
 #include "config/app_config.h"
 
-#include <QCoroSignal>
 #include <QHash>
+#include <QList>
+#include <QTimer>
 #include <QtDebug>
 
 #include <qt6keychain/keychain.h>
 
-#include <chrono>
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,18 +43,91 @@ bool isServiceFailure(QKeychain::Error error)
            error == QKeychain::AccessDenied || error == QKeychain::NotImplemented;
 }
 
+enum class JobEnd { answered, timedOut, abandoned };
+
+// One open wait for a keychain job: its answer, the keychain time-out, or abandonPending(),
+// whichever comes first, resumes the waiter.
+class OpenWait {
+public:
+    OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter);
+    ~OpenWait();
+    OpenWait(const OpenWait &) = delete;
+    OpenWait &operator=(const OpenWait &) = delete;
+
+    void end(JobEnd how);
+    JobEnd result() const { return m_end; }
+
+private:
+    QTimer m_timer;
+    QMetaObject::Connection m_answer;
+    std::coroutine_handle<> m_waiter;
+    JobEnd m_end = JobEnd::abandoned;
+};
+
+// The waits still open, for SecureStore::abandonPending().
+QList<OpenWait *> &openWaits()
+{
+    static QList<OpenWait *> waits;
+    return waits;
+}
+
+OpenWait::OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter) : m_waiter(waiter)
+{
+    openWaits().append(this);
+    m_answer = QObject::connect(job, &QKeychain::Job::finished, [this] { end(JobEnd::answered); });
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { end(JobEnd::timedOut); });
+    m_timer.start(AppConfig::kKeychainTimeoutMs);
+}
+
+OpenWait::~OpenWait()
+{
+    QObject::disconnect(m_answer);
+    openWaits().removeOne(this);
+}
+
+void OpenWait::end(JobEnd how)
+{
+    if (!m_waiter)
+        return;
+    m_end = how;
+    m_timer.stop();
+    QObject::disconnect(m_answer);
+    openWaits().removeOne(this);
+    std::exchange(m_waiter, {}).resume(); // the waiter then releases this wait
+}
+
+// co_await JobWait(job): the wait lives in the awaiting frame until it resumes.
+class JobWait {
+public:
+    explicit JobWait(QKeychain::Job *job) : m_job(job) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) { m_open = std::make_unique<OpenWait>(m_job, waiter); }
+    JobEnd await_resume() const noexcept { return m_open->result(); }
+
+private:
+    QKeychain::Job *m_job;
+    std::unique_ptr<OpenWait> m_open;
+};
+
 // Runs a started job and waits for it within the keychain time-out. Returns false when the
 // keychain did not answer in time or cannot be used at all (the caller then uses memory).
 QCoro::Task<bool> finish(QKeychain::Job *job)
 {
     job->setAutoDelete(false);
     job->start();
-    const auto done = co_await qCoro(job, &QKeychain::Job::finished,
-                                     std::chrono::milliseconds(AppConfig::kKeychainTimeoutMs));
-    if (!done) {
-        // The job may still answer later; it then deletes itself.
+    const JobEnd end = co_await JobWait(job);
+    switch (end) {
+    case JobEnd::answered:
+        break;
+    case JobEnd::timedOut:
+    case JobEnd::abandoned:
+        // The job may still answer later; it then deletes itself (not before: the keychain's
+        // own callback still points at it).
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-        fallBackToMemory(QStringLiteral("time-out"));
+        if (end == JobEnd::timedOut)
+            fallBackToMemory(QStringLiteral("time-out"));
         co_return false;
     }
     job->deleteLater();
@@ -109,6 +185,12 @@ QCoro::Task<> SecureStore::remove(QString key)
 }
 
 bool SecureStore::usingMemoryFallback() { return inMemory(); }
+
+void SecureStore::abandonPending()
+{
+    for (OpenWait *wait : std::exchange(openWaits(), {}))
+        wait->end(JobEnd::abandoned);
+}
 
 void SecureStore::setServiceName(const QString &name) { state().serviceName = name; }
 

@@ -16,6 +16,11 @@ public:
 
     static bool usingMemoryFallback();
 
+    // Ends every wait for a keychain answer still open, as unanswered (a read finds nothing, a
+    // write keeps the value in memory): the program's last step, so no waiting coroutine
+    // outlives it. The keychain itself is left as it is.
+    static void abandonPending();
+
     // Tests: a separate keychain service name, and forcing the in-memory path.
     static void setServiceName(const QString &name);
     static void setForceMemoryFallback(bool force);

@@ -29,7 +29,13 @@ AppFixture::AppFixture(QSize size) : m_root(std::make_unique<MyApp>())
     QTest::qWait(0);
 }
 
-AppFixture::~AppFixture() = default;
+AppFixture::~AppFixture()
+{
+    m_root.reset();
+    // As the program does at exit: waiters that the window's end resumed from the event queue
+    // (dialogs, panels, shared loads) run to their end before the test goes on or the process ends.
+    QCoreApplication::sendPostedEvents();
+}
 
 Page *AppFixture::open(const QString &route, const QVariantMap &arguments)
 {

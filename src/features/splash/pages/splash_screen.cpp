@@ -5,12 +5,12 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/updater/ui/windows_updater.h"
+#include "core/utils/owned_delay.h"
 #include "features/auth/widgets/app_logo.h"
 #include "features/splash/launch_decision.h"
 #include "features/splash/widgets/logo_flight.h"
 #include "features/splash/widgets/splash_palette.h"
 
-#include <QCoroTimer>
 #include <QEasingCurve>
 #include <QLinearGradient>
 #include <QPainter>
@@ -126,7 +126,7 @@ QCoro::Task<> SplashScreen::runLaunchDecision() {
     try {
         // The stored user loads while the splash waits; the decision needs both.
         auto loading = AuthHelper::init();
-        co_await QCoro::sleepFor(launchDelay());
+        co_await OwnedDelay(this, launchDelay());
         co_await std::move(loading);
         if (!self) co_return;
         co_await WindowsUpdater::checkUpdate(this);
