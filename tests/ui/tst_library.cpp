@@ -339,22 +339,28 @@ private Q_SLOTS:
         QVERIFY(screen->grid());
     }
 
+    // Closing the page aborts its request (nothing stays busy on the network for it), and the
+    // answer that would have come shows nothing.
     void pageClosedBeforeTheAnswerChangesNothing() {
-        TestServer::Fault slow;
-        slow.path = kLibraryPath;
-        slow.status = 500;
-        slow.body = Json{{"message", "late"}};
-        slow.delayMs = 800;
-        m_server->addFault(slow);
+        TestServer::Fault held;
+        held.path = kLibraryPath;
+        held.status = 500;
+        held.body = Json{{"message", "late"}};
+        held.hold = QStringLiteral("library");
+        m_server->addFault(held);
 
         AppFixture app;
         QPointer<LibraryScreen> screen =
             qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
         QVERIFY(screen && screen->isLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldAt(QStringLiteral("library")), 1, 10000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("library failed: Request cancelled$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Library: the tree could not be loaded")));
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(libraryRequests(), 1, 10000);
-        QTest::qWait(1500); // the answer arrives for a page that is gone
+        m_server->openGate(QStringLiteral("library"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldAt(QStringLiteral("library")), 0, 10000);
+        QCoreApplication::processEvents();
         QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
     }
 

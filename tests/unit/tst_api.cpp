@@ -2,6 +2,7 @@
 #include "core/api/end_point.h"
 #include "core/api/http_transfer.h"
 #include "core/api/network_settings.h"
+#include "core/api/request_scope.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/cache/secure_cache_helper.h"
@@ -427,6 +428,53 @@ private Q_SLOTS:
         QVERIFY(ended);
         QVERIFY(failure);
         QCOMPARE(failure->message(), TransferMessages::kCancelled);
+    }
+
+    // A page's requests end with the page: closing the scope aborts what it owns (and only that),
+    // and a request made through a closed scope is never sent.
+    void requestScopeOwnsItsRequests() {
+        for (const char *path : {"/owned", "/other"}) {
+            TestServer::Fault fault;
+            fault.path = QString::fromLatin1(path);
+            fault.delayMs = 10000;
+            m_server->addFault(fault);
+        }
+        RequestScope scope;
+        std::optional<QString> ownedFailure;
+        bool otherEnded = false;
+        const auto owned = [&]() -> QCoro::Task<> {
+            try {
+                co_await scope.run([&] { return m_api->get(QStringLiteral("owned")); });
+            } catch (const ServerException &e) {
+                ownedFailure = e.message();
+            }
+        };
+        const auto other = [&]() -> QCoro::Task<> {
+            try {
+                co_await m_api->get(QStringLiteral("other"));
+            } catch (const ServerException &) {
+            }
+            otherEnded = true;
+        };
+        const auto runningOwned = owned();
+        const auto runningOther = other();
+        QTRY_VERIFY(!m_server->requests(QStringLiteral("/owned")).empty());
+        QTRY_VERIFY(!m_server->requests(QStringLiteral("/other")).empty());
+        QCOMPARE(scope.inFlight(), 1);
+
+        scope.close();
+        QCOMPARE(ownedFailure, TransferMessages::kCancelled);
+        QCOMPARE(scope.inFlight(), 0);
+        QVERIFY(!otherEnded);
+
+        const auto failure =
+            failureOf<ServerException>(scope.run([&] { return m_api->get(QStringLiteral("owned")); }));
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), TransferMessages::kCancelled);
+        QCOMPARE(m_server->requests(QStringLiteral("/owned")).size(), size_t(1));
+
+        HttpTransfer::abortAll();
+        QVERIFY(otherEnded);
     }
 
     // --- bodies ---

@@ -1,5 +1,7 @@
 #include "core/api/http_client.h"
 
+#include "core/api/request_scope.h"
+
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 
@@ -66,6 +68,10 @@ QUrl HttpClient::resolve(const QString &path, const Json &queryParameters) const
 
 QCoro::Task<HttpResult> HttpClient::fetch(QByteArray verb, QUrl url, QByteArray jsonBody,
                                           QHttpMultiPart *multiPart) {
+    // The owner of this request, taken now: the wait for the interceptor below may outlast it.
+    const QPointer<RequestScope> scope = RequestScope::current();
+    const bool owned = scope != nullptr;
+
     QNetworkRequest request = HttpTransfer::sameOriginRequest(url);
     for (const auto &[name, value] : m_options.headers)
         request.setRawHeader(name, value);
@@ -80,12 +86,25 @@ QCoro::Task<HttpResult> HttpClient::fetch(QByteArray verb, QUrl url, QByteArray 
         throw;
     }
 
+    if (owned && (!scope || scope->isClosed())) {
+        // The owner closed while the request was being prepared: it is never sent.
+        delete pending;
+        HttpResult cancelled;
+        cancelled.error = TransferError::Cancelled;
+        cancelled.failure = QStringLiteral("Request cancelled");
+        co_return cancelled;
+    }
+
     TransferLimits limits = NetworkSettings::current().apiLimits(multiPart != nullptr);
     limits.connectTimeout = m_options.connectTimeout.value_or(limits.connectTimeout);
     limits.receiveTimeout = m_options.receiveTimeout.value_or(limits.receiveTimeout);
     limits.deadline = m_options.deadline.value_or(limits.deadline);
     limits.maxBodyBytes = m_options.maxBodyBytes.value_or(limits.maxBodyBytes);
-    HttpResult result = co_await HttpTransfer::send(*m_manager, request, verb, jsonBody, multiPart, limits);
+    QCoro::Task<HttpResult> exchange = [&] {
+        const RequestScope::Entered entered(scope.data()); // the reply goes to the owner as it starts
+        return HttpTransfer::send(*m_manager, request, verb, jsonBody, multiPart, limits);
+    }();
+    HttpResult result = co_await std::move(exchange);
     if (!result.succeeded()) co_await interceptor->onError(result);
     co_return result;
 }

@@ -1,5 +1,7 @@
 #include "core/api/http_transfer.h"
 
+#include "core/api/request_scope.h"
+
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -292,6 +294,7 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
     if (multiPart) multiPart->setParent(reply);
 
     reply->setReadBufferSize(kReplyBufferBytes);
+    if (RequestScope *owner = RequestScope::current()) owner->adopt(reply);
     const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits, true);
     if (!reply->isFinished()) {
         inFlight().append(reply);

@@ -218,6 +218,7 @@ void Navigator::arrive(Page *page, bool returning) {
 }
 
 void Navigator::finish(Page *page, const QVariant &result) {
+    page->requests()->close(); // a page that has gone keeps nothing busy on the network
     Q_EMIT pageFinished(page, result);
     if (const QPointer<RouteCompletion> completion = m_completions.take(page)) completion->complete(result);
     page->hide();

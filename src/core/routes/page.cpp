@@ -1,5 +1,7 @@
 #include "core/routes/page.h"
 
+#include "core/routes/navigator.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -9,6 +11,11 @@ Page::Page(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(true);
     setObjectName(QStringLiteral("Page"));
+    m_requests = new RequestScope(this);
+}
+
+bool Page::isOnStack(const Page *page) {
+    return Navigator::onRootStack(page);
 }
 
 void Page::setRoute(const QString &name, const QVariantMap &arguments) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/request_scope.h"
+
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
@@ -16,6 +18,18 @@ public:
 
     // Whether this page is the top page of its stack (not covered, not leaving).
     bool isCurrent() const { return m_current; }
+
+    // The page's requests: run them through requests()->run(...) and they are aborted when the
+    // page leaves the stack.
+    RequestScope *requests() const { return m_requests; }
+
+    // What a page checks after every await before it touches itself: it still exists and is still
+    // on the page stack (possibly covered by another page), not closed or closing.
+    template <class P>
+    static bool stillShown(const QPointer<P> &page) {
+        return isOnStack(page.data());
+    }
+    static bool isOnStack(const Page *page);
 
     // Where focus goes when the page arrives: its first control reached with Tab (a page may
     // name another with setFocusProxy on itself). The window title names the page with its
@@ -34,5 +48,6 @@ private:
     QString m_routeName;
     QVariantMap m_arguments;
     bool m_current = false;
+    RequestScope *m_requests = nullptr;
     QPointer<QWidget> m_returnFocus; // the control that opened the page above this one
 };

@@ -16,6 +16,11 @@ QString hex(const QColor &c) {
     return c.name(QColor::HexRgb);
 }
 
+// With an alpha of 0 to 255.
+QString rgba8(const QColor &c, int alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
 QString rgba(const QColor &c, qreal alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(c.red())
@@ -258,6 +263,33 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                        " text-align: center; color: %2; }"
                        "QProgressBar::chunk { border-radius: 4px; background-color: %5; }")
             .arg(hex(c.pageBackground), hex(c.textMain), hex(c.divider), rgba(c.amber, 0.2), hex(c.amber));
+    // Text tones (AppStyle::setTone) and the plain divider line.
+    css += QStringLiteral("*[tone=\"main\"] { color: %1; }"
+                          "*[tone=\"secondary\"] { color: %2; }"
+                          "*[tone=\"primary\"] { color: %3; }"
+                          "*[tone=\"faint\"] { color: %4; }"
+                          "*[tone=\"onColor\"] { color: %5; background: transparent; }"
+                          "QWidget[variant=\"divider\"] { background: %6; }"
+                          "*[tone=\"error\"], QPushButton[tone=\"error\"] { color: %7; }")
+               .arg(hex(c.textMain), hex(c.textSecondary), primary, rgba(c.onPrimary, 0.6), hex(c.onPrimary),
+                    hex(c.divider), hex(c.error));
+    // A filled button for what cannot be undone.
+    css += QStringLiteral("QPushButton[variant=\"danger\"] { background-color: %1; color: %2; }"
+                          "QPushButton[variant=\"danger\"]:hover { background-color: %3; }")
+               .arg(hex(c.error), onPrimary, hex(c.error.darker(110)));
+    // One box of a one-time code: white in both themes, the code in the brand colour.
+    css += QStringLiteral("QLineEdit[variant=\"codeBox\"] { background-color: %1; color: %2;"
+                          " border: 1px solid %3; border-radius: 12px; padding: 0px; }"
+                          "QLineEdit[variant=\"codeBox\"]:focus { border: 2px solid %2; padding: 0px; }")
+               .arg(hex(QColor(AppColors::white)), primary, hex(c.fieldBorder));
+    // A scroll that lets the surface beneath it show through (inside dialogs and cards).
+    css += QStringLiteral("QScrollArea[variant=\"clear\"], QScrollArea[variant=\"clear\"] > QWidget > QWidget"
+                          " { background: transparent; }");
+    // A tinted tile behind an icon, and a warning box.
+    css += QStringLiteral("QLabel[variant=\"iconTile\"] { background-color: %1; border-radius: 16px; }"
+                          "QWidget[variant=\"warning\"] { background-color: %2; border: 1px solid %3;"
+                          " border-radius: 12px; }")
+               .arg(rgba8(c.primary, 26), rgba8(c.error, 26), rgba8(c.error, 90));
     return css;
 }
 

@@ -1,11 +1,14 @@
 #include "core/widgets/app_snackbar.h"
 
+#include "core/theme/app_style.h"
+
 #include "core/cache/auth_helper.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/overlay_host.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -47,12 +50,36 @@ QWidget *rootWindow(QWidget *context) {
     return visible == windows.cend() ? nullptr : *visible;
 }
 
+// A notice is an alert to assistive technology: its role says so, its name is the message, and
+// its arrival is announced without taking the focus from what the user is doing.
+class AccessibleNotice : public QAccessibleWidget {
+public:
+    explicit AccessibleNotice(QWidget *notice)
+        : QAccessibleWidget(notice, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<const TopSnackBarWidget *>(widget())->message();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *noticeFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("TopSnackBarWidget") && object && object->isWidgetType())
+        return new AccessibleNotice(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TopSnackBarWidget::TopSnackBarWidget(Kind kind, const QString &message, QWidget *noticeLayer)
     : QWidget(noticeLayer)
     , m_kind(kind)
     , m_message(message) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&noticeFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("TopSnackBarWidget"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(message);
@@ -74,7 +101,7 @@ TopSnackBarWidget::TopSnackBarWidget(Kind kind, const QString &message, QWidget 
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_text->setPalette(palette);
-    m_text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    AppStyle::setTone(m_text, AppStyle::Tone::OnColor);
     row->addWidget(m_text, 1);
 
     noticeLayer->installEventFilter(this);
@@ -99,6 +126,8 @@ void TopSnackBarWidget::start(int displayMs) {
     place();
     show();
     raise();
+    QAccessibleEvent announce(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announce);
     QEasingCurve elastic(QEasingCurve::OutElastic);
     elastic.setAmplitude(1.0);
     elastic.setPeriod(0.4);

@@ -1,5 +1,7 @@
 #include "core/updater/ui/update_dialog.h"
 
+#include "core/theme/app_style.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/updater/installer_download.h"
@@ -24,11 +26,6 @@ constexpr qreal kRadius = 20;
 
 const ThemeColors &colours() {
     return AppTheme::instance()->colors();
-}
-
-QColor tint(QColor colour, int alpha) {
-    colour.setAlpha(alpha);
-    return colour;
 }
 
 QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent) {
@@ -107,8 +104,7 @@ void UpdateDialog::buildContent() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    AppStyle::setVariant(scroll, "clear");
     outer->addWidget(scroll);
 
     m_content = new QWidget;
@@ -124,6 +120,7 @@ void UpdateDialog::buildContent() {
     auto *about = new QHBoxLayout;
     about->setSpacing(12);
     m_iconTile = new QLabel(m_content);
+    AppStyle::setVariant(m_iconTile, "iconTile");
     m_iconTile->setFixedSize(56, 56);
     m_iconTile->setAlignment(Qt::AlignCenter);
     about->addWidget(m_iconTile, 0, Qt::AlignVCenter);
@@ -139,6 +136,7 @@ void UpdateDialog::buildContent() {
 
     if (m_offer.forced) {
         m_warning = new QWidget(m_content);
+        AppStyle::setVariant(m_warning, "warning");
         m_warning->setObjectName(QStringLiteral("updateForcedWarning"));
         m_warning->setAttribute(Qt::WA_StyledBackground);
         auto *row = new QHBoxLayout(m_warning);
@@ -198,16 +196,10 @@ void UpdateDialog::applyColours() {
                                      ? QStringLiteral("system_update")
                                      : QStringLiteral("cloud_download");
     m_iconTile->setPixmap(AppIcon::pixmap(systemUpdate, 32, c.primary));
-    m_iconTile->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 16px;")
-                                  .arg(tint(c.primary, 26).name(QColor::HexArgb)));
 
     m_downloadButton->setIcon(AppIcon::icon(QStringLiteral("download"), c.onPrimary));
 
     if (m_warning) {
-        m_warning->setStyleSheet(
-            QStringLiteral("#updateForcedWarning { background-color: %1; border: 1px solid %2;"
-                           " border-radius: 12px; }")
-                .arg(tint(c.error, 26).name(QColor::HexArgb), tint(c.error, 90).name(QColor::HexArgb)));
         m_warningIcon->setPixmap(AppIcon::pixmap(QStringLiteral("info_outline"), 20, c.error));
         QPalette warningPalette = m_warningText->palette();
         warningPalette.setColor(QPalette::WindowText, c.error);

@@ -15,11 +15,6 @@ namespace AuthPages {
 // an unexpected failure): the user learns that it failed and keeps everything typed.
 inline const QString kUnexpectedError = QStringLiteral("حدث خطأ غير متوقع، حاول مجدداً");
 
-// Whether the page is still on the page stack (not closed, not on its way out). Checked after
-// every wait before the page touches its state or navigates.
-inline bool stillShown(const QPointer<Page> &page) {
-    return Navigator::onRootStack(page.data());
-}
 
 // A route's argument map: arguments("phone", phone, "isFromRegister", true). (Braced lists
 // inside coroutines trip g++ 12, hence the variadic form.)

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using AuthPages::stillShown;
 
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     : Page(parent) {

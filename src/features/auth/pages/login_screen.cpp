@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using AuthPages::stillShown;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "features/auth/pages/otp_screen.h"
 
+#include "core/theme/app_style.h"
+
 #include "core/cache/auth_helper.h"
 #include "core/errors/server_exception.h"
 #include "core/routes/route_arguments.h"
@@ -22,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using AuthPages::stillShown;
 
 OtpScreen *OtpScreen::fromArguments(const QVariantMap &arguments) {
     return new OtpScreen(RouteArguments::textOr(arguments, QStringLiteral("phone"), QString()),
@@ -67,12 +68,7 @@ OtpScreen::OtpScreen(const QString &phone, bool isFromRegister, bool autoResend,
         QFont underlined = m_cancel->font();
         underlined.setUnderline(true);
         m_cancel->setFont(underlined);
-        const auto paintRed = [button = m_cancel] {
-            button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }")
-                                      .arg(AppTheme::instance()->colors().error.name()));
-        };
-        paintRed();
-        connect(AppTheme::instance(), &AppTheme::changed, m_cancel, paintRed);
+        AppStyle::setTone(m_cancel, AppStyle::Tone::Error);
         connect(m_cancel, &QPushButton::clicked, this, [this] { cancelRegistration(); });
         column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     }

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using AuthPages::stillShown;
 
 namespace {
 using Check = std::optional<QString>;

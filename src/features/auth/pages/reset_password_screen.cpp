@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using AuthPages::stillShown;
 
 ResetPasswordScreen *ResetPasswordScreen::fromArguments(const QVariantMap &arguments) {
     return new ResetPasswordScreen(

@@ -1,5 +1,7 @@
 #include "features/auth/widgets/auth_dialogs.h"
 
+#include "core/theme/app_style.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -150,14 +152,7 @@ CancelRegistrationDialog::CancelRegistrationDialog(const QString &phone, QWidget
     back->setProperty("variant", QStringLiteral("outlined"));
     auto *confirm = new QPushButton(QStringLiteral("تأكيد وحذف"));
     confirm->setObjectName(QStringLiteral("confirmDelete"));
-    const auto paintConfirm = [confirm] {
-        const ThemeColors &c = AppTheme::instance()->colors();
-        confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }"
-                                              "QPushButton:hover { background-color: %3; }")
-                                   .arg(c.error.name(), c.onPrimary.name(), c.error.darker(110).name()));
-    };
-    paintConfirm();
-    connect(AppTheme::instance(), &AppTheme::changed, confirm, paintConfirm);
+    AppStyle::setVariant(confirm, "danger");
     for (QPushButton *button : {back, confirm}) {
         button->setFont(AppTypography::button());
         button->setCursor(Qt::PointingHandCursor);

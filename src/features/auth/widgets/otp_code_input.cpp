@@ -1,5 +1,7 @@
 #include "features/auth/widgets/otp_code_input.h"
 
+#include "core/theme/app_style.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/input_filters.h"
@@ -59,7 +61,6 @@ OtpCodeInput::OtpCodeInput(QWidget *parent)
     setFocusProxy(m_boxes.first());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     restyle();
-    connect(AppTheme::instance(), &AppTheme::changed, this, &OtpCodeInput::restyle);
 }
 
 QString OtpCodeInput::code() const {
@@ -198,11 +199,6 @@ bool OtpCodeInput::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void OtpCodeInput::restyle() {
-    const ThemeColors &c = AppTheme::instance()->colors();
-    const QString sheet = QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3;"
-                                         " border-radius: 12px; padding: 0px; }"
-                                         "QLineEdit:focus { border: 2px solid %2; padding: 0px; }")
-                              .arg(QColor(AppColors::white).name(), c.primary.name(), c.fieldBorder.name());
     for (QLineEdit *box : m_boxes)
-        box->setStyleSheet(sheet);
+        AppStyle::setVariant(box, "codeBox");
 }

@@ -1,5 +1,9 @@
 #include "features/home/pages/home_screen.h"
 
+#include "core/theme/app_style.h"
+
+#include "core/widgets/heading_label.h"
+
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
@@ -12,12 +16,8 @@
 #include "features/home/widgets/home_cards.h"
 #include "features/home/widgets/testimonials_section.h"
 #include "features/library/models/library_node.h"
-#include "features/shell/widgets/custom_footer.h"
-#include "features/shell/widgets/custom_header.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,42 +52,32 @@ Page *HomeScreen::fromArguments(const QVariantMap &arguments) {
     return new HomeScreen(RouteArguments::boolOr(arguments, QStringLiteral("isPlatform"), false));
 }
 
+namespace {
+
+ScaffoldPage::Options homeFrame(bool isPlatform) {
+    ScaffoldPage::Options options;
+    options.platformHeader = isPlatform;
+    options.maxContentWidth = HomeScreen::kMaxContentWidth;
+    options.insets = QMargins(16, 40, 16, 48);
+    options.spacing = 24;
+    options.widthSteps = {HomeScreen::kWideAbove + 1};
+    options.measure = ScaffoldPage::Measure::Body;
+    return options;
+}
+
+} // namespace
+
 HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
-    : Page(parent)
+    : ScaffoldPage(homeFrame(isPlatform), parent)
     , m_isPlatform(isPlatform) {
     setWindowTitle(QStringLiteral("الرئيسية"));
     setObjectName(QStringLiteral("HomeScreen"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    m_header = new CustomHeader(isPlatform, this);
-    page->addWidget(m_header);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("HomeScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->installEventFilter(this);
-    page->addWidget(m_scroll, 1);
+    m_banner = new HomeTopBanner;
+    addBand(m_banner, Band::AboveColumn);
 
-    auto *scrolled = new QWidget;
-    scrolled->setObjectName(QStringLiteral("HomeBody"));
-    scrolled->setAutoFillBackground(false);
-    auto *body = new QVBoxLayout(scrolled);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-
-    m_banner = new HomeTopBanner(scrolled);
-    body->addWidget(m_banner);
-
-    // The centred column, at most 1000 wide.
-    auto *column = new QWidget(scrolled);
-    column->setObjectName(QStringLiteral("HomeColumn"));
-    column->setMaximumWidth(kMaxContentWidth);
-    auto *content = new QVBoxLayout(column);
-    content->setContentsMargins(16, 40, 16, 48);
-    content->setSpacing(24);
+    QWidget *column = this->column();
+    QVBoxLayout *content = columnLayout();
     content->addWidget(sectionTitle(QStringLiteral("اختر القسم المطلوب"), Qt::AlignCenter));
     m_sections = new QWidget(column);
     m_sectionsLayout = new FlowLayout(m_sections, 16, 16, FlowLayout::Lines::Centred);
@@ -103,25 +93,21 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     content->addWidget(sectionTitle(QStringLiteral("شاركنا رأيك"), Qt::AlignLeading | Qt::AlignVCenter));
     m_feedback = new FeedbackForm(false, column);
     content->addWidget(m_feedback);
-    body->addWidget(column, 0, Qt::AlignHCenter);
 
-    body->addWidget(new ContactInfoSection(scrolled));
-    body->addStretch(1); // the footer sits at the bottom of a short page
-    m_footer = new CustomFooter(scrolled);
-    body->addWidget(m_footer);
-    m_scroll->setWidget(scrolled);
+    addBand(new ContactInfoSection, Band::BelowColumn);
 
+    connect(this, &ScaffoldPage::measuredWidthChanged, this, [this] { applyWidth(); });
     buildSections();
     buildFeatures();
-    applyWidth(0);
+    applyWidth();
     scheduleEndOfLoading();
 }
 
 QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment) {
-    auto *title = new QLabel(text);
+    auto *title = new HeadingLabel(text, 2);
     title->setObjectName(QStringLiteral("HomeSectionTitle"));
     title->setFont(AppTypography::styled(AppTypography::Style::h2, 35, 700));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance()->colors().primary.name()));
+    AppStyle::setTone(title, AppStyle::Tone::Primary);
     title->setAlignment(alignment);
     title->setWordWrap(true);
     return title;
@@ -209,18 +195,12 @@ void HomeScreen::scheduleEndOfLoading() {
     QTimer::singleShot(ms, this, [this] {
         m_loading = false;
         buildSections();
-        applyWidth(m_scroll->viewport()->width());
+        applyWidth();
     });
 }
 
-bool HomeScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
-        applyWidth(m_scroll->viewport()->width());
-    return Page::eventFilter(watched, event);
-}
-
-void HomeScreen::applyWidth(int bodyWidth) {
-    const bool wide = bodyWidth > kWideAbove;
+void HomeScreen::applyWidth() {
+    const bool wide = widthClass() > 0;
     m_wide = wide;
     m_banner->setWide(wide);
     // Wide, the cards keep their design widths and wrap; narrow, each fills its line.
@@ -242,9 +222,6 @@ void HomeScreen::applyWidth(int bodyWidth) {
     fit(m_featuresLayout, FeatureCard::kWideWidth);
     m_testimonials->setWide(wide);
     m_feedback->setWide(wide);
-    // The column fills the body up to its maximum width.
-    if (QWidget *column = m_sections->parentWidget())
-        column->setMinimumWidth(std::min(bodyWidth, kMaxContentWidth));
     m_sectionsLayout->invalidate();
     m_featuresLayout->invalidate();
 }

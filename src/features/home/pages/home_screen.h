@@ -1,10 +1,7 @@
 #pragma once
 
-#include "core/routes/page.h"
+#include "features/shell/pages/scaffold_page.h"
 
-class QScrollArea;
-class CustomFooter;
-class CustomHeader;
 class FeedbackForm;
 class HomeTopBanner;
 class TestimonialsSection;
@@ -13,7 +10,7 @@ class FlowLayout;
 // The student's start page: the banner, the four main sections, the feature cards, the
 // opinions carousel, the feedback form and the contact block, between the page header and the
 // footer. Wide when the body is more than 850 wide.
-class HomeScreen : public Page {
+class HomeScreen : public ScaffoldPage {
     Q_OBJECT
 public:
     static constexpr int kWideAbove = 850;
@@ -29,30 +26,21 @@ public:
     bool isPlatform() const { return m_isPlatform; }
     bool isLoading() const { return m_loading; }
     bool isWide() const { return m_wide; }
-    CustomHeader *header() const { return m_header; }
-    CustomFooter *footer() const { return m_footer; }
     TestimonialsSection *testimonials() const { return m_testimonials; }
     FeedbackForm *feedbackForm() const { return m_feedback; }
-    QScrollArea *scrollArea() const { return m_scroll; }
     // The clickable wrapper of the card with this title (a section or a feature).
     QWidget *cardHandler(const QString &title) const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scheduleEndOfLoading();
     void buildSections();
     void buildFeatures();
-    void applyWidth(int bodyWidth);
+    void applyWidth();
     QWidget *sectionTitle(const QString &text, Qt::Alignment alignment);
 
     bool m_isPlatform = false;
     bool m_loading = true;
     bool m_wide = false;
-    CustomHeader *m_header = nullptr;
-    CustomFooter *m_footer = nullptr;
-    QScrollArea *m_scroll = nullptr;
     HomeTopBanner *m_banner = nullptr;
     QWidget *m_sections = nullptr;
     FlowLayout *m_sectionsLayout = nullptr;

@@ -1,5 +1,7 @@
 #include "features/library/pages/library_screen.h"
 
+#include "core/theme/app_style.h"
+
 #include "core/di/service_locator.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"
@@ -15,14 +17,11 @@
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"
-#include "features/shell/widgets/custom_footer.h"
-#include "features/shell/widgets/custom_header.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -64,47 +63,31 @@ QString LibraryScreen::breadcrumbFor(const std::optional<QString> &parentTitle) 
     return parentTitle ? kHome + QStringLiteral(" / ") + *parentTitle : kHome;
 }
 
+namespace {
+
+ScaffoldPage::Options libraryFrame() {
+    ScaffoldPage::Options options;
+    options.maxContentWidth = LibraryScreen::kMaxContentWidth;
+    options.insets = QMargins(20, 24, 20, 0);
+    options.spacing = 28;
+    options.footerGap = 60;
+    options.widthSteps = {LibraryScreen::kNarrowBelow};
+    options.measure = ScaffoldPage::Measure::Window;
+    return options;
+}
+
+} // namespace
+
 LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitle, QWidget *parent)
-    : Page(parent)
+    : ScaffoldPage(libraryFrame(), parent)
     , m_node(std::move(node))
     , m_parentTitle(std::move(parentTitle))
     , m_loading(m_node.isRoot()) {
     setWindowTitle(m_node.isRoot() ? QStringLiteral("المكتبة") : m_node.title());
     setObjectName(QStringLiteral("LibraryScreen"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new CustomHeader(false, this));
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("LibraryScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll, 1);
-
-    auto *scrolled = new QWidget;
-    scrolled->setObjectName(QStringLiteral("LibraryScrolled"));
-    auto *page = new QVBoxLayout(scrolled);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    // The content: centred, at most 1000 wide.
-    auto *centring = new QHBoxLayout;
-    centring->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget(scrolled);
-    content->setObjectName(QStringLiteral("LibraryContent"));
-    content->setMaximumWidth(kMaxContentWidth);
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 24, 20, 0);
-    column->setSpacing(28);
-    centring->addStretch(0);
-    centring->addWidget(content, 1);
-    centring->addStretch(0);
-    page->addLayout(centring);
-
+    QWidget *content = column();
+    QVBoxLayout *column = columnLayout();
     m_pageHeader = new PageHeader(QString(), QString(), QString(), QString(), content);
     column->addWidget(m_pageHeader);
 
@@ -114,15 +97,7 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_body);
 
-    // The footer sits at least 60 below the content, and at the window's bottom when it is short.
-    page->addSpacing(60);
-    page->addStretch(1);
-    m_footer = new CustomFooter(scrolled);
-    page->addWidget(m_footer);
-    m_scroll->setWidget(scrolled);
-
-    // The body's texts and pictures take their colours when built.
-    connect(AppTheme::instance(), &AppTheme::changed, this, &LibraryScreen::rebuildBody);
+    connect(this, &ScaffoldPage::widthClassChanged, this, &LibraryScreen::updateNarrow);
     auto *back = new QShortcut(QKeySequence::Back, this);
     connect(back, &QShortcut::activated, this, &LibraryScreen::goBack);
 
@@ -137,8 +112,9 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
 QCoro::Task<> LibraryScreen::loadTree() {
     QPointer<LibraryScreen> self(this);
     try {
-        const Json body = co_await sl().get<LibraryRepository>().getLibraryNodes();
-        if (!Navigator::onRootStack(self)) co_return;
+        const Json body =
+            co_await requests()->run([] { return sl().get<LibraryRepository>().getLibraryNodes(); });
+        if (!stillShown(self)) co_return;
         // An answer that is not a list leaves the tree the page was opened with.
         if (body.is_array()) {
             QList<LibraryNode> sections;
@@ -154,7 +130,7 @@ QCoro::Task<> LibraryScreen::loadTree() {
     } catch (...) {
         qWarning().noquote() << "Library: the tree could not be loaded";
     }
-    if (!Navigator::onRootStack(self)) co_return;
+    if (!stillShown(self)) co_return;
     self->finishLoading();
     AppSnackbar::showError(self, kLoadError);
 }
@@ -249,7 +225,7 @@ void LibraryScreen::rebuildBody() {
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setFont(AppTypography::styled(AppTypography::Style::h4, 18, 700));
-    text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.textSecondary.name()));
+    AppStyle::setTone(text, AppStyle::Tone::Secondary);
     column->addWidget(text);
     m_bodyLayout->addWidget(m_empty);
     m_empty->show();
@@ -259,24 +235,17 @@ void LibraryScreen::applyGrid() {
     if (m_grid) m_grid->setGrid(m_narrow ? 1 : 3, m_narrow ? 1.6 : 1.3);
 }
 
+// The body's texts and pictures take their colours when built.
+void LibraryScreen::themeChanged() {
+    rebuildBody();
+}
+
 void LibraryScreen::updateNarrow() {
-    QWidget *win = window();
-    const int width = win ? win->width() : this->width();
-    const bool narrow = width < kNarrowBelow;
+    const bool narrow = widthClass() == 0;
     if (narrow == m_narrow) return;
     m_narrow = narrow;
     applyGrid();
     if (m_fileView) m_fileView->setNarrow(narrow);
-}
-
-void LibraryScreen::resizeEvent(QResizeEvent *event) {
-    Page::resizeEvent(event);
-    updateNarrow();
-}
-
-void LibraryScreen::showEvent(QShowEvent *event) {
-    Page::showEvent(event);
-    updateNarrow();
 }
 
 void LibraryScreen::mouseReleaseEvent(QMouseEvent *event) {

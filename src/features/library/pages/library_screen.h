@@ -1,24 +1,22 @@
 #pragma once
 
-#include "core/routes/page.h"
+#include "features/shell/pages/scaffold_page.h"
 #include "features/library/models/library_node.h"
 
 #include <QCoroTask>
 
 #include <optional>
 
-class CustomFooter;
 class LibraryGridView;
 class ModernFileView;
 class PageHeader;
-class QScrollArea;
 class QVBoxLayout;
 
 // One level of the library: a folder as a grid of cards (one per child) or a document as a file
 // page whose button opens it in the system's browser. Opening a child pushes another library
 // page for it, so the page stack is the path walked down the tree. Only the root asks the server
 // for the tree; every other level shows the nodes it was handed.
-class LibraryScreen : public Page {
+class LibraryScreen : public ScaffoldPage {
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 700;
@@ -48,8 +46,6 @@ public:
     bool isNarrow() const { return m_narrow; }
 
     PageHeader *pageHeader() const { return m_pageHeader; }
-    CustomFooter *footer() const { return m_footer; }
-    QScrollArea *scrollArea() const { return m_scroll; }
     // The folder grid (cards or loading placeholders); null on a document or an empty folder.
     LibraryGridView *grid() const { return m_grid; }
     // The document body; null on a folder or while loading.
@@ -72,8 +68,7 @@ Q_SIGNALS:
     void loaded();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void themeChanged() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -89,12 +84,10 @@ private:
     bool m_loading = false;
     bool m_narrow = false;
 
-    QScrollArea *m_scroll = nullptr;
     PageHeader *m_pageHeader = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
     LibraryGridView *m_grid = nullptr;
     ModernFileView *m_fileView = nullptr;
     QWidget *m_empty = nullptr;
-    CustomFooter *m_footer = nullptr;
 };

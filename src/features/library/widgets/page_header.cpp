@@ -1,5 +1,7 @@
 #include "features/library/widgets/page_header.h"
 
+#include "core/widgets/heading_label.h"
+
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
 #include "core/theme/app_theme.h"
@@ -95,7 +97,7 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, const QStr
     column->addLayout(topRow);
     column->addSpacing(6);
 
-    m_title = new QLabel(title, this);
+    m_title = new HeadingLabel(title, 1, this);
     m_title->setObjectName(QStringLiteral("PageHeaderTitle"));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);

@@ -1,5 +1,9 @@
 #include "features/shell/pages/fallback_page.h"
 
+#include "core/theme/app_style.h"
+
+#include "core/widgets/heading_label.h"
+
 #include "core/cache/auth_helper.h"
 #include "core/routes/navigator.h"
 #include "core/routes/sign_out.h"
@@ -55,7 +59,7 @@ FallbackPage::FallbackPage(const QString &name, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);
 
-    m_title = new QLabel(kTitle, column);
+    m_title = new HeadingLabel(kTitle, 1, column);
     m_title->setObjectName(QStringLiteral("FallbackTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
@@ -148,9 +152,9 @@ void FallbackPage::updateActions() {
 
 void FallbackPage::restyle() {
     const ThemeColors &colors = AppTheme::instance()->colors();
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textMain.name()));
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary.name()));
-    m_route->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary.name()));
+    AppStyle::setTone(m_title, AppStyle::Tone::Main);
+    AppStyle::setTone(m_message, AppStyle::Tone::Secondary);
+    AppStyle::setTone(m_route, AppStyle::Tone::Secondary);
     m_signOut->setColour(colors.error);
 }
 

@@ -1,0 +1,136 @@
+#include "core/routes/route_names.h"
+#include "core/widgets/app_snackbar.h"
+#include "core/widgets/heading_label.h"
+#include "features/home/pages/home_screen.h"
+#include "features/shell/pages/scaffold_page.h"
+#include "features/shell/widgets/custom_footer.h"
+#include "features/shell/widgets/custom_header.h"
+#include "ui/app_fixture.h"
+
+#include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The controls the Tab key visits, from the page's arrival focus round to where it started.
+QList<QWidget *> tabWalk(QWidget *page) {
+    QList<QWidget *> walk;
+    QWidget *start = QApplication::focusWidget();
+    for (QWidget *w = start; w && page->isAncestorOf(w) && walk.size() < 200;) {
+        walk.append(w);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        if (next == start || next == w) break;
+        w = next;
+    }
+    return walk;
+}
+
+} // namespace
+
+class TestScaffold : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        AppFixture::initProcess();
+        HomeScreen::setLoadingDuration(10);
+    }
+
+    // The frame a content page gets: the scroll is a named frame outside the Tab order, and Tab
+    // goes through the header, then the content, then the footer.
+    void frameIsInVisualOrderForTheKeyboard() {
+        AppFixture app;
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        QVERIFY(home);
+        QCOMPARE(home->scrollArea()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(home->scrollArea()->accessibleName(), home->windowTitle());
+
+        QTRY_VERIFY(home->isAncestorOf(QApplication::focusWidget()));
+        const QList<QWidget *> chain = tabWalk(home);
+        QVERIFY(chain.size() > 5);
+        const auto place = [&](QWidget *w) {
+            if (home->header()->isAncestorOf(w)) return 0;
+            if (home->footer()->isAncestorOf(w)) return 2;
+            return 1;
+        };
+        int last = 0;
+        for (QWidget *w : chain) {
+            QVERIFY2(place(w) >= last, qPrintable(w->objectName() + QLatin1Char(' ') + w->metaObject()->className()));
+            last = place(w);
+        }
+        QCOMPARE(last, 2);
+        QCOMPARE(place(chain.first()), 0);
+    }
+
+    // A control that gets the focus below the visible part of the page is scrolled into view.
+    void focusedControlIsScrolledIntoView() {
+        AppFixture app({1280, 600});
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        QVERIFY(home);
+        QScrollBar *bar = home->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        // The footer lays itself out again for the window's width: wait until it has.
+        QTRY_VERIFY(!home->tabOrder().last()->size().isEmpty());
+        QWidget *last = home->tabOrder().last();
+        QVERIFY(home->footer()->isAncestorOf(last));
+        last->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bar->value() > 0);
+        const QRect shown(last->mapTo(home->scrollArea()->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY2(home->scrollArea()->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5 at %6/%7").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(home->scrollArea()->viewport()->height()).arg(bar->value()).arg(bar->maximum())));
+    }
+
+    // The width classes follow the steps a page declares, on the width it measures.
+    void widthClassFollowsTheDeclaredSteps_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("widthClass");
+        QTest::newRow("below the first step") << 599 << 0;
+        QTest::newRow("at the first step") << 600 << 1;
+        QTest::newRow("between") << 899 << 1;
+        QTest::newRow("at the second step") << 900 << 2;
+    }
+    void widthClassFollowsTheDeclaredSteps() {
+        QFETCH(int, width);
+        QFETCH(int, widthClass);
+        ScaffoldPage::Options options;
+        options.widthSteps = {600, 900};
+        options.measure = ScaffoldPage::Measure::Window;
+        ScaffoldPage page(options);
+        QSignalSpy changes(&page, &ScaffoldPage::widthClassChanged);
+        page.resize(width, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.widthClass(), widthClass);
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(changes.last().first().toInt(), widthClass);
+    }
+
+    // Screen readers find the page's headings, and a notice is an alert. (Its arrival is announced
+    // with an Alert event, which only a running accessibility bridge receives.)
+    void headingsAndNoticesSpeak() {
+        AppFixture app;
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        QVERIFY(home);
+        const auto headings = home->findChildren<HeadingLabel *>();
+        QVERIFY(!headings.isEmpty());
+        QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(headings.first());
+        QVERIFY(heading);
+        QCOMPARE(heading->role(), QAccessible::Heading);
+        QCOMPARE(heading->text(QAccessible::Name), headings.first()->text());
+
+        AppSnackbar::showError(home, QStringLiteral("تعذر الاتصال"));
+        const auto notices = AppSnackbar::notices(app.root());
+        QVERIFY(!notices.isEmpty());
+        QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(notices.last());
+        QVERIFY(notice);
+        QCOMPARE(notice->role(), QAccessible::AlertMessage);
+        QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("تعذر الاتصال"));
+    }
+};
+
+QTEST_MAIN(TestScaffold)
+#include "tst_scaffold.moc"
