@@ -19,9 +19,11 @@
 #include "features/shell/widgets/custom_footer.h"
 #include "ui/app_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoroTask>
@@ -383,6 +385,41 @@ private Q_SLOTS:
         QVERIFY(message);
         QVERIFY(!message->text().contains(QStringLiteral("<img")));
         QVERIFY(message->text().contains(QStringLiteral("&lt;img")));
+    }
+
+    // The common carousel bound to plain records: page p shows record p mod count, the next page
+    // lies towards the reading end, only the pages near the view exist, and new records start
+    // again from page 0.
+    void carouselBindsRecordsToPages() {
+        Carousel carousel;
+        carousel.setLayoutDirection(Qt::RightToLeft);
+        carousel.setPageGeometry(0.5, 0);
+        carousel.resize(400, 100);
+        QSignalSpy indexChanged(&carousel, &Carousel::currentIndexChanged);
+        const auto label = [](const QString &text, QWidget *parent) { return new QLabel(text, parent); };
+        carousel.setRecords(
+            std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, label);
+        QCOMPARE(carousel.pageCount(), 3 * Carousel::kCopies);
+        const auto textAt = [&carousel](int x) {
+            for (auto *page : carousel.findChildren<QLabel *>())
+                if (page->geometry().contains(x, 50)) return page->text();
+            return QString();
+        };
+
+        carousel.jumpTo(carousel.middlePage() - 1); // backwards from the middle: the last record
+        QCOMPARE(carousel.currentIndex(), 2);
+        QCOMPARE(textAt(200), QStringLiteral("c"));
+        QCOMPARE(textAt(50), QStringLiteral("a")); // right to left: the next page on the left
+        QCOMPARE(textAt(350), QStringLiteral("b"));
+        QCOMPARE(indexChanged.size(), 1);
+        QCOMPARE(indexChanged.last().at(0).toInt(), 2);
+        QVERIFY(carousel.findChildren<QLabel *>().size() <= 7);
+
+        carousel.setRecords(std::vector<QString>{QStringLiteral("x")}, label);
+        QCOMPARE(carousel.currentPage(), 0);
+        QCOMPARE(carousel.count(), 1);
+        for (auto *page : carousel.findChildren<QLabel *>())
+            QCOMPARE(page->text(), QStringLiteral("x"));
     }
 
     void testimonialFallbackTexts() {
