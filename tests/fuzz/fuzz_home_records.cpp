@@ -9,14 +9,16 @@
 
 namespace {
 
+// Every call gets its own copy: QCoro moves from a non-const lvalue given to co_return, so
+// `co_return answer;` would leave the member empty for the next call.
 class FixedAnswer : public ApiConsumer {
 public:
     Json answer;
 
-    QCoro::Task<Json> get(QString, Json) override { co_return answer; }
-    QCoro::Task<Json> post(QString, RequestBody, bool) override { co_return answer; }
-    QCoro::Task<Json> patch(QString, Json) override { co_return answer; }
-    QCoro::Task<Json> delete_(QString) override { co_return answer; }
+    QCoro::Task<Json> get(QString, Json) override { co_return Json(answer); }
+    QCoro::Task<Json> post(QString, RequestBody, bool) override { co_return Json(answer); }
+    QCoro::Task<Json> patch(QString, Json) override { co_return Json(answer); }
+    QCoro::Task<Json> delete_(QString) override { co_return Json(answer); }
 };
 
 // A list read without an error holds one record per element of an array answer, none otherwise.
