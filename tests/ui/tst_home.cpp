@@ -5,19 +5,25 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
-#include "features/shell/widgets/custom_footer.h"
+#include "core/widgets/carousel.h"
+#include "core/widgets/carousel_dots.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner_ring.h"
+#include "features/home/models/comment_model.h"
 #include "features/home/pages/home_screen.h"
 #include "features/home/widgets/feedback_form.h"
 #include "features/home/widgets/home_cards.h"
+#include "features/home/widgets/testimonial_card.h"
 #include "features/home/widgets/testimonials_section.h"
+#include "features/shell/widgets/custom_footer.h"
 #include "ui/app_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoroTask>
@@ -46,7 +52,7 @@ void answerComments(TestServer &server, const Json &body, int status = 200) {
 
 // Drags from the carousel's centre by `dx`, starting on whatever the user would grab there (the
 // card's message), so the drag must reach the strip through the card.
-void drag(TestimonialCarousel *carousel, int dx) {
+void drag(Carousel *carousel, int dx) {
     const QPoint centre = carousel->rect().center();
     QWidget *grabbed = carousel->childAt(centre);
     if (!grabbed) grabbed = carousel;
@@ -58,7 +64,7 @@ void drag(TestimonialCarousel *carousel, int dx) {
 }
 
 // The card drawn at the carousel's centre.
-QString centredName(TestimonialCarousel *carousel) {
+QString centredName(Carousel *carousel) {
     for (auto *card : carousel->findChildren<TestimonialCard *>()) {
         if (card->geometry().contains(carousel->rect().center()))
             if (auto *name = card->findChild<QLabel *>(QStringLiteral("TestimonialName")))
@@ -227,7 +233,7 @@ private Q_SLOTS:
         AppFixture app;
         HomeScreen *home = openHome(app);
         TestimonialsSection *section = home->testimonials();
-        TestimonialCarousel *carousel = section->carousel();
+        Carousel *carousel = section->carousel();
         QCOMPARE(section->count(), 3);
         QCOMPARE(carousel->pageCount(), 3000);
         QCOMPARE(carousel->currentPage(), 1500);
@@ -279,7 +285,7 @@ private Q_SLOTS:
         answerComments(*m_server, comments(3), 200);
         AppFixture app;
         HomeScreen *home = openHome(app);
-        TestimonialCarousel *carousel = home->testimonials()->carousel();
+        Carousel *carousel = home->testimonials()->carousel();
         home->scrollArea()->ensureWidgetVisible(carousel);
         const int start = carousel->currentPage();
         auto swipe = [carousel](Qt::ScrollPhase phase, int dx) {
@@ -289,7 +295,7 @@ private Q_SLOTS:
             QApplication::sendEvent(carousel, &event);
         };
         // Right to left: a swipe with the fingers moving right brings the next page in.
-        const int total = qRound(pages * carousel->width() * (carousel->isWide() ? 0.5 : 0.85));
+        const int total = qRound(pages * carousel->width() * carousel->pageFraction());
         swipe(Qt::ScrollBegin, 0);
         swipe(Qt::ScrollUpdate, total / 2);
         swipe(Qt::ScrollUpdate, total - total / 2);
@@ -311,13 +317,12 @@ private Q_SLOTS:
         TestimonialsSection::setAdvanceInterval(100);
         AppFixture app;
         HomeScreen *home = openHome(app);
-        TestimonialCarousel *carousel = home->testimonials()->carousel();
+        Carousel *carousel = home->testimonials()->carousel();
         home->scrollArea()->ensureWidgetVisible(carousel);
         QCOMPARE(home->testimonials()->dots()->count(), count);
         QVERIFY(home->testimonials()->isAutoAdvancing());
         QTRY_VERIFY_WITH_TIMEOUT(carousel->currentPage() >= count * 500 + 1, 10000);
-        QCOMPARE(home->testimonials()->currentIndex(),
-                 TestimonialCarousel::wrap(carousel->currentPage(), count));
+        QCOMPARE(home->testimonials()->currentIndex(), Carousel::wrap(carousel->currentPage(), count));
     }
 
     // A light/dark switch while the page is open recolours the opinion cards (made with the
@@ -326,7 +331,7 @@ private Q_SLOTS:
         answerComments(*m_server, comments(3), 200);
         AppFixture app;
         HomeScreen *home = openHome(app);
-        TestimonialCarousel *carousel = home->testimonials()->carousel();
+        Carousel *carousel = home->testimonials()->carousel();
         home->scrollArea()->ensureWidgetVisible(carousel);
         carousel->jumpTo(carousel->currentPage() + 1);
         const int page = carousel->currentPage();
@@ -382,12 +387,49 @@ private Q_SLOTS:
         QVERIFY(message->text().contains(QStringLiteral("&lt;img")));
     }
 
+    // The common carousel bound to plain records: page p shows record p mod count, the next page
+    // lies towards the reading end, only the pages near the view exist, and new records start
+    // again from page 0.
+    void carouselBindsRecordsToPages() {
+        Carousel carousel;
+        carousel.setLayoutDirection(Qt::RightToLeft);
+        carousel.setPageGeometry(0.5, 0);
+        carousel.resize(400, 100);
+        QSignalSpy indexChanged(&carousel, &Carousel::currentIndexChanged);
+        const auto label = [](const QString &text, QWidget *parent) { return new QLabel(text, parent); };
+        carousel.setRecords(
+            std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, label);
+        QCOMPARE(carousel.pageCount(), 3 * Carousel::kCopies);
+        const auto textAt = [&carousel](int x) {
+            for (auto *page : carousel.findChildren<QLabel *>())
+                if (page->geometry().contains(x, 50)) return page->text();
+            return QString();
+        };
+
+        carousel.jumpTo(carousel.middlePage() - 1); // backwards from the middle: the last record
+        QCOMPARE(carousel.currentIndex(), 2);
+        QCOMPARE(textAt(200), QStringLiteral("c"));
+        QCOMPARE(textAt(50), QStringLiteral("a")); // right to left: the next page on the left
+        QCOMPARE(textAt(350), QStringLiteral("b"));
+        QCOMPARE(indexChanged.size(), 1);
+        QCOMPARE(indexChanged.last().at(0).toInt(), 2);
+        QVERIFY(carousel.findChildren<QLabel *>().size() <= 7);
+
+        carousel.setRecords(std::vector<QString>{QStringLiteral("x")}, label);
+        QCOMPARE(carousel.currentPage(), 0);
+        QCOMPARE(carousel.count(), 1);
+        for (auto *page : carousel.findChildren<QLabel *>())
+            QCOMPARE(page->text(), QStringLiteral("x"));
+    }
+
     void testimonialFallbackTexts() {
-        QCOMPARE(TestimonialCard::nameOf(Json{{"member_username", "sara"}}), QStringLiteral("sara"));
-        QCOMPARE(TestimonialCard::nameOf(Json{{"name", nullptr}, {"member_username", nullptr}}),
-                 QStringLiteral("مستخدم"));
-        QCOMPARE(TestimonialCard::descriptionOf(Json::object()), QStringLiteral("طالب"));
-        QCOMPARE(TestimonialCard::messageOf(Json{{"message", nullptr}}), QString());
+        const CommentModel bare =
+            CommentModel::fromJson(Json{{"name", nullptr}, {"member_username", nullptr}});
+        QCOMPARE(TestimonialCard::nameOf(bare), QStringLiteral("مستخدم"));
+        QCOMPARE(TestimonialCard::descriptionOf(bare), QStringLiteral("طالب"));
+        const CommentModel named(QStringLiteral("sara"), QStringLiteral("خريجة"));
+        QCOMPARE(TestimonialCard::nameOf(named), QStringLiteral("sara"));
+        QCOMPARE(TestimonialCard::descriptionOf(named), QStringLiteral("خريجة"));
     }
 
     void feedbackForm_data() {

@@ -1,6 +1,6 @@
 #include "core/api/api_consumer.h"
-#include "core/task_outcome.h"
 #include "core/errors/server_exception.h"
+#include "core/task_outcome.h"
 #include "features/home/models/category_model.h"
 #include "features/home/repositories/home_repository.h"
 
@@ -60,7 +60,7 @@ private Q_SLOTS:
         api->answer = Json::parse(R"([{"id": 1, "name": "a"}, {"id": 2, "name": "b"}])");
         const auto universities = wait(repo->getUniversities());
         QCOMPARE(universities.size(), size_t(2));
-        QVERIFY(universities[1]["name"] == "b"); // server order
+        QCOMPARE(universities[1].name(), QStringLiteral("b")); // server order
         wait(repo->getColleges(12));
         wait(repo->getComments());
         QCOMPARE(api->calls.size(), size_t(3));

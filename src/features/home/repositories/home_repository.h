@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json/json.h"
+#include "features/home/models/category_model.h"
+#include "features/home/models/comment_model.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -19,11 +20,11 @@ public:
 
     explicit HomeRepository(std::shared_ptr<ApiConsumer> api);
 
-    // Each list is the answer's objects in server order; an answer that is not an array gives an
-    // empty list. An element that is not an object is a DecodeError.
-    QCoro::Task<std::vector<Json>> getUniversities();
-    QCoro::Task<std::vector<Json>> getColleges(qint64 universityId);
-    QCoro::Task<std::vector<Json>> getComments();
+    // Each list is the answer's records in server order; an answer that is not an array gives an
+    // empty list. An element that cannot be read makes the whole answer a DecodeError.
+    QCoro::Task<std::vector<CategoryModel>> getUniversities();
+    QCoro::Task<std::vector<CategoryModel>> getColleges(qint64 universityId);
+    QCoro::Task<std::vector<CommentModel>> getComments();
 
     QCoro::Task<> submitComment(QString message, QString name);
 

@@ -1,52 +1,20 @@
 #pragma once
 
+#include "features/shell/widgets/header_bell.h"
+#include "features/shell/widgets/header_entry.h"
+#include "features/shell/widgets/header_logo.h"
+
 #include <QAbstractButton>
-#include <QImage>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <optional>
 
-class QHBoxLayout;
+class HeaderLogoLoader;
 class QPushButton;
-
-// The clickable logo of the header: a picture drawn to fit 100 by 50.
-class HeaderLogo : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit HeaderLogo(QWidget *parent = nullptr);
-    void setImage(const QImage &image);
-    const QImage &image() const { return m_image; }
-    QSize sizeHint() const override { return {100, 50}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-
-private:
-    QImage m_image;
-    bool m_keyboardFocus = false;
-};
-
-// The bell: the notification icon with a red badge holding the unread count when it is above 0.
-class HeaderBell : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit HeaderBell(QWidget *parent = nullptr);
-    void setCount(int count);
-    int count() const { return m_count; }
-    QSize sizeHint() const override { return {44, 44}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    int m_count = 0;
-};
 
 // The top bar of the student-facing pages: the logo, the main navigation, the bell with the
 // unread count and the user's menu (or the sign-in and sign-up buttons when nobody is signed in).
@@ -59,12 +27,7 @@ public:
     static constexpr int kHeight = 70;
     static constexpr int kNarrowBelow = 850;
 
-    struct Entry {
-        QString key; // "platform", "myCourses", "library", "purchase", "contact"
-        QString text;
-        QString route;
-        QVariantMap arguments;
-    };
+    using Entry = HeaderEntry;
 
     explicit CustomHeader(bool isPlatform = false, QWidget *parent = nullptr);
     ~CustomHeader() override;
@@ -81,15 +44,12 @@ public:
     // The route name of the page showing this header.
     QString currentRoute() const;
 
-    // "logo_url" from the site settings to the address that is loaded: "/uploads..." on the
-    // server origin, anything else as it is, none (or empty) the default logo.
+    // The logo's addresses and fallbacks: see HeaderLogoLoader.
     static QString logoAddressFor(const std::optional<QString> &logoUrl);
     static QString defaultLogoAddress();
     static void setDefaultLogoAddress(const QString &address); // tests; empty restores the setting
-    // The address whose picture is shown; empty while none is, or when the bundled logo is shown
-    // because neither the site's nor the default address could be loaded.
-    QString shownLogoAddress() const { return m_shownLogo; }
-    bool isShowingBundledLogo() const { return m_bundledLogo; }
+    QString shownLogoAddress() const;
+    bool isShowingBundledLogo() const;
 
     HeaderLogo *logo() const { return m_logo; }
     HeaderBell *bell() const { return m_bell; }
@@ -122,21 +82,13 @@ private:
     void updateBadge();
     void activateEntry(const Entry &entry);
     QWidget *buildUserArea();
-    QWidget *buildUserMenu();
-    QWidget *buildNarrowMenu();
-    QCoro::Task<> loadSettings();
-    QCoro::Task<> loadLogo(QString address);
     QCoro::Task<> runNarrowMenu();
     QCoro::Task<> runUserMenu();
     QCoro::Task<> runNotifications();
 
     bool m_isPlatform = false;
     bool m_narrow = false;
-    std::optional<QString> m_logoUrl;
-    QString m_shownLogo;
-    bool m_bundledLogo = false;
-    QImage m_logoImage;
-    quint64 m_logoGeneration = 0;
+    HeaderLogoLoader *m_logoLoader = nullptr;
 
     QWidget *m_row = nullptr;
     HeaderLogo *m_logo = nullptr;

@@ -1,0 +1,56 @@
+#include "features/shell/widgets/menu_card.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/overlay_host.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MenuCard::MenuCard(int width, QWidget *parent)
+    : QWidget(parent) {
+    setFixedWidth(width);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(0);
+}
+
+QVBoxLayout *MenuCard::column() const {
+    return static_cast<QVBoxLayout *>(layout());
+}
+
+QPushButton *MenuCard::addItem(const QString &key, const QString &text, const QString &icon,
+                               const QColor &iconColour, const QColor &textColour) {
+    auto *item = new QPushButton(AppIcon::icon(icon, iconColour, 22), text, this);
+    item->setObjectName(QStringLiteral("MenuItem_") + key);
+    item->setFlat(true);
+    item->setCursor(Qt::PointingHandCursor);
+    item->setIconSize(QSize(22, 22));
+    item->setFont(AppTypography::labelLarge());
+    QColor hover = AppTheme::instance()->colors().primary;
+    hover.setAlphaF(0.08f);
+    // Style sheet alignment is mirrored in right to left: "left" puts the text at the line's start.
+    item->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; text-align: left; padding: 10px 16px; border: none;"
+                       " background: transparent; }"
+                       "QPushButton:hover, QPushButton:focus { background: %2; }")
+            .arg(textColour.name(), hover.name(QColor::HexArgb)));
+    item->setLayoutDirection(Qt::RightToLeft);
+    connect(item, &QPushButton::clicked, item, [item, key] { OverlayHost::close(item, key); });
+    column()->addWidget(item);
+    return item;
+}
+
+void MenuCard::paintEvent(QPaintEvent *) {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(card, colors.surface);
+    painter.setPen(QPen(colors.fieldBorder, 1));
+    painter.drawPath(card);
+}
