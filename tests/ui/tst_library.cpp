@@ -1,4 +1,3 @@
-#include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
@@ -6,6 +5,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
+#include "features/library/library_routes.h"
 #include "features/library/models/library_node.h"
 #include "features/library/pages/library_screen.h"
 #include "features/library/widgets/library_grid_view.h"
@@ -38,10 +38,7 @@ Json smallTree() {
 }
 
 QVariantMap libraryArguments(const LibraryNode &node, const std::optional<QString> &parentTitle = {}) {
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("node"), QVariant::fromValue(node));
-    if (parentTitle) arguments.insert(QStringLiteral("parentTitle"), *parentTitle);
-    return arguments;
+    return LibraryRoute::arguments(node, parentTitle);
 }
 
 QStringList childTitles(const LibraryNode &node) {
@@ -466,24 +463,72 @@ private Q_SLOTS:
         QVERIFY(!screen->grid());
     }
 
-    // The route without a node opens the root of the library (the header opens it this way).
-    void routeWithoutANodeOpensTheRoot() {
-        Page *page = RouteRegistry::generateRoute(Routes::library, {});
-        auto *screen = qobject_cast<LibraryScreen *>(page);
+    // Route arguments are JSON-like: a node record and/or a path of child indexes, and a text. A
+    // missing or wrongly typed argument opens the documented default and says so in the log.
+    void routeArguments_data() {
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<QString>("title"); // of the node shown
+        QTest::addColumn<QString>("breadcrumb");
+        QTest::addColumn<QString>("warning"); // a pattern of the one warning written; empty: none
+
+        const QString root = LibraryNode::kRootTitle;
+        const QString home = LibraryScreen::kHome;
+        const LibraryNode university = rootLibrary().children()->at(1);
+        const QVariantMap universityRecord = university.toVariant();
+
+        QTest::newRow("nothing: the root") << LibraryRoute::root() << root << home << QString();
+        QTest::newRow("node record") << LibraryRoute::arguments(university, QStringLiteral("مكتبة تيلفارا"))
+                                     << university.title() << QStringLiteral("الرئيسية / مكتبة تيلفارا")
+                                     << QString();
+        QTest::newRow("path [0,0]") << LibraryRoute::pathArguments({0, 0})
+                                    << QStringLiteral("ملف التأسيس الأساسي") << home << QString();
+        QTest::newRow("path from JSON") << QVariantMap{{"nodePath", QVariantList{qint64(2)}}}
+                                        << QStringLiteral("مكتبة طلاب التوجيهي") << home << QString();
+        QTest::newRow("path walks down from the node")
+            << QVariantMap{{"node", universityRecord}, {"nodePath", QVariantList{5}}}
+            << QStringLiteral("كلية الشريعة") << home << QString();
+
+        QTest::newRow("node as text")
+            << QVariantMap{{"node", "root"}} << root << home << R"("node".*QString)";
+        QTest::newRow("node as a C++ value") << QVariantMap{{"node", QVariant::fromValue(university)}} << root
+                                             << home << R"("node".*LibraryNode)";
+        QTest::newRow("node record unreadable")
+            << QVariantMap{{"node", QVariantMap{{"title", 5}}}} << root << home << R"("node".*title)";
+        QTest::newRow("path as text")
+            << QVariantMap{{"nodePath", "0,0"}} << root << home << R"("nodePath".*QString)";
+        QTest::newRow("path with a real")
+            << QVariantMap{{"nodePath", QVariantList{0.5}}} << root << home << R"("nodePath".*QVariantList)";
+        QTest::newRow("path out of range")
+            << LibraryRoute::pathArguments({1, 6}) << root << home << R"("nodePath".*out of the tree)";
+        QTest::newRow("negative step")
+            << LibraryRoute::pathArguments({-1}) << root << home << R"("nodePath".*out of the tree)";
+        QTest::newRow("path beyond the node")
+            << QVariantMap{{"node", universityRecord}, {"nodePath", QVariantList{0, 0}}} << university.title()
+            << home << R"("nodePath".*out of the tree)";
+        QTest::newRow("parentTitle a number")
+            << QVariantMap{{"parentTitle", 5}} << root << home << R"("parentTitle".*int)";
+    }
+    void routeArguments() {
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        std::unique_ptr<Page> page(RouteRegistry::generateRoute(Routes::library, arguments));
+        auto *screen = qobject_cast<LibraryScreen *>(page.get());
         QVERIFY(screen);
-        QCOMPARE(screen->windowTitle(), QStringLiteral("المكتبة"));
-        delete page;
+        QTEST(screen->currentNode().title(), "title");
+        QTEST(screen->pageHeader()->breadcrumb(), "breadcrumb");
     }
 
-    void routeNeedsANode_data() {
-        QTest::addColumn<QVariantMap>("arguments");
-        QTest::newRow("node as text") << QVariantMap{{QStringLiteral("node"), QStringLiteral("root")}};
-        QTest::newRow("parentTitle a number") << QVariantMap{
-            {QStringLiteral("node"), QVariant::fromValue(rootLibrary())}, {QStringLiteral("parentTitle"), 5}};
-    }
-    void routeNeedsANode() {
-        QFETCH(QVariantMap, arguments);
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteRegistry::generateRoute(Routes::library, arguments));
+    // The snapshot tool and any other caller pass arguments parsed from JSON text.
+    void routeArgumentsFromJsonText() {
+        const QVariantMap arguments =
+            json::toVariant(Json::parse(R"({"nodePath": [1], "parentTitle": "مكتبة تيلفارا"})")).toMap();
+        AppFixture app;
+        auto *screen = qobject_cast<LibraryScreen *>(app.open(Routes::library, arguments));
+        QVERIFY(screen);
+        QCOMPARE(screen->currentNode(), rootLibrary().children()->at(1));
+        QCOMPARE(screen->grid()->model()->rowCount(), 6);
+        QCOMPARE(libraryRequests(), 0);
     }
 };
 
