@@ -8,12 +8,15 @@
 #include "features/library/library_routes.h"
 #include "features/library/models/library_node.h"
 #include "features/library/pages/library_screen.h"
+#include "features/library/widgets/library_grid_accessible.h"
+#include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"
 #include "ui/app_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
@@ -301,6 +304,11 @@ private Q_SLOTS:
         QVERIFY(screen->grid());
         QCOMPARE(screen->grid()->placeholderCount(), LibraryScreen::kPlaceholderCards);
         QVERIFY(!screen->grid()->model());
+        // Not list items: a busy, empty list described as loading.
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen->grid());
+        QCOMPARE(list->childCount(), 0);
+        QVERIFY(list->state().busy);
+        QCOMPARE(list->text(QAccessible::Description), LibraryGridAccessible::kLoading);
         QTRY_VERIFY_WITH_TIMEOUT(screen->grid()->height() > 0, 10000);
         // A placeholder opens nothing.
         QTest::mouseClick(screen->grid()->viewport(), Qt::LeftButton, {},
@@ -529,6 +537,76 @@ private Q_SLOTS:
         QCOMPARE(screen->currentNode(), rootLibrary().children()->at(1));
         QCOMPARE(screen->grid()->model()->rowCount(), 6);
         QCOMPARE(libraryRequests(), 0);
+    }
+
+    // Screen readers see the cards as a list of named items that open when pressed.
+    void gridIsAnAccessibleList() {
+        answerLibrary(smallTree());
+        AppFixture app;
+        auto *root = qobject_cast<LibraryScreen *>(app.open(Routes::library, LibraryRoute::root()));
+        QVERIFY(loaded(root));
+        LibraryGridView *grid = root->grid();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QVERIFY(!list->state().busy);
+        QVERIFY(QAccessible::queryAccessibleInterface(grid->parentWidget())->indexOfChild(list) >= 0);
+
+        const QStringList titles{QStringLiteral("كتب الجامعة"), QStringLiteral("دليل الطالب")};
+        const QStringList captions{LibraryGridModel::kFolderCaption, LibraryGridModel::kFileCaption};
+        QCOMPARE(list->childCount(), titles.size());
+        for (int row = 0; row < titles.size(); ++row) {
+            QAccessibleInterface *card = list->child(row);
+            QVERIFY(card && card->isValid());
+            QCOMPARE(card->role(), QAccessible::ListItem);
+            QCOMPARE(card->text(QAccessible::Name), titles[row]);
+            QCOMPARE(card->text(QAccessible::Description), captions[row]);
+            QCOMPARE(card->parent(), list);
+            QCOMPARE(list->indexOfChild(card), row);
+            QCOMPARE(list->child(row), card); // the same object every time
+            const QRect onScreen(grid->viewport()->mapToGlobal(grid->cardRect(row).topLeft()),
+                                 grid->cardRect(row).size());
+            QCOMPARE(card->rect(), onScreen);
+            QCOMPARE(list->childAt(onScreen.center().x(), onScreen.center().y()), card);
+        }
+
+        QAccessibleActionInterface *press = list->child(1)->actionInterface();
+        QVERIFY(press);
+        QVERIFY(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY_WITH_TIMEOUT(screenOnTop(app) && screenOnTop(app) != root, 10000);
+        QCOMPARE(screenOnTop(app)->currentNode().title(), titles[1]);
+        QVERIFY(screenOnTop(app)->fileView());
+    }
+
+    // The arrow keys move the current card and the accessibility focus with it; Enter opens it.
+    // (The focus events themselves reach only an active bridge, which the offscreen platform has not.)
+    void arrowKeysMoveTheAccessibleFocus() {
+        AppFixture app({1000, 800});
+        auto *screen =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, LibraryRoute::pathArguments({1})));
+        LibraryGridView *grid = screen->grid();
+        QCOMPARE(grid->columns(), 3);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+        const QList<LibraryNode> colleges = *rootLibrary().children()->at(1).children();
+
+        QApplication::setActiveWindow(app.root());
+        grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(list->focusChild());
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), colleges[0].title());
+        QVERIFY(list->focusChild()->state().focused);
+
+        // Right to left: the next card is on the left; Down is the row below.
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), colleges[1].title());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), colleges[4].title());
+        QVERIFY(!list->child(1)->state().focused);
+
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOnTop(app) && screenOnTop(app) != screen, 10000);
+        QCOMPARE(screenOnTop(app)->currentNode().title(), colleges[4].title());
     }
 };
 
