@@ -484,7 +484,8 @@ private Q_SLOTS:
         const LibraryNode university = rootLibrary().children()->at(1);
         const QVariantMap universityRecord = university.toVariant();
 
-        QTest::newRow("nothing: the root") << LibraryRoute::root() << root << home << QString();
+        QTest::newRow("nothing: the root") << QVariantMap() << root << home << QString();
+        QTest::newRow("root()") << LibraryRoute::root() << root << home << QString();
         QTest::newRow("node record") << LibraryRoute::arguments(university, QStringLiteral("مكتبة تيلفارا"))
                                      << university.title() << QStringLiteral("الرئيسية / مكتبة تيلفارا")
                                      << QString();

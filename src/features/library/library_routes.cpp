@@ -51,7 +51,7 @@ std::optional<LibraryNode> walk(const LibraryNode &start, const QList<qint64> &p
 } // namespace
 
 QVariantMap root() {
-    return {};
+    return arguments(rootLibrary());
 }
 
 QVariantMap arguments(const LibraryNode &node, const std::optional<QString> &parentTitle) {

@@ -27,7 +27,8 @@ inline const QString kNode = QStringLiteral("node");
 inline const QString kNodePath = QStringLiteral("nodePath");
 inline const QString kParentTitle = QStringLiteral("parentTitle");
 
-// Opens the built-in tree's root, which loads the library from the server.
+// Opens the built-in tree's root (as its record), which loads the library from the server. An empty
+// map opens it as well.
 QVariantMap root();
 // Opens `node` (a level already in memory: nothing is fetched unless it is the root).
 QVariantMap arguments(const LibraryNode &node, const std::optional<QString> &parentTitle = std::nullopt);
