@@ -127,10 +127,12 @@ private Q_SLOTS:
         AppFixture::click(app.findByText(QStringLiteral("العودة")));
         QCOMPARE(receivedPage, page);
 
+        // An action of another type cannot be run at all; a text of the wrong type is the default.
         QVERIFY_THROWS_EXCEPTION(
             RouteTypeError, RouteRegistry::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
-                                 RouteRegistry::generateRoute(Routes::success, {{QStringLiteral("title"), 5}}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(R"("title".*int)")));
+        Page *defaults = app.open(Routes::success, {{QStringLiteral("title"), 5}});
+        QVERIFY(app.findByText(SuccessScreen::defaultTitle, defaults));
     }
 
     void formValidatesEveryFieldAndKeepsText() {

@@ -1,4 +1,3 @@
-#include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
@@ -6,14 +5,18 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
+#include "features/library/library_routes.h"
 #include "features/library/models/library_node.h"
 #include "features/library/pages/library_screen.h"
+#include "features/library/widgets/library_grid_accessible.h"
+#include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
 #include "features/library/widgets/page_header.h"
 #include "ui/app_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
@@ -38,10 +41,7 @@ Json smallTree() {
 }
 
 QVariantMap libraryArguments(const LibraryNode &node, const std::optional<QString> &parentTitle = {}) {
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("node"), QVariant::fromValue(node));
-    if (parentTitle) arguments.insert(QStringLiteral("parentTitle"), *parentTitle);
-    return arguments;
+    return LibraryRoute::arguments(node, parentTitle);
 }
 
 QStringList childTitles(const LibraryNode &node) {
@@ -304,6 +304,11 @@ private Q_SLOTS:
         QVERIFY(screen->grid());
         QCOMPARE(screen->grid()->placeholderCount(), LibraryScreen::kPlaceholderCards);
         QVERIFY(!screen->grid()->model());
+        // Not list items: a busy, empty list described as loading.
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen->grid());
+        QCOMPARE(list->childCount(), 0);
+        QVERIFY(list->state().busy);
+        QCOMPARE(list->text(QAccessible::Description), LibraryGridAccessible::kLoading);
         QTRY_VERIFY_WITH_TIMEOUT(screen->grid()->height() > 0, 10000);
         // A placeholder opens nothing.
         QTest::mouseClick(screen->grid()->viewport(), Qt::LeftButton, {},
@@ -472,24 +477,143 @@ private Q_SLOTS:
         QVERIFY(!screen->grid());
     }
 
-    // The route without a node opens the root of the library (the header opens it this way).
-    void routeWithoutANodeOpensTheRoot() {
-        Page *page = RouteRegistry::generateRoute(Routes::library, {});
-        auto *screen = qobject_cast<LibraryScreen *>(page);
+    // Route arguments are JSON-like: a node record and/or a path of child indexes, and a text. A
+    // missing or wrongly typed argument opens the documented default and says so in the log.
+    void routeArguments_data() {
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<QString>("title"); // of the node shown
+        QTest::addColumn<QString>("breadcrumb");
+        QTest::addColumn<QString>("warning"); // a pattern of the one warning written; empty: none
+
+        const QString root = LibraryNode::kRootTitle;
+        const QString home = LibraryScreen::kHome;
+        const LibraryNode university = rootLibrary().children()->at(1);
+        const QVariantMap universityRecord = university.toVariant();
+
+        QTest::newRow("nothing: the root") << QVariantMap() << root << home << QString();
+        QTest::newRow("root()") << LibraryRoute::root() << root << home << QString();
+        QTest::newRow("node record") << LibraryRoute::arguments(university, QStringLiteral("مكتبة تيلفارا"))
+                                     << university.title() << QStringLiteral("الرئيسية / مكتبة تيلفارا")
+                                     << QString();
+        QTest::newRow("path [0,0]") << LibraryRoute::pathArguments({0, 0})
+                                    << QStringLiteral("ملف التأسيس الأساسي") << home << QString();
+        QTest::newRow("path from JSON") << QVariantMap{{"nodePath", QVariantList{qint64(2)}}}
+                                        << QStringLiteral("مكتبة طلاب التوجيهي") << home << QString();
+        QTest::newRow("path walks down from the node")
+            << QVariantMap{{"node", universityRecord}, {"nodePath", QVariantList{5}}}
+            << QStringLiteral("كلية الشريعة") << home << QString();
+
+        QTest::newRow("node as text")
+            << QVariantMap{{"node", "root"}} << root << home << R"("node".*QString)";
+        QTest::newRow("node as a C++ value") << QVariantMap{{"node", QVariant::fromValue(university)}} << root
+                                             << home << R"("node".*LibraryNode)";
+        QTest::newRow("node record unreadable")
+            << QVariantMap{{"node", QVariantMap{{"title", 5}}}} << root << home << R"("node".*title)";
+        QTest::newRow("path as text")
+            << QVariantMap{{"nodePath", "0,0"}} << root << home << R"("nodePath".*QString)";
+        QTest::newRow("path with a real")
+            << QVariantMap{{"nodePath", QVariantList{0.5}}} << root << home << R"("nodePath".*QVariantList)";
+        QTest::newRow("path out of range")
+            << LibraryRoute::pathArguments({1, 6}) << root << home << R"("nodePath".*out of the tree)";
+        QTest::newRow("negative step")
+            << LibraryRoute::pathArguments({-1}) << root << home << R"("nodePath".*out of the tree)";
+        QTest::newRow("path beyond the node")
+            << QVariantMap{{"node", universityRecord}, {"nodePath", QVariantList{0, 0}}} << university.title()
+            << home << R"("nodePath".*out of the tree)";
+        QTest::newRow("parentTitle a number")
+            << QVariantMap{{"parentTitle", 5}} << root << home << R"("parentTitle".*int)";
+    }
+    void routeArguments() {
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        std::unique_ptr<Page> page(RouteRegistry::generateRoute(Routes::library, arguments));
+        auto *screen = qobject_cast<LibraryScreen *>(page.get());
         QVERIFY(screen);
-        QCOMPARE(screen->windowTitle(), QStringLiteral("المكتبة"));
-        delete page;
+        QTEST(screen->currentNode().title(), "title");
+        QTEST(screen->pageHeader()->breadcrumb(), "breadcrumb");
     }
 
-    void routeNeedsANode_data() {
-        QTest::addColumn<QVariantMap>("arguments");
-        QTest::newRow("node as text") << QVariantMap{{QStringLiteral("node"), QStringLiteral("root")}};
-        QTest::newRow("parentTitle a number") << QVariantMap{
-            {QStringLiteral("node"), QVariant::fromValue(rootLibrary())}, {QStringLiteral("parentTitle"), 5}};
+    // The snapshot tool and any other caller pass arguments parsed from JSON text.
+    void routeArgumentsFromJsonText() {
+        const QVariantMap arguments =
+            json::toVariant(Json::parse(R"({"nodePath": [1], "parentTitle": "مكتبة تيلفارا"})")).toMap();
+        AppFixture app;
+        auto *screen = qobject_cast<LibraryScreen *>(app.open(Routes::library, arguments));
+        QVERIFY(screen);
+        QCOMPARE(screen->currentNode(), rootLibrary().children()->at(1));
+        QCOMPARE(screen->grid()->model()->rowCount(), 6);
+        QCOMPARE(libraryRequests(), 0);
     }
-    void routeNeedsANode() {
-        QFETCH(QVariantMap, arguments);
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteRegistry::generateRoute(Routes::library, arguments));
+
+    // Screen readers see the cards as a list of named items that open when pressed.
+    void gridIsAnAccessibleList() {
+        answerLibrary(smallTree());
+        AppFixture app;
+        auto *root = qobject_cast<LibraryScreen *>(app.open(Routes::library, LibraryRoute::root()));
+        QVERIFY(loaded(root));
+        LibraryGridView *grid = root->grid();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QVERIFY(!list->state().busy);
+        QVERIFY(QAccessible::queryAccessibleInterface(grid->parentWidget())->indexOfChild(list) >= 0);
+
+        const QStringList titles{QStringLiteral("كتب الجامعة"), QStringLiteral("دليل الطالب")};
+        const QStringList captions{LibraryGridModel::kFolderCaption, LibraryGridModel::kFileCaption};
+        QCOMPARE(list->childCount(), titles.size());
+        for (int row = 0; row < titles.size(); ++row) {
+            QAccessibleInterface *card = list->child(row);
+            QVERIFY(card && card->isValid());
+            QCOMPARE(card->role(), QAccessible::ListItem);
+            QCOMPARE(card->text(QAccessible::Name), titles[row]);
+            QCOMPARE(card->text(QAccessible::Description), captions[row]);
+            QCOMPARE(card->parent(), list);
+            QCOMPARE(list->indexOfChild(card), row);
+            QCOMPARE(list->child(row), card); // the same object every time
+            const QRect onScreen(grid->viewport()->mapToGlobal(grid->cardRect(row).topLeft()),
+                                 grid->cardRect(row).size());
+            QCOMPARE(card->rect(), onScreen);
+            QCOMPARE(list->childAt(onScreen.center().x(), onScreen.center().y()), card);
+        }
+
+        QAccessibleActionInterface *press = list->child(1)->actionInterface();
+        QVERIFY(press);
+        QVERIFY(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY_WITH_TIMEOUT(screenOnTop(app) && screenOnTop(app) != root, 10000);
+        QCOMPARE(screenOnTop(app)->currentNode().title(), titles[1]);
+        QVERIFY(screenOnTop(app)->fileView());
+    }
+
+    // The arrow keys move the current card and the accessibility focus with it; Enter opens it.
+    // (The focus events themselves reach only an active bridge, which the offscreen platform has not.)
+    void arrowKeysMoveTheAccessibleFocus() {
+        AppFixture app({1000, 800});
+        auto *screen =
+            qobject_cast<LibraryScreen *>(app.open(Routes::library, LibraryRoute::pathArguments({1})));
+        LibraryGridView *grid = screen->grid();
+        QCOMPARE(grid->columns(), 3);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+        const QList<LibraryNode> colleges = *rootLibrary().children()->at(1).children();
+
+        QApplication::setActiveWindow(app.root());
+        grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(list->focusChild());
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), colleges[0].title());
+        QVERIFY(list->focusChild()->state().focused);
+
+        // Right to left: the next card is on the left; Down is the row below.
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), colleges[1].title());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), colleges[4].title());
+        QVERIFY(!list->child(1)->state().focused);
+
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOnTop(app) && screenOnTop(app) != screen, 10000);
+        QCOMPARE(screenOnTop(app)->currentNode().title(), colleges[4].title());
     }
 };
 

@@ -270,7 +270,7 @@ private Q_SLOTS:
         AppFixture app;
         Page *first = app.open(QStringLiteral("/a"));
         Page *second = app.push(QStringLiteral("/b"));
-        const QVariantMap wrong{{"title", 5}};
+        const QVariantMap wrong{{"onPressed", 5}}; // not an action: the route cannot be built
         if (removeAll)
             QVERIFY_THROWS_EXCEPTION(RouteTypeError,
                                      app.navigator()->pushAndRemoveAll(QStringLiteral("/success"), wrong));
@@ -307,36 +307,55 @@ private Q_SLOTS:
         QVERIFY(second->isVisible());
     }
 
+    // A wrongly typed argument reads as absent (the page's default) and is named in the log.
     void routeArgumentTypes_data() {
         QTest::addColumn<QVariantMap>("args");
-        QTest::addColumn<bool>("throws");
-        QTest::newRow("absent") << QVariantMap{} << false;
-        QTest::newRow("bool") << QVariantMap{{"flag", true}} << false;
-        QTest::newRow("text instead of bool") << QVariantMap{{"flag", "yes"}} << true;
-        QTest::newRow("number instead of bool") << QVariantMap{{"flag", 1}} << true;
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("absent") << QVariantMap{} << false << QString();
+        QTest::newRow("null") << QVariantMap{{"flag", QVariant()}} << false << QString();
+        QTest::newRow("bool") << QVariantMap{{"flag", true}} << true << QString();
+        QTest::newRow("text instead of bool")
+            << QVariantMap{{"flag", "yes"}} << false << R"("flag".*QString)";
+        QTest::newRow("number instead of bool") << QVariantMap{{"flag", 1}} << false << R"("flag".*int)";
     }
     void routeArgumentTypes() {
         QFETCH(QVariantMap, args);
-        QFETCH(bool, throws);
-        bool threw = false;
-        try {
-            const bool value = RouteArguments::boolOr(args, QStringLiteral("flag"), false);
-            QCOMPARE(value, args.value(QStringLiteral("flag"), false).toBool());
-        } catch (const RouteTypeError &) {
-            threw = true;
-        }
-        QCOMPARE(threw, throws);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QTEST(RouteArguments::boolOr(args, QStringLiteral("flag"), false), "flag");
     }
 
-    void integerAndTextArguments() {
-        const QVariantMap args{{"id", 5}, {"title", "t"}, {"bad", 2.5}};
+    void integerTextAndListArguments() {
+        const QVariantMap args{{"id", 5},
+                               {"title", "t"},
+                               {"bad", 2.5},
+                               {"huge", QVariant::fromValue(quint64(1) << 63)},
+                               {"record", QVariantMap{{"a", 1}}},
+                               {"path", QVariantList{0, qint64(2)}},
+                               {"mixed", QVariantList{0, "1"}}};
         QCOMPARE(RouteArguments::optInt(args, QStringLiteral("id")), std::optional<qint64>(5));
         QCOMPARE(RouteArguments::textOr(args, QStringLiteral("missing"), QStringLiteral("d")),
                  QStringLiteral("d"));
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::optInt(args, QStringLiteral("bad")));
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError,
-                                 RouteArguments::requiredText(args, QStringLiteral("missing")));
-        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteArguments::optText(args, QStringLiteral("id")));
+        QCOMPARE(RouteArguments::optMap(args, QStringLiteral("record")),
+                 std::optional(QVariantMap{{"a", 1}}));
+        QCOMPARE(RouteArguments::optIntList(args, QStringLiteral("path")),
+                 std::optional(QList<qint64>{0, 2}));
+
+        const auto ignoring = [](const char *pattern) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(pattern)));
+        };
+        ignoring(R"("bad" must be an integer, got double)");
+        QCOMPARE(RouteArguments::optInt(args, QStringLiteral("bad")), std::nullopt);
+        ignoring(R"("huge" must be an integer)"); // past qint64: not wrapped into a negative id
+        QCOMPARE(RouteArguments::optInt(args, QStringLiteral("huge")), std::nullopt);
+        ignoring(R"("id" must be text, got int)");
+        QCOMPARE(RouteArguments::textOr(args, QStringLiteral("id"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+        ignoring(R"("title" must be a record)");
+        QCOMPARE(RouteArguments::optMap(args, QStringLiteral("title")), std::nullopt);
+        ignoring(R"("mixed" must be a list of integers)");
+        QCOMPARE(RouteArguments::optIntList(args, QStringLiteral("mixed")), std::nullopt);
     }
 };
 

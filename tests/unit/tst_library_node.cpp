@@ -17,6 +17,16 @@ Json nested(int depth) {
     return node;
 }
 
+// Folders, documents with and without an address, a file that carries children, untitled nodes.
+Json mixedTree() {
+    // One raw literal per line: moc loses its way in some raw literals that span lines.
+    return Json::parse(
+        R"({"title": "root", "children": [)"
+        R"(  {"title": "one", "children": [{"title": "a", "type": "file", "url": "https://x/a.pdf"}]},)"
+        R"(  {"title": "", "type": "file", "children": [{"title": "kept"}]},)"
+        R"(  {"title": null, "url": "u"}]})");
+}
+
 int depthOf(const LibraryNode &node) {
     int depth = 1;
     const LibraryNode *at = &node;
@@ -163,9 +173,23 @@ private Q_SLOTS:
         copy = LibraryNode(QStringLiteral("other"), T::file);
         QVERIFY(rootLibrary() == before);
         QVERIFY(rootLibrary().sharesChildrenWith(before));
-        // Passing a node through a route argument keeps it whole.
-        const QVariant carried = QVariant::fromValue(rootLibrary());
-        QVERIFY(carried.value<LibraryNode>() == rootLibrary());
+    }
+
+    // Route arguments carry a node as its JSON record and read it back with fromJson().
+    void writesTheFormItReads() {
+        const LibraryNode tree = LibraryNode::fromJson(mixedTree());
+        QVERIFY(LibraryNode::fromJson(tree.toJson()) == tree);
+        QVERIFY(LibraryNode::fromJson(json::fromVariant(tree.toVariant())) == tree);
+        const LibraryNode deep = LibraryNode::fromJson(nested(LibraryNode::kMaxDepth));
+        QVERIFY(LibraryNode::fromJson(deep.toJson()) == deep);
+
+        // An empty (present) list reads back as absent: the college is an empty folder either way.
+        const LibraryNode builtIn = LibraryNode::fromJson(json::fromVariant(rootLibrary().toVariant()));
+        const LibraryNode &college = builtIn.children()->at(1).children()->at(0);
+        QCOMPARE(college.title(), QStringLiteral("كلية الأعمال"));
+        QVERIFY(college.isFolder());
+        QCOMPARE(college.childCount(), 0);
+        QVERIFY(builtIn.children()->at(0) == rootLibrary().children()->at(0));
     }
 
     void typeTextForm() {

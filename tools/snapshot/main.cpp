@@ -11,7 +11,6 @@
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
 #include "features/auth/repositories/auth_repository.h"
-#include "features/library/models/library_node.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,21 +103,6 @@ int main(int argc, char **argv) {
             return 2;
         }
         arguments = json::toVariant(*parsed).toMap();
-    }
-    // A library node cannot be written as JSON: "/library" opens the built-in tree, or the node
-    // that "nodePath" (child indexes, e.g. [0, 0]) leads to in it.
-    if (positional.size() == 1 && positional.first() == QStringLiteral("/library") &&
-        !arguments.contains(QStringLiteral("node"))) {
-        LibraryNode node = rootLibrary();
-        for (const QVariant &step : arguments.take(QStringLiteral("nodePath")).toList()) {
-            const int index = step.toInt();
-            if (!node.children() || index < 0 || index >= node.childCount()) {
-                qCritical() << "nodePath leaves the built-in library tree";
-                return 2;
-            }
-            node = node.children()->at(index);
-        }
-        arguments.insert(QStringLiteral("node"), QVariant::fromValue(node));
     }
 
     QTemporaryDir demoData;

@@ -15,7 +15,7 @@
 #include "features/home/widgets/feedback_form.h"
 #include "features/home/widgets/home_cards.h"
 #include "features/home/widgets/testimonials_section.h"
-#include "features/library/models/library_node.h"
+#include "features/library/library_routes.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -130,11 +130,7 @@ void HomeScreen::buildSections() {
         {"طلاب التوجيهي", "شرح مفصل لكل ما يخص جيل 2008 و 2009", "imgi-3.png", {}},
         {"مكتبة تيلفارا",
          "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة",
-         "imgi-2.png",
-         [] {
-             Navigator::pushOnRoot(Routes::library,
-                                   {{QStringLiteral("node"), QVariant::fromValue(rootLibrary())}});
-         }},
+         "imgi-2.png", [] { Navigator::pushOnRoot(Routes::library, LibraryRoute::root()); }},
         {"بكجات تيلفارا", "قريباً", "imgi-1.png",
          [this] { AppSnackbar::showInfo(this, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
     };

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-QString toString(LibraryNodeType type)
-{
+QString toString(LibraryNodeType type) {
     return type == LibraryNodeType::file ? QStringLiteral("LibraryNodeType.file")
                                          : QStringLiteral("LibraryNodeType.folder");
 }
@@ -15,18 +14,12 @@ LibraryNode::LibraryNode(QString title, LibraryNodeType type, std::optional<QLis
     : m_title(std::move(title))
     , m_type(type)
     , m_children(children ? std::make_shared<const QList<LibraryNode>>(std::move(*children)) : nullptr)
-    , m_url(std::move(url))
-{
-}
+    , m_url(std::move(url)) {}
 
-bool LibraryNode::operator==(const LibraryNode &other) const
-{
-    if (m_title != other.m_title || m_type != other.m_type || m_url != other.m_url)
-        return false;
-    if (m_children == other.m_children)
-        return true;
-    if (!m_children || !other.m_children)
-        return false;
+bool LibraryNode::operator==(const LibraryNode &other) const {
+    if (m_title != other.m_title || m_type != other.m_type || m_url != other.m_url) return false;
+    if (m_children == other.m_children) return true;
+    if (!m_children || !other.m_children) return false;
     return *m_children == *other.m_children;
 }
 
@@ -44,27 +37,22 @@ struct Pending {
 };
 
 // "library node children[0][3]": where a fault sits, built only when there is one.
-QString where(const QStringList &path)
-{
-    if (path.isEmpty())
-        return QStringLiteral("library node");
+QString where(const QStringList &path) {
+    if (path.isEmpty()) return QStringLiteral("library node");
     return QStringLiteral("library node children[") + path.join(QStringLiteral("][")) + u']';
 }
 
-Pending readOwnKeys(const Json &object, const QStringList &path)
-{
+Pending readOwnKeys(const Json &object, const QStringList &path) {
     Pending node{&object, LibraryNode::kUntitled, LibraryNodeType::folder, std::nullopt, nullptr, 0, {}};
 
     if (const auto it = object.find("title"); it != object.end() && !it->is_null()) {
-        if (!it->is_string())
-            throw DecodeError(where(path) + QStringLiteral(": \"title\" must be text"));
+        if (!it->is_string()) throw DecodeError(where(path) + QStringLiteral(": \"title\" must be text"));
         node.title = json::toQString(it->get_ref<const std::string &>());
     }
     if (const auto it = object.find("type"); it != object.end() && it->is_string() && *it == "file")
         node.type = LibraryNodeType::file;
     if (const auto it = object.find("url"); it != object.end() && !it->is_null()) {
-        if (!it->is_string())
-            throw DecodeError(where(path) + QStringLiteral(": \"url\" must be text"));
+        if (!it->is_string()) throw DecodeError(where(path) + QStringLiteral(": \"url\" must be text"));
         node.url = json::toQString(it->get_ref<const std::string &>());
     }
     if (const auto it = object.find("children"); it != object.end() && it->is_array() && !it->empty())
@@ -74,10 +62,8 @@ Pending readOwnKeys(const Json &object, const QStringList &path)
 
 } // namespace
 
-LibraryNode LibraryNode::fromJson(const Json &object)
-{
-    if (!object.is_object())
-        throw DecodeError(QStringLiteral("library node: expected an object"));
+LibraryNode LibraryNode::fromJson(const Json &object) {
+    if (!object.is_object()) throw DecodeError(QStringLiteral("library node: expected an object"));
 
     // Depth-first with an explicit stack: a parent is finished once its last child is.
     std::vector<Pending> stack;
@@ -90,35 +76,49 @@ LibraryNode LibraryNode::fromJson(const Json &object)
             const std::size_t index = top.nextChild++;
             const Json &child = (*top.childArray)[index];
             path.append(QString::number(index));
-            if (!child.is_object())
-                throw DecodeError(where(path) + QStringLiteral(": expected an object"));
+            if (!child.is_object()) throw DecodeError(where(path) + QStringLiteral(": expected an object"));
             if (int(stack.size()) >= kMaxDepth)
-                throw DecodeError(QStringLiteral("library tree is nested deeper than %1 levels").arg(kMaxDepth));
+                throw DecodeError(
+                    QStringLiteral("library tree is nested deeper than %1 levels").arg(kMaxDepth));
             stack.push_back(readOwnKeys(child, path));
             continue;
         }
 
         std::optional<QList<LibraryNode>> children;
-        if (top.childArray)
-            children = std::move(top.decoded);
+        if (top.childArray) children = std::move(top.decoded);
         LibraryNode done(std::move(top.title), top.type, std::move(children), std::move(top.url));
         stack.pop_back();
-        if (stack.empty())
-            return done;
+        if (stack.empty()) return done;
         path.removeLast();
         stack.back().decoded.append(std::move(done));
     }
 }
 
-const LibraryNode &rootLibrary()
-{
+Json LibraryNode::toJson() const {
+    Json object = {{"title", json::toStd(m_title)}, {"type", isFile() ? "file" : "folder"}};
+    if (m_url) object["url"] = json::toStd(*m_url);
+    if (m_children) {
+        // A decoded tree is at most kMaxDepth deep, so the recursion stays shallow.
+        Json children = Json::array();
+        for (const LibraryNode &child : *m_children)
+            children.push_back(child.toJson());
+        object["children"] = std::move(children);
+    }
+    return object;
+}
+
+QVariantMap LibraryNode::toVariant() const {
+    return json::toVariant(toJson()).toMap();
+}
+
+const LibraryNode &rootLibrary() {
     static const LibraryNode root = [] {
         using T = LibraryNodeType;
         const QString placeholder = QString::fromUtf8(AppConfig::kLibraryPlaceholderDocumentUrl);
         const QList<LibraryNode> empty;
         QList<LibraryNode> colleges;
-        for (const char *name : {"كلية الأعمال", "متطلبات الجامعة", "كلية الآداب", "كلية الـ it", "كلية العلوم",
-                                 "كلية الشريعة"})
+        for (const char *name :
+             {"كلية الأعمال", "متطلبات الجامعة", "كلية الآداب", "كلية الـ it", "كلية العلوم", "كلية الشريعة"})
             colleges.append(LibraryNode(QString::fromUtf8(name), T::folder, empty));
 
         return LibraryNode(

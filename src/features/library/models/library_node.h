@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -26,13 +27,21 @@ public:
     static constexpr int kMaxDepth = 256;
 
     LibraryNode() = default;
-    LibraryNode(QString title, LibraryNodeType type, std::optional<QList<LibraryNode>> children = std::nullopt,
+    LibraryNode(QString title, LibraryNodeType type,
+                std::optional<QList<LibraryNode>> children = std::nullopt,
                 std::optional<QString> url = std::nullopt);
 
     // Decodes one node object as the server sends it. Throws DecodeError for a title or url of
     // the wrong type, a child that is not an object, or nesting deeper than kMaxDepth. Works with
     // an explicit stack, so the depth of the answer never reaches the call stack.
     static LibraryNode fromJson(const Json &object);
+
+    // The node in the form fromJson() reads: "title", "type" ("folder" or "file"), "url" when
+    // present and "children" when present, recursively. fromJson(toJson()) gives an equal node,
+    // except that an empty children list reads back as absent (both show as an empty folder).
+    Json toJson() const;
+    // toJson() as a variant map, as route arguments carry records.
+    QVariantMap toVariant() const;
 
     const QString &title() const { return m_title; }
     LibraryNodeType type() const { return m_type; }

@@ -4,7 +4,6 @@
 
 #include "core/di/service_locator.h"
 #include "core/routes/navigator.h"
-#include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -12,6 +11,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/shimmer.h"
+#include "features/library/library_routes.h"
 #include "features/library/repositories/library_repository.h"
 #include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/library_grid_view.h"
@@ -48,15 +48,8 @@ QList<DocumentDetailAttribute> fileAttributes() {
 } // namespace
 
 LibraryScreen *LibraryScreen::fromArguments(const QVariantMap &arguments) {
-    const auto node = arguments.constFind(QStringLiteral("node"));
-    if (node == arguments.constEnd() || node->isNull())
-        return new LibraryScreen(rootLibrary(),
-                                 RouteArguments::optText(arguments, QStringLiteral("parentTitle")));
-    if (node->metaType() != QMetaType::fromType<LibraryNode>())
-        throw RouteTypeError(QStringLiteral("route argument \"node\" must be a library node, got %1")
-                                 .arg(QLatin1String(node->typeName())));
-    return new LibraryScreen(node->value<LibraryNode>(),
-                             RouteArguments::optText(arguments, QStringLiteral("parentTitle")));
+    LibraryRoute::Arguments read = LibraryRoute::read(arguments);
+    return new LibraryScreen(std::move(read.node), std::move(read.parentTitle));
 }
 
 QString LibraryScreen::breadcrumbFor(const std::optional<QString> &parentTitle) {
@@ -111,28 +104,25 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
 
 QCoro::Task<> LibraryScreen::loadTree() {
     QPointer<LibraryScreen> self(this);
+    bool failed = false;
     try {
-        const Json body =
+        QList<LibraryNode> sections =
             co_await requests()->run([] { return sl().get<LibraryRepository>().getLibraryNodes(); });
         if (!stillShown(self)) co_return;
-        // An answer that is not a list leaves the tree the page was opened with.
-        if (body.is_array()) {
-            QList<LibraryNode> sections;
-            sections.reserve(qsizetype(body.size()));
-            for (const Json &element : body)
-                sections.append(LibraryNode::fromJson(element));
-            self->m_node = LibraryNode(LibraryNode::kRootTitle, LibraryNodeType::folder, std::move(sections));
-        }
-        self->finishLoading();
-        co_return;
+        self->m_node = LibraryNode(LibraryNode::kRootTitle, LibraryNodeType::folder, std::move(sections));
+    } catch (const LibraryAnswerNotAList &e) {
+        // Not an error the user can act on: the tree the page was opened with stays, silently.
+        qWarning().noquote() << "Library: keeping the built-in tree:" << e.message();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Library: the tree could not be loaded:" << e.what();
+        failed = true;
     } catch (...) {
         qWarning().noquote() << "Library: the tree could not be loaded";
+        failed = true;
     }
     if (!stillShown(self)) co_return;
     self->finishLoading();
-    AppSnackbar::showError(self, kLoadError);
+    if (failed) AppSnackbar::showError(self, kLoadError);
 }
 
 void LibraryScreen::finishLoading() {
@@ -265,10 +255,9 @@ void LibraryScreen::goBack() {
 void LibraryScreen::openChild(int row) {
     const QList<LibraryNode> *children = m_node.children();
     if (m_loading || !children || row < 0 || row >= children->size()) return;
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("node"), QVariant::fromValue(children->at(row)));
-    arguments.insert(QStringLiteral("parentTitle"), m_node.isRoot() ? kRootCrumb : m_node.title());
-    Navigator::pushOnRoot(Routes::library, arguments);
+    Navigator::pushOnRoot(
+        Routes::library,
+        LibraryRoute::arguments(children->at(row), m_node.isRoot() ? kRootCrumb : m_node.title()));
 }
 
 void LibraryScreen::openDocument() {

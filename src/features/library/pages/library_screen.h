@@ -34,8 +34,7 @@ public:
     static inline const QString kOpenError = QStringLiteral("عذرا، لا يمكن فتح هذا الرابط حالياً");
     static inline const QString kDownloadLabel = QStringLiteral("تحميل الكتاب الآن");
 
-    // The route's arguments: "node" (a LibraryNode, required) and "parentTitle" (text, optional).
-    // Throws RouteTypeError when "node" is missing or either has the wrong type.
+    // The page of the "/library" route; its arguments are read by LibraryRoute::read().
     static LibraryScreen *fromArguments(const QVariantMap &arguments);
 
     explicit LibraryScreen(LibraryNode node, std::optional<QString> parentTitle = std::nullopt,

@@ -1,21 +1,33 @@
 #pragma once
 
 #include "core/json/json.h"
+#include "features/library/models/library_node.h"
 
 #include <QCoroTask>
+#include <QList>
 
 #include <memory>
 
 class ApiConsumer;
 
-// The library's one endpoint. The answer is handed back as it came; the library page decides
-// what to make of it. Failures reach the caller unchanged.
+// The library's answer was valid JSON but not a list of sections. The library page keeps the tree
+// it was opened with and says nothing, unlike other decoding faults.
+class LibraryAnswerNotAList : public DecodeError {
+public:
+    using DecodeError::DecodeError;
+};
+
+// The library's one endpoint. Request failures reach the caller unchanged.
 class LibraryRepository {
 public:
     explicit LibraryRepository(std::shared_ptr<ApiConsumer> api);
 
-    // GET "library": an array of top-level node objects, normally.
-    QCoro::Task<Json> getLibraryNodes();
+    // GET "library": the top-level sections, in the server's order. Throws LibraryAnswerNotAList
+    // for an answer that is not a list, and DecodeError for a section that cannot be read.
+    QCoro::Task<QList<LibraryNode>> getLibraryNodes();
+
+    // What getLibraryNodes() makes of an answer.
+    static QList<LibraryNode> decodeNodes(const Json &body);
 
 private:
     std::shared_ptr<ApiConsumer> m_api;

@@ -1,10 +1,12 @@
 #include "features/library/widgets/library_grid_view.h"
 
 #include "core/widgets/shimmer.h"
+#include "features/library/widgets/library_grid_accessible.h"
 #include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/modern_folder_card.h"
 #include "features/library/widgets/shimmer_folder_card.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -30,6 +32,7 @@ LibraryGridView::LibraryGridView(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    LibraryGridAccessible::install();
 }
 
 void LibraryGridView::setGrid(int columns, qreal aspectRatio) {
@@ -71,6 +74,7 @@ void LibraryGridView::setPlaceholderCount(int count) {
     count = std::max(0, count);
     if (count == m_placeholders) return;
     m_placeholders = count;
+    cardsReplaced();
     setHovered(-1);
     followShimmer();
     updateGeometryHint();
@@ -313,6 +317,54 @@ void LibraryGridView::keyPressEvent(QKeyEvent *event) {
     QAbstractItemView::keyPressEvent(event);
 }
 
+void LibraryGridView::activateCard(int row) {
+    if (row < 0 || row >= cardCount()) return;
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    setCurrentIndex(index);
+    Q_EMIT cardActivated(index);
+}
+
+void LibraryGridView::focusCard(int row) {
+    if (row < 0 || row >= cardCount()) return;
+    setCurrentIndex(model()->index(row, 0, rootIndex()));
+    setFocus(Qt::OtherFocusReason);
+}
+
+void LibraryGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    if (hasFocus()) announceCurrent();
+}
+
+void LibraryGridView::focusInEvent(QFocusEvent *event) {
+    QAbstractItemView::focusInEvent(event);
+    // The focus event of the view itself follows this one; the current card is named after it,
+    // so that it is what a screen reader reads last.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus()) announceCurrent();
+        },
+        Qt::QueuedConnection);
+}
+
+// Tells assistive technology that the current card has the focus.
+void LibraryGridView::announceCurrent() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() >= cardCount()) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
+}
+
+// The list items are no longer the ones a screen reader may hold.
+void LibraryGridView::cardsReplaced() {
+    if (!QAccessible::isActive()) return;
+    if (auto *grid = dynamic_cast<LibraryGridAccessible *>(QAccessible::queryAccessibleInterface(this)))
+        grid->forgetCards();
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}
+
 void LibraryGridView::leaveEvent(QEvent *event) {
     setHovered(-1);
     QAbstractItemView::leaveEvent(event);
@@ -335,6 +387,7 @@ void LibraryGridView::rowsInserted(const QModelIndex &parent, int start, int end
 
 void LibraryGridView::reset() {
     QAbstractItemView::reset();
+    cardsReplaced();
     qDeleteAll(m_animations);
     m_animations.clear();
     m_scales.clear();

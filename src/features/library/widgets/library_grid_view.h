@@ -9,6 +9,8 @@ class QVariantAnimation;
 // `columns` equal cards of the given width-to-height ratio, 20 apart, right to left. It never
 // scrolls by itself: it is as tall as its rows (heightForWidth) and lives in the page's scroll.
 // A card grows to 1.03 under the pointer; a click, Enter or Space opens it (cardActivated).
+// Screen readers see the cards as list items (LibraryGridAccessible), and the arrow keys move the
+// accessibility focus from card to card.
 class LibraryGridView : public QAbstractItemView {
     Q_OBJECT
 public:
@@ -37,6 +39,13 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
 
+    // The cards a user can reach: none while the placeholders show.
+    int cardCount() const { return m_placeholders > 0 ? 0 : itemCount(); }
+    // What a click on the card of `row` does (also the card's accessible press action).
+    void activateCard(int row);
+    // Makes `row` the current card and gives the view the keyboard focus.
+    void focusCard(int row);
+
     qreal hoverScale(int row) const { return m_scales.value(row, 1.0); }
     int hoveredRow() const { return m_hovered; }
 
@@ -55,6 +64,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -73,6 +84,8 @@ private:
     void updateGeometryHint();
     void followShimmer();
     QRect paintedRect(int row) const; // the card grown by its hover scale, for repaints
+    void announceCurrent();
+    void cardsReplaced();
 
     int m_columns = 3;
     qreal m_aspect = 1.3;
