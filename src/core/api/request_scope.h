@@ -31,6 +31,13 @@ public:
         return std::forward<Start>(start)();
     }
 
+    // The same with a scope that may be null (a widget outside any page): then nothing owns them.
+    template <class Start>
+    static auto runIn(RequestScope *scope, Start &&start) {
+        const Entered entered(scope);
+        return std::forward<Start>(start)();
+    }
+
     // Aborts every owned request in flight and every later one (they end as cancelled at once).
     void close();
     bool isClosed() const { return m_closed; }

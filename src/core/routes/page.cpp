@@ -14,6 +14,12 @@ Page::Page(QWidget *parent)
     m_requests = new RequestScope(this);
 }
 
+RequestScope *Page::requestsOf(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const auto *page = qobject_cast<const Page *>(w)) return page->requests();
+    return nullptr;
+}
+
 bool Page::isOnStack(const Page *page) {
     return Navigator::onRootStack(page);
 }

@@ -22,6 +22,9 @@ public:
     // The page's requests: run them through requests()->run(...) and they are aborted when the
     // page leaves the stack.
     RequestScope *requests() const { return m_requests; }
+    // The requests of the page that shows `widget` (a section of a page loading its own data);
+    // null outside any page.
+    static RequestScope *requestsOf(const QWidget *widget);
 
     // What a page checks after every await before it touches itself: it still exists and is still
     // on the page stack (possibly covered by another page), not closed or closing.

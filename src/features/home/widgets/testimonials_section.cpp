@@ -1,5 +1,7 @@
 #include "features/home/widgets/testimonials_section.h"
 
+#include "core/routes/page.h"
+
 #include "core/di/service_locator.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/carousel.h"
@@ -81,7 +83,9 @@ QCoro::Task<> TestimonialsSection::load() {
     std::vector<CommentModel> comments;
     bool ok = false;
     try {
-        comments = co_await sl().get<HomeRepository>().getComments();
+        // Owned by the page: a page that closes takes its request with it.
+        comments = co_await RequestScope::runIn(Page::requestsOf(this),
+                                                [] { return sl().get<HomeRepository>().getComments(); });
         ok = true;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Testimonials: " << e.what();
