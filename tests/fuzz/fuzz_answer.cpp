@@ -2,6 +2,7 @@
 // the error body of a refused request (the error record). The first byte picks the status and
 // whether the answer says it is JSON; the rest is the body.
 #include "core/api/dio_consumer.h"
+#include "core/errors/transfer_error.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -23,9 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     result.failure = QStringLiteral("Bad response");
     try {
         const ServerException failure = DioConsumer::toServerException(result);
-        // A body that is not an error object leaves the client's own description.
+        // A body that is not an error object gives the user the client's own sentence for the
+        // failure, never an empty message.
         const auto body = json::parse(result.body);
-        if (!(body && body->is_object()) && failure.message() != result.failure) fuzzFail();
+        if (!(body && body->is_object()) &&
+            (failure.message().isEmpty() ||
+             failure.message() != TransferMessages::forUser(result.error, result.status)))
+            fuzzFail();
     } catch (const DecodeError &) {
     }
     return 0;
