@@ -65,8 +65,6 @@ private Q_SLOTS:
     void cleanupTestCase() { ExternalLink::setOpener({}); }
 
     void init() {
-        TestEnvironment::resetState();
-        SettingsService::resetForTests();
         m_server->clearFaults();
         m_opened.clear();
     }

@@ -73,16 +73,12 @@ class TestHeader : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        HomeScreen::setLoadingDuration(10);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
     void init() {
-        TestEnvironment::resetState();
-        NotificationService::instance().resetForTests();
-        SettingsService::resetForTests();
-        CustomHeader::setDefaultLogoAddress({});
+        HomeScreen::setLoadingDuration(10);
         m_server->clearFaults();
     }
 
@@ -171,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(header->entryButton(QStringLiteral("platform"))->property("selected").toBool(), isPlatform);
         // The logo does nothing on the home page.
         AppFixture::click(header->logo());
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
         // "المنصة" opens the home page again even there.
         AppFixture::click(header->entryButton(QStringLiteral("platform")));
@@ -193,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(!header->entryButton(QStringLiteral("platform"))->property("selected").toBool());
 
         AppFixture::click(header->entryButton(QStringLiteral("contact")));
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
 
         AppFixture::click(header->entryButton(QStringLiteral("purchase")));

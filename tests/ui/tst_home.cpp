@@ -97,19 +97,16 @@ class TestHome : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        HomeScreen::setLoadingDuration(50);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
     void init() {
-        TestEnvironment::resetState();
         m_server->clearFaults();
         m_server->clearRequests();
+        HomeScreen::setLoadingDuration(50);
         TestimonialsSection::setAdvanceInterval(3600 * 1000); // no advance unless a test asks
     }
-
-    void cleanup() { TestimonialsSection::setAdvanceInterval(0); }
 
     void bodyWiderThan850IsWide_data() {
         QTest::addColumn<int>("width");
@@ -139,7 +136,6 @@ private Q_SLOTS:
         HomeScreen::setLoadingDuration(400);
         AppFixture app;
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
-        HomeScreen::setLoadingDuration(50);
         QVERIFY(home->isLoading());
         QCOMPARE(home->findChildren<ShimmerCategoryCard *>().size(), 4);
         QVERIFY(home->findChildren<CategoryCard *>().isEmpty());
@@ -168,13 +164,17 @@ private Q_SLOTS:
         AppFixture app(size);
         HomeScreen *home = openHome(app);
         QTRY_VERIFY_WITH_TIMEOUT(home->footer()->hasSettings(), 10000);
-        QTest::qWait(50);
         QScrollBar *bar = home->scrollArea()->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QTest::qWait(0);
         QWidget *viewport = home->scrollArea()->viewport();
-        const QRect footer(home->footer()->mapTo(viewport, QPoint(0, 0)), home->footer()->size());
-        QVERIFY2(footer.bottom() <= viewport->height() + 1,
+        QRect footer;
+        // The page lays itself out again once the settings have filled the footer: scrolled to the
+        // end, the footer's bottom comes into view once that layout has settled.
+        const bool reached = AppFixture::waitFor([&] {
+            bar->setValue(bar->maximum());
+            footer = QRect(home->footer()->mapTo(viewport, QPoint(0, 0)), home->footer()->size());
+            return footer.bottom() <= viewport->height() + 1;
+        });
+        QVERIFY2(reached,
                  qPrintable(
                      QStringLiteral("footer ends at %1 of %2").arg(footer.bottom()).arg(viewport->height())));
         QVERIFY(footer.height() >= home->footer()->sizeHint().height());
@@ -217,7 +217,7 @@ private Q_SLOTS:
             return;
         }
         if (!notice.isEmpty()) QVERIFY(noticeShown(notice));
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
         if (notice.isEmpty()) QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
@@ -234,8 +234,7 @@ private Q_SLOTS:
         QCOMPARE(section->currentIndex(), 0);
         QCOMPARE(section->dots()->count(), 3);
         home->scrollArea()->ensureWidgetVisible(carousel);
-        QTest::qWait(0);
-        QCOMPARE(centredName(carousel), QStringLiteral("كاتب 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(centredName(carousel), QStringLiteral("كاتب 1"), 10000);
 
         // Right to left: the previous page lies to the right, so dragging to the left brings it in.
         drag(carousel, -carousel->width() / 4);
@@ -357,7 +356,7 @@ private Q_SLOTS:
         HomeScreen *home = openHome(app);
         QVERIFY(!home->testimonials()->isVisible());
         QVERIFY(!home->testimonials()->isAutoAdvancing());
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
 
@@ -496,11 +495,8 @@ private Q_SLOTS:
 
     void pageClosedWhileARequestIsInFlight() {
         QFETCH(QString, method);
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/comments");
-        slow.method = method;
-        slow.delayMs = 300;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/comments");
+        m_server->holdAnswers(path, method);
         AppFixture app;
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
         if (method == QLatin1String("POST")) {
@@ -515,8 +511,12 @@ private Q_SLOTS:
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(app.navigator()->depth() == 1 && app.top()->routeName() == "/elsewhere",
                                  10000);
-        QTest::qWait(600); // the answer arrives after the page has gone
+        // The answer arrives after the page has gone.
+        const int finished = app.finishedReplies(path);
+        m_server->release(path);
+        QVERIFY(app.waitForReplies(path, finished + 1));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
     }
 
     void headerTakesThePlatformArgument() {

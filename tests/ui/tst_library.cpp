@@ -103,7 +103,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { ExternalLink::setOpener({}); }
     void init() {
-        TestEnvironment::resetState();
         AppSnackbar::setDisplayDuration(60000);
         m_server->clearFaults();
         m_server->clearRequests();
@@ -344,7 +343,7 @@ private Q_SLOTS:
         slow.path = kLibraryPath;
         slow.status = 500;
         slow.body = Json{{"message", "late"}};
-        slow.delayMs = 800;
+        slow.hold = kLibraryPath;
         m_server->addFault(slow);
 
         AppFixture app;
@@ -354,7 +353,10 @@ private Q_SLOTS:
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(libraryRequests(), 1, 10000);
-        QTest::qWait(1500); // the answer arrives for a page that is gone
+        // The answer arrives for a page that is gone.
+        m_server->release(kLibraryPath);
+        QVERIFY(app.waitForReplies(kLibraryPath));
+        QVERIFY(app.waitUntilIdle());
         QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
     }
 

@@ -49,7 +49,6 @@ class TestNavigation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { AppFixture::initProcess(); }
-    void init() { TestEnvironment::resetState(); }
     void cleanup() { MyApp::setInstructorFrameFactory({}); }
 
     // A route without a page shows the header, says so in Arabic, names the route, and offers the
@@ -181,11 +180,11 @@ private Q_SLOTS:
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
         auto *content = new QLabel(QStringLiteral("dialog"));
         auto dialog = app.root()->overlayHost()->showDialog<bool>(content, DialogOptions{});
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(publishedRoute(), Opt("/a"));
         OverlayHost::close(content, true);
         QCOMPARE(QCoro::waitFor(std::move(dialog)), std::optional<bool>(true));
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(publishedRoute(), Opt("/a"));
     }
 

@@ -199,17 +199,17 @@ private Q_SLOTS:
     }
 
     void pageClosedDuringTheCodeRequest() {
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/auth/forgot-password/request");
-        slow.delayMs = 600;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/auth/forgot-password/request");
+        m_server->holdAnswers(path);
         AppFixture app;
         auto *forgot = qobject_cast<ForgotPasswordScreen *>(app.open(Routes::forgotPassword));
         forgot->phoneField()->setText(member());
         AppFixture::click(forgot->sendButton());
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(1200);
+        m_server->release(path);
+        QVERIFY(app.waitForReplies(path));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/api/http_transfer.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -233,9 +235,42 @@ QList<QPointer<QNetworkReply>> &inFlight() {
     return replies;
 }
 
+HttpTransfer::Observer &observer() {
+    static HttpTransfer::Observer current;
+    return current;
+}
+
+void reportSent(const QUrl &url) {
+    if (observer().sent) observer().sent(url);
+}
+
+// Reports the end of `reply`'s exchange once: when the returned function is called, or when the
+// reply is destroyed without it (its manager went first). Reported from the event loop: the
+// reply's end resumes its awaiters synchronously, and they run on to their next wait before the
+// observer hears of it.
+std::function<void()> endReporter(QNetworkReply *reply) {
+    if (!observer().ended) return [] {};
+    auto reported = std::make_shared<bool>(false);
+    auto report = [reported, url = reply->url()] {
+        if (std::exchange(*reported, true)) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [url] {
+                if (observer().ended) observer().ended(url);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QObject::destroyed, report);
+    return report;
+}
+
 } // namespace
 
 namespace HttpTransfer {
+
+void setObserver(Observer replacement) {
+    observer() = std::move(replacement);
+}
 
 void abortAll() {
     for (const QPointer<QNetworkReply> &reply : std::exchange(inFlight(), {}))
@@ -262,6 +297,8 @@ void watch(QNetworkReply *reply, const TransferLimits &limits) {
     TransferLimits timing = limits;
     timing.maxBodyBytes = 0;
     new ReplyWatch(reply, timing, false);
+    reportSent(reply->url());
+    QObject::connect(reply, &QNetworkReply::finished, reply, endReporter(reply));
 }
 
 QString failureOf(QNetworkReply *reply) {
@@ -293,6 +330,8 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
 
     reply->setReadBufferSize(kReplyBufferBytes);
     const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits, true);
+    reportSent(reply->url());
+    const std::function<void()> reportEnd = endReporter(reply);
     if (!reply->isFinished()) {
         inFlight().append(reply);
         co_await reply;
@@ -330,6 +369,7 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
         result.error = failure.kind;
     }
     reply->deleteLater();
+    reportEnd();
     co_return result;
 }
 

@@ -1,16 +1,16 @@
 #include "test_environment.h"
 
-#include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
 #include "core/cache/secure_store.h"
+#include "core/reply_log.h"
+#include "core/utils/test_hooks.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 
 namespace TestEnvironment {
 
-void init()
-{
+void init() {
     QStandardPaths::setTestModeEnabled(true);
     if (QCoreApplication::applicationName().isEmpty())
         QCoreApplication::setApplicationName(QStringLiteral("tilvara-tests"));
@@ -18,14 +18,14 @@ void init()
                                     .arg(QCoreApplication::applicationName())
                                     .arg(QCoreApplication::applicationPid()));
     Preferences::reopen();
+    ReplyLog::install();
     resetState();
 }
 
-void resetState()
-{
+void resetState() {
     Preferences::clear();
-    SecureStore::resetForTests();
-    AuthHelper::resetForTests();
+    TestHooks::resetAll();
+    ReplyLog::clear();
 }
 
 } // namespace TestEnvironment

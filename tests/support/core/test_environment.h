@@ -3,9 +3,12 @@
 #include <QString>
 
 // Puts the process in test mode: throw-away preferences (QStandardPaths test mode), a keychain
-// service name of its own (tests run in parallel), and an empty signed-in state.
-// Call at the start of each test case that touches the stores.
+// service name of its own (tests run in parallel), the client's exchanges counted (ReplyLog), and
+// an empty signed-in state. Call once, at the start of the test case.
 namespace TestEnvironment {
 void init();
+// Between tests: empty preferences, and every test hook of the program put back as it starts
+// (TestHooks::resetAll: the signed-in state, cached answers, shortened delays, ...). The UI
+// fixture does this as each window closes.
 void resetState();
 } // namespace TestEnvironment

@@ -30,7 +30,6 @@ std::unique_ptr<TestServer> startProcess(const QString &machineId, const QString
 }
 
 void reset(TestServer &server) {
-    TestEnvironment::resetState();
     server.clearFaults();
     server.clearRequests();
 }

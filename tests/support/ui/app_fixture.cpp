@@ -1,6 +1,7 @@
 #include "ui/app_fixture.h"
 
 #include "app/injection_container.h"
+#include "core/reply_log.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 
@@ -24,9 +25,10 @@ void AppFixture::initProcess()
 
 AppFixture::AppFixture(QSize size) : m_root(std::make_unique<MyApp>())
 {
+    ReplyLog::clear();
     m_root->resize(size);
     m_root->show();
-    QTest::qWait(0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
 }
 
 AppFixture::~AppFixture()
@@ -35,26 +37,29 @@ AppFixture::~AppFixture()
     // As the program does at exit: waiters that the window's end resumed from the event queue
     // (dialogs, panels, shared loads) run to their end before the test goes on or the process ends.
     QCoreApplication::sendPostedEvents();
+    // The next test starts as the program does, whatever this one set.
+    TestEnvironment::resetState();
 }
 
 Page *AppFixture::open(const QString &route, const QVariantMap &arguments)
 {
     navigator()->pushAndRemoveAll(route, arguments);
-    waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); });
+    waitForTop(route);
     return top();
 }
 
 Page *AppFixture::push(const QString &route, const QVariantMap &arguments)
 {
     navigator()->push(route, arguments);
-    waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); });
+    waitForTop(route);
     return top();
 }
 
 void AppFixture::resize(QSize size)
 {
     m_root->resize(size);
-    QTest::qWait(0);
+    // Delivers the layout requests the new size posted.
+    QCoreApplication::processEvents();
 }
 
 namespace {
@@ -121,4 +126,20 @@ void AppFixture::type(QWidget *field, const QString &text)
 bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool AppFixture::waitForReplies(const QString &path, int count, int timeoutMs) {
+    return ReplyLog::waitForFinished(path, count, timeoutMs);
+}
+
+int AppFixture::finishedReplies(const QString &path) {
+    return ReplyLog::finished(path);
+}
+
+bool AppFixture::waitUntilIdle(int timeoutMs) {
+    return ReplyLog::waitUntilIdle(timeoutMs);
+}
+
+bool AppFixture::waitForTop(const QString &route, int timeoutMs) const {
+    return waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); }, timeoutMs);
 }

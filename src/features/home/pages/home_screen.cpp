@@ -1,5 +1,7 @@
 #include "features/home/pages/home_screen.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
@@ -47,6 +49,11 @@ struct Feature {
 void HomeScreen::setLoadingDuration(int ms) {
     loadingOverride() = ms;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("HomeScreen", [] { HomeScreen::setLoadingDuration(0); });
+} // namespace
 
 Page *HomeScreen::fromArguments(const QVariantMap &arguments) {
     return new HomeScreen(RouteArguments::boolOr(arguments, QStringLiteral("isPlatform"), false));

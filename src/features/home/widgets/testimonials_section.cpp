@@ -1,5 +1,7 @@
 #include "features/home/widgets/testimonials_section.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "core/di/service_locator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -366,6 +368,11 @@ void TestimonialCarousel::settle() {
 void TestimonialsSection::setAdvanceInterval(int ms) {
     advanceOverride() = ms;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("TestimonialsSection", [] { TestimonialsSection::setAdvanceInterval(0); });
+} // namespace
 int TestimonialsSection::advanceInterval() {
     return advanceOverride() > 0 ? advanceOverride() : kAdvanceMs;
 }
