@@ -4,7 +4,6 @@
 #include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/pages/home_screen.h"
@@ -78,6 +77,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        AppFixture::initTest();
         HomeScreen::setLoadingDuration(10);
         m_server->clearFaults();
     }

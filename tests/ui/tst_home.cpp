@@ -1,7 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
@@ -102,6 +101,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        AppFixture::initTest();
         m_server->clearFaults();
         m_server->clearRequests();
         HomeScreen::setLoadingDuration(50);

@@ -6,10 +6,8 @@
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
-#include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/updater/ui/update_dialog.h"
 #include "core/updater/update_check.h"
 #include "core/widgets/app_snackbar.h"
@@ -159,6 +157,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        AppFixture::initTest();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         HomeScreen::setLoadingDuration(10);
         AppSnackbar::setDisplayDuration(60000);

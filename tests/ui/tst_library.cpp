@@ -2,7 +2,6 @@
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
@@ -103,6 +102,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { ExternalLink::setOpener({}); }
     void init() {
+        AppFixture::initTest();
         AppSnackbar::setDisplayDuration(60000);
         m_server->clearFaults();
         m_server->clearRequests();

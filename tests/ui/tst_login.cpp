@@ -5,7 +5,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -325,6 +324,7 @@ private Q_SLOTS:
         LoginScreen *login = openLogin(app);
         signIn(login, QStringLiteral("0790000001"), QStringLiteral("Student@123"));
         QVERIFY(login->isLoading());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
         m_server->release(path);
         QVERIFY(app.waitForReplies(path));

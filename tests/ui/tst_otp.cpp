@@ -2,7 +2,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/overlay_host.h"
@@ -415,6 +414,7 @@ private Q_SLOTS:
         typeCode(app, m_server->lastCode(phone));
         AppFixture::click(page->verifyButton());
         QVERIFY(page->isLoading());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
         m_server->release(path);
         QVERIFY(app.waitForReplies(path));

@@ -1,7 +1,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -205,6 +204,7 @@ private Q_SLOTS:
         auto *forgot = qobject_cast<ForgotPasswordScreen *>(app.open(Routes::forgotPassword));
         forgot->phoneField()->setText(member());
         AppFixture::click(forgot->sendButton());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
         m_server->release(path);
         QVERIFY(app.waitForReplies(path));

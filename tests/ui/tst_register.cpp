@@ -2,7 +2,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -172,6 +171,7 @@ private Q_SLOTS:
         fill(page, QStringLiteral("Sara"), freshPhone(), QStringLiteral("Secret@1"),
              QStringLiteral("Secret@1"));
         AppFixture::click(page->createButton());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
         m_server->release(path);
         QVERIFY(app.waitForReplies(path));

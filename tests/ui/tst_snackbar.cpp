@@ -9,6 +9,7 @@ class TestSnackbar : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { AppFixture::initProcess(); }
+    void init() { AppFixture::initTest(); }
 
     // Two notices shown a while apart: both stay up, the latest on top in the same place, and
     // the first leaves on its own schedule while the second is still there.

@@ -4,7 +4,6 @@
 #include "core/routes/route_names.h"
 #include "features/shell/pages/fallback_page.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/updater/update_check.h"
 #include "core/widgets/custom_button.h"
 #include "features/shell/widgets/custom_header.h"
@@ -46,6 +45,7 @@ private Q_SLOTS:
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
     void init() {
+        AppFixture::initTest();
         m_server->clearFaults();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         SplashScreen::setLaunchDelay(0ms);

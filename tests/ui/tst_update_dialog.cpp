@@ -60,6 +60,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        AppFixture::initTest();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
         m_installer.install();

@@ -24,6 +24,15 @@ class TestTestSupport : public QObject {
     std::unique_ptr<TestServer> m_server;
     QNetworkAccessManager m_manager;
 
+    // Sends GET `path`; `seenAtResume` gets the count of finished exchanges on that path at the
+    // moment the awaiting code resumes.
+    void start(const QString &path, std::shared_ptr<int> seenAtResume) {
+        [](TestTestSupport *self, QString path, std::shared_ptr<int> seen) -> QCoro::Task<> {
+            co_await self->get(path);
+            *seen = ReplyLog::finished(path);
+        }(this, path, std::move(seenAtResume));
+    }
+
     QCoro::Task<HttpResult> get(const QString &path) {
         return HttpTransfer::send(m_manager, HttpTransfer::sameOriginRequest(QUrl(m_server->origin() + path)),
                                   "GET", {}, nullptr, NetworkSettings::current().apiLimits());
@@ -78,16 +87,12 @@ private Q_SLOTS:
     // Every exchange is counted once on its path, however it ends, and only after the code
     // awaiting it has run on.
     void exchangesAreCountedWhenTheirAwaiterHasRun() {
-        bool resumed = false;
-        auto task = [](TestTestSupport *self, bool &done) -> QCoro::Task<> {
-            co_await self->get(QStringLiteral("/settings"));
-            done = true;
-        }(this, resumed);
+        auto seenAtResume = std::make_shared<int>(-1);
+        start(QStringLiteral("/settings"), seenAtResume);
         QCOMPARE(ReplyLog::sent(QStringLiteral("/settings")), 1);
         QCOMPARE(ReplyLog::inFlight(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return resumed; }));
-        QCOMPARE(ReplyLog::finished(QStringLiteral("/settings")), 0); // told from the event loop
         QVERIFY(ReplyLog::waitForFinished(QStringLiteral("/settings")));
+        QCOMPARE(*seenAtResume, 0); // the awaiting code ran before the end was counted
         QCOMPARE(ReplyLog::inFlight(), 0);
 
         m_server->addFault(QStringLiteral("/universities"), 500);
@@ -111,18 +116,15 @@ private Q_SLOTS:
     void heldAnswerKeepsTheExchangeInFlight() {
         const QString path = QStringLiteral("/settings");
         m_server->holdAnswers(path);
-        bool resumed = false;
-        auto task = [](TestTestSupport *self, bool &done) -> QCoro::Task<> {
-            co_await self->get(QStringLiteral("/settings"));
-            done = true;
-        }(this, resumed);
+        auto seenAtResume = std::make_shared<int>(-1);
+        start(path, seenAtResume);
         QVERIFY(m_server->waitUntilHeld(path));
         QVERIFY(!ReplyLog::waitUntilIdle(0));
         QCOMPARE(ReplyLog::inFlight(), 1);
-        QVERIFY(!resumed);
+        QCOMPARE(*seenAtResume, -1);
         m_server->release(path);
         QVERIFY(ReplyLog::waitForFinished(path));
-        QVERIFY(resumed);
+        QCOMPARE(*seenAtResume, 0);
         QVERIFY(ReplyLog::waitUntilIdle());
     }
 };

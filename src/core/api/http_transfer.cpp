@@ -252,9 +252,10 @@ std::function<void()> endReporter(QNetworkReply *reply) {
     if (!observer().ended) return [] {};
     auto reported = std::make_shared<bool>(false);
     auto report = [reported, url = reply->url()] {
-        if (std::exchange(*reported, true)) return;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (std::exchange(*reported, true) || !app) return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [url] {
                 if (observer().ended) observer().ended(url);
             },

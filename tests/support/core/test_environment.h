@@ -8,7 +8,7 @@
 namespace TestEnvironment {
 void init();
 // Between tests: empty preferences, and every test hook of the program put back as it starts
-// (TestHooks::resetAll: the signed-in state, cached answers, shortened delays, ...). The UI
-// fixture does this as each window closes.
+// (TestHooks::resetAll: the signed-in state, cached answers, shortened delays, ...). Call it from
+// each test's init().
 void resetState();
 } // namespace TestEnvironment

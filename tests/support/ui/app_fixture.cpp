@@ -23,6 +23,11 @@ void AppFixture::initProcess()
     }
 }
 
+void AppFixture::initTest()
+{
+    TestEnvironment::resetState();
+}
+
 AppFixture::AppFixture(QSize size) : m_root(std::make_unique<MyApp>())
 {
     ReplyLog::clear();
@@ -37,8 +42,6 @@ AppFixture::~AppFixture()
     // As the program does at exit: waiters that the window's end resumed from the event queue
     // (dialogs, panels, shared loads) run to their end before the test goes on or the process ends.
     QCoreApplication::sendPostedEvents();
-    // The next test starts as the program does, whatever this one set.
-    TestEnvironment::resetState();
 }
 
 Page *AppFixture::open(const QString &route, const QVariantMap &arguments)

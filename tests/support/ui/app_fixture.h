@@ -16,9 +16,9 @@
 // The root window of the program at a given size, for driving pages as a user would.
 // Page transitions run instantly; the stores are fresh (see TestEnvironment).
 //
-// Between tests: when the window closes, every test hook of the program is put back as the program
-// starts and the stores are emptied (TestEnvironment::resetState). A test sets what it needs
-// (stored sign-in, shorter delays) before or while its window is open, and undoes nothing.
+// Between tests: a test class's init() calls AppFixture::initTest() (or AccountFixture::reset()),
+// which empties the stores and puts every test hook of the program back as the program starts
+// (TestHooks::resetAll). A test sets what it needs and undoes nothing.
 //
 // Waiting: for events, not for time. Replies are counted on the client side from the moment the
 // window opened (ReplyLog); TestServer::holdAnswers() keeps an answer back until the test lets it go.
@@ -26,6 +26,8 @@ class AppFixture {
 public:
     // Once per test process: test stores, theme, fonts, right to left, no transitions.
     static void initProcess();
+    // Before each test: see above.
+    static void initTest();
 
     explicit AppFixture(QSize size = {1280, 800});
     ~AppFixture();
