@@ -1,5 +1,6 @@
 #include "test_environment.h"
 
+#include "core/api/http_transfer.h"
 #include "core/cache/preferences.h"
 #include "core/cache/secure_store.h"
 #include "core/reply_log.h"
@@ -23,6 +24,12 @@ void init() {
 }
 
 void resetState() {
+    // What an earlier test left running ends first, as at the program's exit, so that nothing it
+    // does on its way out (a late answer storing a sign-in) lands in the next test.
+    HttpTransfer::abortAll();
+    SecureStore::abandonPending();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     Preferences::clear();
     TestHooks::resetAll();
     ReplyLog::clear();

@@ -7,8 +7,8 @@
 // an empty signed-in state. Call once, at the start of the test case.
 namespace TestEnvironment {
 void init();
-// Between tests: empty preferences, and every test hook of the program put back as it starts
-// (TestHooks::resetAll: the signed-in state, cached answers, shortened delays, ...). Call it from
-// each test's init().
+// Between tests: what an earlier test left running cancelled, empty preferences, and every test hook of the
+// program put back as it starts (TestHooks::resetAll: the signed-in state, cached answers, shortened delays,
+// ...). Call it from each test's init().
 void resetState();
 } // namespace TestEnvironment
