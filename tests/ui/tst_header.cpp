@@ -265,7 +265,7 @@ private Q_SLOTS:
         signIn(QStringLiteral("طالب"));
         TestServer::Fault slow;
         slow.path = QStringLiteral("/settings");
-        slow.delayMs = 400;
+        slow.hold = slow.path; // the settings come once the menu is open
         m_server->addFault(slow);
         AppFixture app({1280, 700});
         CustomHeader *header = homeHeader(app);
@@ -274,6 +274,7 @@ private Q_SLOTS:
         header->openUserMenu();
         QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
         QPointer<QWidget> menu = header->openPopup();
+        m_server->release(slow.hold);
         QTRY_VERIFY_WITH_TIMEOUT(logo.count() > 0, 10000);
         QVERIFY(menu);
         QCOMPARE(header->openPopup(), menu.data());

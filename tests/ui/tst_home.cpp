@@ -466,7 +466,7 @@ private Q_SLOTS:
         TestServer::Fault slow;
         slow.path = QStringLiteral("/comments");
         slow.method = QStringLiteral("POST");
-        slow.delayMs = 300;
+        slow.hold = slow.path; // sending until released
         m_server->addFault(slow);
         AppFixture app;
         HomeScreen *home = openHome(app);
@@ -483,6 +483,7 @@ private Q_SLOTS:
         form->messageField()->setText(QStringLiteral("رائع"));
         form->send();
         QCOMPARE(spinning(), QStringList{QStringLiteral("FeedbackSend")});
+        m_server->release(slow.hold);
         QTRY_VERIFY_WITH_TIMEOUT(!form->isSending(), 10000);
         QCOMPARE(spinning(), QStringList());
     }

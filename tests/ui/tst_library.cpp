@@ -293,7 +293,7 @@ private Q_SLOTS:
     void sixPlaceholdersWhileTheRootLoads() {
         TestServer::Fault slow;
         slow.path = kLibraryPath;
-        slow.delayMs = 3000;
+        slow.hold = kLibraryPath; // loading until released
         m_server->addFault(slow);
 
         AppFixture app;
@@ -309,6 +309,7 @@ private Q_SLOTS:
                           screen->grid()->cardRect(0).center());
         QCOMPARE(app.top(), static_cast<Page *>(screen));
 
+        m_server->release(kLibraryPath);
         QVERIFY(loaded(screen));
         QCOMPARE(screen->grid()->placeholderCount(), 0);
         QVERIFY(screen->grid()->model()->rowCount() > 0);
@@ -320,7 +321,7 @@ private Q_SLOTS:
         slow.path = kLibraryPath;
         slow.status = 200;
         slow.body = Json::parse(R"([{"title": "A"}])");
-        slow.delayMs = 3000;
+        slow.hold = kLibraryPath; // loading until released
         m_server->addFault(slow);
 
         AppFixture app;
@@ -333,6 +334,7 @@ private Q_SLOTS:
         QVERIFY(block && block->isVisible());
         QCOMPARE(block->height(), 400);
 
+        m_server->release(kLibraryPath);
         QVERIFY(loaded(screen));
         QCOMPARE(childTitles(screen->currentNode()), QStringList{QStringLiteral("A")});
         QVERIFY(screen->grid());

@@ -209,13 +209,14 @@ private Q_SLOTS:
 
     void pageGoneBeforeTheAnswerShowsNothing() {
         offer(true);
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/app-versions");
-        slow.delayMs = 500;
-        m_server->addFault(slow);
+        const QString feed = QStringLiteral("/app-versions");
+        m_server->holdAnswers(feed);
         auto *page = new QWidget(m_app->root());
         RunningCheck check(page);
         delete page;
+        // The answer comes after the page has gone.
+        m_server->release(feed);
+        QVERIFY(m_app->waitForReplies(feed));
         QVERIFY(m_app->waitFor([&] { return *check.finished; }));
         QVERIFY(!dialog());
     }
