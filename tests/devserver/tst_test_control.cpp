@@ -12,6 +12,10 @@ private:
     QNetworkAccessManager network;
 
     QUrl url(const QString &path) const { return QUrl(server->origin() + path); }
+    // The server has logged a request on `path`: it arrived (the log records it before any delay).
+    bool received(const QString &path) {
+        return QTest::qWaitFor([&] { return !server->requests(path).empty(); });
+    }
 
 private Q_SLOTS:
     void init() {
@@ -81,8 +85,8 @@ private Q_SLOTS:
         fault.delayMs = 600;
         server->addFault(fault);
         QNetworkReply *reply = network.get(QNetworkRequest(url("/settings")));
-        // Not answered at once...
-        QTest::qWait(200);
+        // Received, but not answered at once...
+        QVERIFY(received("/settings"));
         QVERIFY(!reply->isFinished());
         // ...but answered with the real settings afterwards.
         const RawReply answer = sendAndWait(network, reply);
@@ -97,7 +101,7 @@ private Q_SLOTS:
         fault.delayMs = 300;
         server->addFault(fault);
         QNetworkReply *reply = network.get(QNetworkRequest(url("/universities")));
-        QTest::qWait(100);
+        QVERIFY(received("/universities"));
         QVERIFY(!reply->isFinished());
         QCOMPARE(sendAndWait(network, reply).status, 500);
     }
@@ -251,7 +255,7 @@ private Q_SLOTS:
         fault.delayMs = 300;
         server->addFault(fault);
         QNetworkReply *reply = network.get(QNetworkRequest(url("/settings")));
-        QTest::qWait(100);
+        QVERIFY(received("/settings"));
         QVERIFY(!reply->isFinished());
         const RawReply answer = sendAndWait(network, reply);
         QCOMPARE(answer.status, 0);
@@ -265,10 +269,12 @@ private Q_SLOTS:
         fault.times = 1;
         server->addFault(fault);
         QNetworkReply *reply = network.get(QNetworkRequest(url("/settings")));
-        QTest::qWait(50);
+        QVERIFY(received("/settings"));
         reply->abort();
         reply->deleteLater();
-        QTest::qWait(400); // the delayed answer finds its connection gone
+        // The server's delayed answer then finds its connection gone: the delay itself is under
+        // test, and nothing outside the server marks its end.
+        QTest::qWait(400);
         QCOMPARE(getRaw(network, url("/settings")).status, 200);
     }
 

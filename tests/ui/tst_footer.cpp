@@ -1,7 +1,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "features/shell/widgets/custom_footer.h"
 #include "core/widgets/external_link.h"
 #include "ui/app_fixture.h"
@@ -65,8 +64,7 @@ private Q_SLOTS:
     void cleanupTestCase() { ExternalLink::setOpener({}); }
 
     void init() {
-        TestEnvironment::resetState();
-        SettingsService::resetForTests();
+        AppFixture::initTest();
         m_server->clearFaults();
         m_opened.clear();
     }

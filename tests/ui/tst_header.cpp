@@ -4,7 +4,6 @@
 #include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/pages/home_screen.h"
@@ -73,16 +72,13 @@ class TestHeader : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        HomeScreen::setLoadingDuration(10);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
     void init() {
-        TestEnvironment::resetState();
-        NotificationService::instance().resetForTests();
-        SettingsService::resetForTests();
-        CustomHeader::setDefaultLogoAddress({});
+        AppFixture::initTest();
+        HomeScreen::setLoadingDuration(10);
         m_server->clearFaults();
     }
 
@@ -171,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(header->entryButton(QStringLiteral("platform"))->property("selected").toBool(), isPlatform);
         // The logo does nothing on the home page.
         AppFixture::click(header->logo());
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
         // "المنصة" opens the home page again even there.
         AppFixture::click(header->entryButton(QStringLiteral("platform")));
@@ -193,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(!header->entryButton(QStringLiteral("platform"))->property("selected").toBool());
 
         AppFixture::click(header->entryButton(QStringLiteral("contact")));
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
 
         AppFixture::click(header->entryButton(QStringLiteral("purchase")));
@@ -269,7 +265,7 @@ private Q_SLOTS:
         signIn(QStringLiteral("طالب"));
         TestServer::Fault slow;
         slow.path = QStringLiteral("/settings");
-        slow.delayMs = 400;
+        slow.hold = slow.path; // the settings come once the menu is open
         m_server->addFault(slow);
         AppFixture app({1280, 700});
         CustomHeader *header = homeHeader(app);
@@ -278,6 +274,7 @@ private Q_SLOTS:
         header->openUserMenu();
         QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
         QPointer<QWidget> menu = header->openPopup();
+        m_server->release(slow.hold);
         QTRY_VERIFY_WITH_TIMEOUT(logo.count() > 0, 10000);
         QVERIFY(menu);
         QCOMPARE(header->openPopup(), menu.data());

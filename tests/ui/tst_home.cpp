@@ -1,7 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
@@ -103,19 +102,17 @@ class TestHome : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        HomeScreen::setLoadingDuration(50);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
     void init() {
-        TestEnvironment::resetState();
+        AppFixture::initTest();
         m_server->clearFaults();
         m_server->clearRequests();
+        HomeScreen::setLoadingDuration(50);
         TestimonialsSection::setAdvanceInterval(3600 * 1000); // no advance unless a test asks
     }
-
-    void cleanup() { TestimonialsSection::setAdvanceInterval(0); }
 
     void bodyWiderThan850IsWide_data() {
         QTest::addColumn<int>("width");
@@ -145,7 +142,6 @@ private Q_SLOTS:
         HomeScreen::setLoadingDuration(400);
         AppFixture app;
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
-        HomeScreen::setLoadingDuration(50);
         QVERIFY(home->isLoading());
         QCOMPARE(home->findChildren<ShimmerCategoryCard *>().size(), 4);
         QVERIFY(home->findChildren<CategoryCard *>().isEmpty());
@@ -174,13 +170,17 @@ private Q_SLOTS:
         AppFixture app(size);
         HomeScreen *home = openHome(app);
         QTRY_VERIFY_WITH_TIMEOUT(home->footer()->hasSettings(), 10000);
-        QTest::qWait(50);
         QScrollBar *bar = home->scrollArea()->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        QTest::qWait(0);
         QWidget *viewport = home->scrollArea()->viewport();
-        const QRect footer(home->footer()->mapTo(viewport, QPoint(0, 0)), home->footer()->size());
-        QVERIFY2(footer.bottom() <= viewport->height() + 1,
+        QRect footer;
+        // The page lays itself out again once the settings have filled the footer: scrolled to the
+        // end, the footer's bottom comes into view once that layout has settled.
+        const bool reached = AppFixture::waitFor([&] {
+            bar->setValue(bar->maximum());
+            footer = QRect(home->footer()->mapTo(viewport, QPoint(0, 0)), home->footer()->size());
+            return footer.bottom() <= viewport->height() + 1;
+        });
+        QVERIFY2(reached,
                  qPrintable(
                      QStringLiteral("footer ends at %1 of %2").arg(footer.bottom()).arg(viewport->height())));
         QVERIFY(footer.height() >= home->footer()->sizeHint().height());
@@ -223,7 +223,7 @@ private Q_SLOTS:
             return;
         }
         if (!notice.isEmpty()) QVERIFY(noticeShown(notice));
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
         if (notice.isEmpty()) QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
@@ -240,8 +240,7 @@ private Q_SLOTS:
         QCOMPARE(section->currentIndex(), 0);
         QCOMPARE(section->dots()->count(), 3);
         home->scrollArea()->ensureWidgetVisible(carousel);
-        QTest::qWait(0);
-        QCOMPARE(centredName(carousel), QStringLiteral("كاتب 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(centredName(carousel), QStringLiteral("كاتب 1"), 10000);
 
         // Right to left: the previous page lies to the right, so dragging to the left brings it in.
         drag(carousel, -carousel->width() / 4);
@@ -362,7 +361,7 @@ private Q_SLOTS:
         HomeScreen *home = openHome(app);
         QVERIFY(!home->testimonials()->isVisible());
         QVERIFY(!home->testimonials()->isAutoAdvancing());
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
 
@@ -509,7 +508,7 @@ private Q_SLOTS:
         TestServer::Fault slow;
         slow.path = QStringLiteral("/comments");
         slow.method = QStringLiteral("POST");
-        slow.delayMs = 300;
+        slow.hold = slow.path; // sending until released
         m_server->addFault(slow);
         AppFixture app;
         HomeScreen *home = openHome(app);
@@ -526,6 +525,7 @@ private Q_SLOTS:
         form->messageField()->setText(QStringLiteral("رائع"));
         form->send();
         QCOMPARE(spinning(), QStringList{QStringLiteral("FeedbackSend")});
+        m_server->release(slow.hold);
         QTRY_VERIFY_WITH_TIMEOUT(!form->isSending(), 10000);
         QCOMPARE(spinning(), QStringList());
     }
@@ -538,11 +538,8 @@ private Q_SLOTS:
 
     void pageClosedWhileARequestIsInFlight() {
         QFETCH(QString, method);
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/comments");
-        slow.method = method;
-        slow.delayMs = 300;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/comments");
+        m_server->holdAnswers(path, method);
         AppFixture app;
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
         if (method == QLatin1String("POST")) {
@@ -553,12 +550,24 @@ private Q_SLOTS:
             QVERIFY(home->feedbackForm()->isSending());
         } else {
             QVERIFY(home->testimonials()->isLoading());
+            QVERIFY(m_server->waitUntilHeld(path)); // the request has left
         }
+        const int finished = app.finishedReplies(path);
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(app.navigator()->depth() == 1 && app.top()->routeName() == "/elsewhere",
                                  10000);
-        QTest::qWait(600); // the answer arrives after the page has gone
+        if (method == QLatin1String("GET")) {
+            // The page's own request ends with the page, before any answer; the answer finds no one.
+            QVERIFY(app.waitForReplies(path, finished + 1));
+            m_server->release(path);
+            QVERIFY(app.waitUntilIdle());
+        } else {
+            // A message being sent is not taken back: its answer arrives after the page has gone.
+            m_server->release(path);
+            QVERIFY(app.waitForReplies(path, finished + 1));
+        }
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
     }
 
     void headerTakesThePlatformArgument() {

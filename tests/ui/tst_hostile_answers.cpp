@@ -6,10 +6,8 @@
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
-#include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/updater/ui/update_dialog.h"
 #include "core/updater/update_check.h"
 #include "core/widgets/app_snackbar.h"
@@ -143,7 +141,6 @@ class TestHostileAnswers : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        HomeScreen::setLoadingDuration(10);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
         m_elsewhere =
@@ -157,14 +154,12 @@ private Q_SLOTS:
                                  .arg(m_cases)
                                  .arg(m_handled)
                                  .arg(m_hung);
-        NetworkSettings::reset();
     }
 
     void init() {
-        TestEnvironment::resetState();
+        AppFixture::initTest();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
-        SettingsService::resetForTests();
-        NotificationService::instance().resetForTests();
+        HomeScreen::setLoadingDuration(10);
         AppSnackbar::setDisplayDuration(60000);
         SplashScreen::setLaunchDelay(0ms);
         UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
@@ -180,10 +175,6 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        NetworkSettings::reset();
-        AppSnackbar::setDisplayDuration(0);
-        SplashScreen::setLaunchDelay(SplashScreen::kDefaultLaunchDelay);
-        UpdateCheck::setInstalledVersionForTests(std::nullopt);
         // Lets anything still held go, to connections the client has long closed.
         m_server->clearFaults();
     }
@@ -237,7 +228,7 @@ private Q_SLOTS:
             login = qobject_cast<LoginScreen *>(app.open(Routes::login));
             QVERIFY(login);
             // The remembered password arrives from the keychain a moment after the page opens.
-            QTest::qWait(50);
+            QVERIFY(app.waitUntilIdle());
             login->phoneField()->setText(QStringLiteral("0790000001"));
             login->passwordField()->setText(QStringLiteral("Student@123"));
             m_server->addFault(faultFor(where, kind));

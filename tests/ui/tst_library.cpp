@@ -1,7 +1,6 @@
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
@@ -103,7 +102,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { ExternalLink::setOpener({}); }
     void init() {
-        TestEnvironment::resetState();
+        AppFixture::initTest();
         AppSnackbar::setDisplayDuration(60000);
         m_server->clearFaults();
         m_server->clearRequests();
@@ -294,7 +293,7 @@ private Q_SLOTS:
     void sixPlaceholdersWhileTheRootLoads() {
         TestServer::Fault slow;
         slow.path = kLibraryPath;
-        slow.delayMs = 3000;
+        slow.hold = kLibraryPath; // loading until released
         m_server->addFault(slow);
 
         AppFixture app;
@@ -315,6 +314,7 @@ private Q_SLOTS:
                           screen->grid()->cardRect(0).center());
         QCOMPARE(app.top(), static_cast<Page *>(screen));
 
+        m_server->release(kLibraryPath);
         QVERIFY(loaded(screen));
         QCOMPARE(screen->grid()->placeholderCount(), 0);
         QVERIFY(screen->grid()->model()->rowCount() > 0);
@@ -326,7 +326,7 @@ private Q_SLOTS:
         slow.path = kLibraryPath;
         slow.status = 200;
         slow.body = Json::parse(R"([{"title": "A"}])");
-        slow.delayMs = 3000;
+        slow.hold = kLibraryPath; // loading until released
         m_server->addFault(slow);
 
         AppFixture app;
@@ -339,6 +339,7 @@ private Q_SLOTS:
         QVERIFY(block && block->isVisible());
         QCOMPARE(block->height(), 400);
 
+        m_server->release(kLibraryPath);
         QVERIFY(loaded(screen));
         QCOMPARE(childTitles(screen->currentNode()), QStringList{QStringLiteral("A")});
         QVERIFY(screen->grid());
@@ -363,9 +364,9 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Library: the tree could not be loaded")));
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
+        QVERIFY(app.waitForReplies(kLibraryPath)); // ended with the page, before any answer came
         m_server->openGate(QStringLiteral("library"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldAt(QStringLiteral("library")), 0, 10000);
-        QCoreApplication::processEvents();
+        QVERIFY(app.waitUntilIdle());
         QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
     }
 

@@ -5,7 +5,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -36,7 +35,7 @@ class TestLogin : public QObject {
     LoginScreen *openLogin(AppFixture &app) {
         auto *login = qobject_cast<LoginScreen *>(app.open(Routes::login));
         // The remembered password arrives from the keychain a moment after the page opens.
-        QTest::qWait(50);
+        app.waitUntilIdle();
         return login;
     }
 
@@ -134,7 +133,7 @@ private Q_SLOTS:
 
         AppFixture third;
         LoginScreen *empty = openLogin(third);
-        QTest::qWait(100);
+        QVERIFY(third.waitUntilIdle());
         QCOMPARE(empty->phoneField()->text(), QString());
         QCOMPARE(empty->passwordField()->text(), QString());
         QVERIFY(!empty->rememberBox()->isChecked());
@@ -150,7 +149,7 @@ private Q_SLOTS:
         QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
         QCOMPARE(login->phoneField()->errorText(), QString());
         QCOMPARE(login->passwordField()->errorText(), QStringLiteral("يرجى إدخال كلمة المرور"));
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(m_server->requests(QStringLiteral("/auth/login")).size(), 0u);
         QVERIFY(!Preferences::contains(LoginScreen::kRememberMe));
     }
@@ -247,8 +246,9 @@ private Q_SLOTS:
 
         // A click beside the dialog does not close it.
         QTest::mouseClick(app.root(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QVERIFY(dialog->isVisible());
+        QCOMPARE(OverlayHost::of(app.root())->topmostContent(), static_cast<QWidget *>(dialog));
 
         AppFixture::click(dialog->requestButton());
         QVERIFY(noticeShown(app, QStringLiteral("تم إرسال طلب إضافة الجهاز، يرجى انتظار موافقة المدير")));
@@ -318,16 +318,16 @@ private Q_SLOTS:
     }
 
     void pageClosedDuringSignIn() {
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/auth/login");
-        slow.delayMs = 600;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/auth/login");
+        m_server->holdAnswers(path);
         AppFixture app;
         LoginScreen *login = openLogin(app);
         signIn(login, QStringLiteral("0790000001"), QStringLiteral("Student@123"));
         QVERIFY(login->isLoading());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(1200);
+        m_server->release(path);
+        QVERIFY(app.waitForReplies(path));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
         QCOMPARE(app.navigator()->depth(), 1);
     }

@@ -1,7 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
-#include "core/test_environment.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/overlay_host.h"
 #include "features/shell/pages/fallback_page.h"
@@ -49,7 +48,7 @@ class TestNavigation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { AppFixture::initProcess(); }
-    void init() { TestEnvironment::resetState(); }
+    void init() { AppFixture::initTest(); }
     void cleanup() { MyApp::setInstructorFrameFactory({}); }
 
     // A route without a page shows the header, says so in Arabic, names the route, and offers the
@@ -181,11 +180,11 @@ private Q_SLOTS:
         QTRY_COMPARE(publishedRoute(), Opt("/a"));
         auto *content = new QLabel(QStringLiteral("dialog"));
         auto dialog = app.root()->overlayHost()->showDialog<bool>(content, DialogOptions{});
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(publishedRoute(), Opt("/a"));
         OverlayHost::close(content, true);
         QCOMPARE(QCoro::waitFor(std::move(dialog)), std::optional<bool>(true));
-        QTest::qWait(50);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(publishedRoute(), Opt("/a"));
     }
 

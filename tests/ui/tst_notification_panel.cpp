@@ -1,8 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
-#include "core/services/notification_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/pages/home_screen.h"
@@ -58,15 +56,13 @@ class TestNotificationPanel : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         AppFixture::initProcess();
-        HomeScreen::setLoadingDuration(10);
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
 
     void init() {
-        TestEnvironment::resetState();
-        NotificationService::instance().resetForTests();
-        NotificationOverlay::setClock({});
+        AppFixture::initTest();
+        HomeScreen::setLoadingDuration(10);
         m_server->clearFaults();
     }
 
@@ -119,7 +115,7 @@ private Q_SLOTS:
             m_server->addNotification(phone, QStringLiteral("درس جديد"), QStringLiteral("أضيف درس"));
         TestServer::Fault fault;
         fault.path = QStringLiteral("/notifications/%1/read").arg(id);
-        fault.delayMs = 200; // the row must not change before the answer
+        fault.hold = fault.path; // the row must not change before the answer
         if (status != 200) {
             fault.status = status;
             fault.body = Json{{"message", "down"}};
@@ -134,16 +130,13 @@ private Q_SLOTS:
         QPointer<NotificationOverlay> alive(panel);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(panel->model()->index(0)).center());
-        QTest::qWait(50);
+        QVERIFY(m_server->waitUntilHeld(fault.hold));
         QVERIFY(alive);
         QVERIFY(!isRead(panel, 0));
-        if (status == 200) {
-            QTRY_VERIFY_WITH_TIMEOUT(isRead(panel, 0), 10000);
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(fault.path).size(), std::size_t(1), 10000);
-            QTest::qWait(400);
-            QVERIFY(!isRead(panel, 0));
-        }
+        m_server->release(fault.hold);
+        QVERIFY(app.waitForReplies(fault.path));
+        QCOMPARE(m_server->requests(fault.path).size(), std::size_t(1));
+        QCOMPARE(isRead(panel, 0), status == 200);
         QVERIFY(panel->isVisible()); // the panel stays open
     }
 

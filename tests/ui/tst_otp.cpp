@@ -2,7 +2,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/overlay_host.h"
@@ -319,7 +318,7 @@ private Q_SLOTS:
         // Shown again later (another page came and went): still at most one.
         page->hide();
         page->show();
-        QTest::qWait(300);
+        QVERIFY(app.waitUntilIdle());
         QVERIFY(AppFixture::waitFor([&] { return !page->isLoading(); }));
         QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), autoResend ? 1u : 0u);
         if (autoResend)
@@ -343,7 +342,7 @@ private Q_SLOTS:
         AppFixture app;
         OtpScreen *page = openOtp(app, {});
         AppFixture::click(page->resendButton());
-        QTest::qWait(200);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), 0u);
         QCOMPARE(m_server->requests(QStringLiteral("/auth/forgot-password/request")).size(), 0u);
     }
@@ -408,18 +407,19 @@ private Q_SLOTS:
 
     void pageClosedDuringVerification() {
         const QString phone = pendingRegistration();
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/auth/register/verify");
-        slow.delayMs = 600;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/auth/register/verify");
+        m_server->holdAnswers(path);
         AppFixture app;
         OtpScreen *page = openOtp(app, otpArgs(phone, true));
         typeCode(app, m_server->lastCode(phone));
         AppFixture::click(page->verifyButton());
         QVERIFY(page->isLoading());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(1200);
+        m_server->release(path);
+        QVERIFY(app.waitForReplies(path));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
     }
 };
 

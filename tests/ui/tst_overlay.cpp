@@ -109,7 +109,7 @@ private Q_SLOTS:
             QCOMPARE(QCoro::waitFor(task), std::optional<bool>());
             QCOMPARE(m_host->layerCount(), 0);
         } else {
-            QTest::qWait(50);
+            QVERIFY(AppFixture::waitUntilIdle());
             QVERIFY(!finished(task));
             QCOMPARE(m_host->layerCount(), 1);
             OverlayHost::close(content, false);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QWidget *top = makeDialogContent();
         auto above = m_host->showDialog<bool>(top, locked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::qWait(50);
+        QVERIFY(AppFixture::waitUntilIdle());
         QCOMPARE(m_host->layerCount(), 2);
         OverlayHost::dismiss(top);
         QCOMPARE(QCoro::waitFor(above), std::optional<bool>());

@@ -1,7 +1,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -199,17 +198,18 @@ private Q_SLOTS:
     }
 
     void pageClosedDuringTheCodeRequest() {
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/auth/forgot-password/request");
-        slow.delayMs = 600;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/auth/forgot-password/request");
+        m_server->holdAnswers(path);
         AppFixture app;
         auto *forgot = qobject_cast<ForgotPasswordScreen *>(app.open(Routes::forgotPassword));
         forgot->phoneField()->setText(member());
         AppFixture::click(forgot->sendButton());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(1200);
+        m_server->release(path);
+        QVERIFY(app.waitForReplies(path));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
+        QCOMPARE(app.navigator()->depth(), 1);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "core/routes/route_names.h"
 #include "core/services/device_service.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -69,7 +68,7 @@ private Q_SLOTS:
                                               page->passwordField(), page->confirmationField()};
         for (int i = 0; i < fields.size(); ++i)
             QCOMPARE(fields[i]->errorText(), errors[i]);
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(m_server->requests(QStringLiteral("/auth/register")).size(), 0u);
     }
 
@@ -111,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
 
         // The code page asked for nothing more by itself.
-        QTest::qWait(100);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(m_server->requests(QStringLiteral("/auth/register/resend")).size(), 0u);
 
         auto *otp = qobject_cast<OtpScreen *>(app.top());
@@ -165,17 +164,17 @@ private Q_SLOTS:
     }
 
     void pageClosedDuringRegistration() {
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/auth/register");
-        slow.delayMs = 600;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/auth/register");
+        m_server->holdAnswers(path);
         AppFixture app;
         auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
         fill(page, QStringLiteral("Sara"), freshPhone(), QStringLiteral("Secret@1"),
              QStringLiteral("Secret@1"));
         AppFixture::click(page->createButton());
+        QVERIFY(m_server->waitUntilHeld(path)); // the request is out
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(1200);
+        m_server->release(path);
+        QVERIFY(app.waitForReplies(path));
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
         QCOMPARE(app.navigator()->depth(), 1);
     }

@@ -9,7 +9,7 @@ class TestSnackbar : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { AppFixture::initProcess(); }
-    void cleanup() { AppSnackbar::setDisplayDuration(0); }
+    void init() { AppFixture::initTest(); }
 
     // Two notices shown a while apart: both stay up, the latest on top in the same place, and
     // the first leaves on its own schedule while the second is still there.
@@ -27,7 +27,8 @@ private Q_SLOTS:
         QVERIFY(first->width() <= TopSnackBarWidget::kMaxWidth);
         QCOMPARE(first->x() + first->width() / 2, app.root()->width() / 2); // centred
 
-        QTest::qWait(700);
+        // The second comes once the first has dropped into its place.
+        QTRY_COMPARE_WITH_TIMEOUT(first->y(), TopSnackBarWidget::kTopMargin, 10000);
         AppSnackbar::showSuccess(page, QStringLiteral("تم الحفظ"));
         QCOMPARE(AppSnackbar::visibleMessages(page),
                  (QStringList{QStringLiteral("الخطأ الأول"), QStringLiteral("تم الحفظ")}));

@@ -4,7 +4,6 @@
 #include "core/routes/route_names.h"
 #include "features/shell/pages/fallback_page.h"
 #include "core/test_control.h"
-#include "core/test_environment.h"
 #include "core/updater/update_check.h"
 #include "core/widgets/custom_button.h"
 #include "features/shell/widgets/custom_header.h"
@@ -46,13 +45,13 @@ private Q_SLOTS:
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
     void init() {
-        TestEnvironment::resetState();
+        AppFixture::initTest();
+        m_server->clearFaults();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         SplashScreen::setLaunchDelay(0ms);
         UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
         m_server->setAppVersions(QStringLiteral("1.0.0"), QStringLiteral("1.0.0"));
     }
-    void cleanup() { SplashScreen::setLaunchDelay(SplashScreen::kDefaultLaunchDelay); }
 
     void launchDecision_data() {
         QTest::addColumn<bool>("loggedIn");
@@ -129,7 +128,7 @@ private Q_SLOTS:
             later = app.findByText<QPushButton>(QStringLiteral("تذكيري لاحقاً"));
             return later != nullptr;
         }));
-        QTest::qWait(200);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.top()->routeName(), Routes::splash);
         AppFixture::click(later);
         QVERIFY(leftSplash(app));
@@ -144,8 +143,9 @@ private Q_SLOTS:
         QVERIFY(AppFixture::waitFor([&] { return app.findByText(QStringLiteral("تحميل الآن")) != nullptr; }));
         QVERIFY(!app.findByText(QStringLiteral("تذكيري لاحقاً")));
         QTest::keyClick(app.root(), Qt::Key_Escape);
-        QTest::qWait(300);
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.top()->routeName(), Routes::splash);
+        QCOMPARE(OverlayHost::of(app.root())->layerCount(), 1);
         QVERIFY(app.findByText(QStringLiteral("تحميل الآن")));
     }
 
@@ -163,12 +163,17 @@ private Q_SLOTS:
         QCOMPARE(app.top()->routeName(), Routes::home);
     }
 
+    // Closed while its update check is out: the answer arrives for a page that is gone.
     void closedSplashDecidesNothing() {
-        SplashScreen::setLaunchDelay(300ms);
+        const QString feed = QStringLiteral("/app-versions");
+        m_server->holdAnswers(feed);
         AppFixture app;
         app.open(Routes::splash);
+        QVERIFY(m_server->waitUntilHeld(feed));
         app.open(QStringLiteral("/elsewhere"));
-        QTest::qWait(800);
+        m_server->release(feed);
+        QVERIFY(app.waitForReplies(feed));
+        QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
         QCOMPARE(app.navigator()->depth(), 1);
     }

@@ -48,7 +48,7 @@ class TestUpdateDialog : public QObject {
 
     void clickOutside() {
         QTest::mouseClick(host()->topmostContent()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
+        QVERIFY(m_app->waitUntilIdle());
     }
 
 private Q_SLOTS:
@@ -60,6 +60,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        AppFixture::initTest();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
         m_installer.install();
@@ -111,8 +112,9 @@ private Q_SLOTS:
 
         QTest::keyClick(dialog(), Qt::Key_Escape);
         clickOutside();
-        QTest::qWait(200);
+        QVERIFY(m_app->waitUntilIdle());
         QVERIFY(dialog() && dialog()->isVisible());
+        QCOMPARE(host()->layerCount(), 1);
         QVERIFY(!*check.finished);
     }
 
@@ -171,17 +173,18 @@ private Q_SLOTS:
 
     void closingDuringTheDownloadStopsIt() {
         offer(false);
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
-        slow.delayMs = 3000;
-        m_server->addFault(slow);
+        const QString installer = QStringLiteral("/downloads/Tilvara_Setup.exe");
+        m_server->holdAnswers(installer);
         RunningCheck check(m_app->top());
         QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
         AppFixture::click(text(QStringLiteral("تحميل الآن")));
         QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("جاري التنزيل...")); }));
         QTest::keyClick(dialog(), Qt::Key_Escape);
         QVERIFY(m_app->waitFor([&] { return *check.finished && !dialog(); }));
-        QTest::qWait(100);
+        // The file's answer comes after the dialog has gone.
+        m_server->release(installer);
+        QVERIFY(m_app->waitForReplies(installer));
+        QVERIFY(m_app->waitUntilIdle());
         QVERIFY(m_installer.launcher().program.isEmpty());
     }
 
@@ -206,13 +209,14 @@ private Q_SLOTS:
 
     void pageGoneBeforeTheAnswerShowsNothing() {
         offer(true);
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/app-versions");
-        slow.delayMs = 500;
-        m_server->addFault(slow);
+        const QString feed = QStringLiteral("/app-versions");
+        m_server->holdAnswers(feed);
         auto *page = new QWidget(m_app->root());
         RunningCheck check(page);
         delete page;
+        // The answer comes after the page has gone.
+        m_server->release(feed);
+        QVERIFY(m_app->waitForReplies(feed));
         QVERIFY(m_app->waitFor([&] { return *check.finished; }));
         QVERIFY(!dialog());
     }

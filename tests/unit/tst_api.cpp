@@ -473,6 +473,22 @@ private Q_SLOTS:
         QCOMPARE(failure->message(), TransferMessages::kCancelled);
         QCOMPARE(m_server->requests(QStringLiteral("/owned")).size(), size_t(1));
 
+        // A scope destroyed without closing (its owner going) ends its requests on the next pass.
+        std::optional<QString> destroyedFailure;
+        auto destroyed = std::make_unique<RequestScope>();
+        const auto owner = [&]() -> QCoro::Task<> {
+            try {
+                co_await destroyed->run([&] { return m_api->get(QStringLiteral("owned")); });
+            } catch (const ServerException &e) {
+                destroyedFailure = e.message();
+            }
+        };
+        const auto runningDestroyed = owner();
+        QTRY_COMPARE(m_server->requests(QStringLiteral("/owned")).size(), size_t(2));
+        destroyed.reset();
+        QVERIFY(!destroyedFailure);
+        QTRY_COMPARE(destroyedFailure, TransferMessages::kCancelled);
+
         HttpTransfer::abortAll();
         QVERIFY(otherEnded);
     }

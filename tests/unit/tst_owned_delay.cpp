@@ -35,7 +35,7 @@ private Q_SLOTS:
         const auto waiting = waitOn(owner.get(), 60s, resumed);
         owner.reset();
         QCOMPARE(resumed, 1);
-        QTest::qWait(0);
+        QCoreApplication::processEvents(); // nothing queued by the owner's end resumes it again
         QCOMPARE(resumed, 1);
 
         const auto noOwner = waitOn(nullptr, 60s, resumed);

@@ -11,7 +11,7 @@ class TestSecureStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::init(); }
-    void init() { SecureStore::resetForTests(); }
+    void init() { TestEnvironment::resetState(); }
 
     void roundTrip_data()
     {

@@ -104,8 +104,6 @@ private Q_SLOTS:
         AuthHelper::setSignedInHook({});
         m_server->clearFaults();
         m_server->clearRequests();
-        service().resetForTests();
-        SettingsService::resetForTests();
         DeviceService::setFacility(nullptr);
         FCMService::setTokenProvider(nullptr);
     }

@@ -5,6 +5,7 @@
 #include "core/api/server_config.h"
 
 #include "core/installer_test_bed.h"
+#include "core/reply_log.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 
@@ -97,7 +98,7 @@ private Q_SLOTS:
     }
 
     void init() {
-        NetworkSettings::reset();
+        TestEnvironment::resetState();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
         m_server->clearFaults();
         m_installer.install();
@@ -277,16 +278,17 @@ private Q_SLOTS:
     }
 
     void closingDuringTheDownloadStartsNothing() {
-        TestServer::Fault slow;
-        slow.path = QStringLiteral("/downloads/Tilvara_Setup.exe");
-        slow.delayMs = 3000;
-        m_server->addFault(slow);
+        const QString path = QStringLiteral("/downloads/Tilvara_Setup.exe");
+        m_server->holdAnswers(path);
         auto *download = new InstallerDownload(offer(installerUrl()));
         download->start();
         QVERIFY(download->downloading());
-        QTest::qWait(100);
+        QVERIFY(m_server->waitUntilHeld(path));
         delete download;
-        QTest::qWait(50);
+        // The file's answer comes after the download has gone.
+        m_server->release(path);
+        QVERIFY(ReplyLog::waitForFinished(path));
+        QVERIFY(ReplyLog::waitUntilIdle());
         QCOMPARE(m_installer.launcher().starts, 0);
         QVERIFY(!QFile::exists(InstallerDownload::targetPath(QStringLiteral("2.1.0"))));
     }

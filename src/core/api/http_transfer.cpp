@@ -2,6 +2,7 @@
 
 #include "core/api/request_scope.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -235,9 +237,43 @@ QList<QPointer<QNetworkReply>> &inFlight() {
     return replies;
 }
 
+HttpTransfer::Observer &observer() {
+    static HttpTransfer::Observer current;
+    return current;
+}
+
+void reportSent(const QUrl &url) {
+    if (observer().sent) observer().sent(url);
+}
+
+// Reports the end of `reply`'s exchange once: when the returned function is called, or when the
+// reply is destroyed without it (its manager went first). Reported from the event loop: the
+// reply's end resumes its awaiters synchronously, and they run on to their next wait before the
+// observer hears of it.
+std::function<void()> endReporter(QNetworkReply *reply) {
+    if (!observer().ended) return [] {};
+    auto reported = std::make_shared<bool>(false);
+    auto report = [reported, url = reply->url()] {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (std::exchange(*reported, true) || !app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [url] {
+                if (observer().ended) observer().ended(url);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QObject::destroyed, report);
+    return report;
+}
+
 } // namespace
 
 namespace HttpTransfer {
+
+void setObserver(Observer replacement) {
+    observer() = std::move(replacement);
+}
 
 void abortAll() {
     for (const QPointer<QNetworkReply> &reply : std::exchange(inFlight(), {}))
@@ -264,6 +300,8 @@ void watch(QNetworkReply *reply, const TransferLimits &limits) {
     TransferLimits timing = limits;
     timing.maxBodyBytes = 0;
     new ReplyWatch(reply, timing, false);
+    reportSent(reply->url());
+    QObject::connect(reply, &QNetworkReply::finished, reply, endReporter(reply));
 }
 
 QString failureOf(QNetworkReply *reply) {
@@ -296,6 +334,8 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
     reply->setReadBufferSize(kReplyBufferBytes);
     if (RequestScope *owner = RequestScope::current()) owner->adopt(reply);
     const QPointer<ReplyWatch> watch = new ReplyWatch(reply, limits, true);
+    reportSent(reply->url());
+    const std::function<void()> reportEnd = endReporter(reply);
     if (!reply->isFinished()) {
         inFlight().append(reply);
         co_await reply;
@@ -333,6 +373,7 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
         result.error = failure.kind;
     }
     reply->deleteLater();
+    reportEnd();
     co_return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 
 class QHttpMultiPart;
 class QNetworkAccessManager;
@@ -67,6 +68,16 @@ void watch(QNetworkReply *reply, const TransferLimits &limits);
 // finishes. The program's last step once its window is gone: a reply left running would keep
 // its waiting coroutines (and their manager) suspended past the end of the program.
 void abortAll();
+
+// Told when an exchange goes out (send(), or a reply handed to watch()) and once it has ended,
+// however it ended, with its address: tests wait for replies rather than for time. `ended` is
+// called after the exchange's result was handed over, so the awaiting code has run on to its
+// next wait. Empty by default; the program sets none.
+struct Observer {
+    std::function<void(const QUrl &url)> sent;
+    std::function<void(const QUrl &url)> ended;
+};
+void setObserver(Observer observer);
 
 // What went wrong with a finished reply, in plain English; empty when it ended with a 2xx answer.
 QString failureOf(QNetworkReply *reply);

@@ -1,5 +1,7 @@
 #include "core/api/network_settings.h"
 
+#include "core/utils/test_hooks.h"
+
 #include <algorithm>
 
 namespace {
@@ -37,3 +39,8 @@ void NetworkSettings::set(const NetworkSettings &settings) {
 void NetworkSettings::reset() {
     slot() = NetworkSettings();
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("NetworkSettings", [] { NetworkSettings::reset(); });
+} // namespace

@@ -13,7 +13,14 @@ RequestScope::RequestScope(QObject *parent)
     : QObject(parent) {}
 
 RequestScope::~RequestScope() {
-    close();
+    // Usually the owner is being destroyed around us: aborting now would resume its waiting
+    // coroutines in the middle of that. The replies (owned by their manager) end on the next pass
+    // of the event loop instead, when the owner is gone and its waiters see it gone.
+    m_closed = true;
+    for (const QPointer<QNetworkReply> &reply : std::exchange(m_replies, {}))
+        if (reply && !reply->isFinished())
+            QMetaObject::invokeMethod(
+                reply, [reply = reply.data()] { if (!reply->isFinished()) reply->abort(); }, Qt::QueuedConnection);
 }
 
 void RequestScope::close() {

@@ -8,8 +8,9 @@
 
 class QNetworkReply;
 
-// The owner of a set of requests, usually a page: when it closes (or is destroyed) every request
-// it owns that is still in flight is aborted, and each awaiting caller resumes with "cancelled".
+// The owner of a set of requests, usually a page: when it closes every request it owns that is
+// still in flight is aborted, and each awaiting caller resumes with "cancelled" (when it is
+// destroyed without closing, on the event loop's next pass).
 // A closed page therefore leaves nothing busy on the network behind it.
 //
 // A request belongs to the scope that is current when the request is made; run() makes a scope

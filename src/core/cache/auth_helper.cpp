@@ -1,5 +1,7 @@
 #include "core/cache/auth_helper.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "core/utils/in_flight.h"
 #include "core/cache/preferences.h"
 #include "core/cache/secure_cache_helper.h"
@@ -220,3 +222,8 @@ void AuthHelper::resetForTests()
     roleNotifier()->setValue(std::nullopt);
     currentRouteNotifier()->setValue(std::nullopt);
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("AuthHelper", [] { AuthHelper::resetForTests(); });
+} // namespace

@@ -1,5 +1,7 @@
 #include "core/cache/secure_store.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "config/app_config.h"
 
 #include <QHash>
@@ -186,6 +188,10 @@ QCoro::Task<> SecureStore::remove(QString key)
 
 bool SecureStore::usingMemoryFallback() { return inMemory(); }
 
+int SecureStore::pendingAnswers() {
+    return int(openWaits().size());
+}
+
 void SecureStore::abandonPending()
 {
     for (OpenWait *wait : std::exchange(openWaits(), {}))
@@ -202,3 +208,8 @@ void SecureStore::resetForTests()
     state().memoryOnly = false;
     state().forced = false;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("SecureStore", [] { SecureStore::resetForTests(); });
+} // namespace

@@ -15,6 +15,8 @@ public:
     static QCoro::Task<> remove(QString key);
 
     static bool usingMemoryFallback();
+    // How many keychain answers are awaited now (tests wait until none is).
+    static int pendingAnswers();
 
     // Ends every wait for a keychain answer still open, as unanswered (a read finds nothing, a
     // write keeps the value in memory): the program's last step, so no waiting coroutine

@@ -1,5 +1,7 @@
 #include "core/services/notification_service.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "core/api/http_transfer.h"
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
@@ -118,3 +120,8 @@ QCoro::Task<> NotificationService::markAllAsRead() {
 void NotificationService::resetForTests() {
     publish({});
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("NotificationService", [] { NotificationService::instance().resetForTests(); });
+} // namespace

@@ -1,5 +1,7 @@
 #include "core/services/settings_service.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "config/app_config.h"
 #include "core/api/http_transfer.h"
 #include "core/api/network_settings.h"
@@ -62,6 +64,11 @@ void SettingsService::resetForTests() {
     cache().reset();
     fetching().resetForTests();
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("SettingsService", [] { SettingsService::resetForTests(); });
+} // namespace
 
 QCoro::Task<SiteSettings> SettingsService::getSettings() {
     const bool joined = fetching().isRunning();

@@ -1,5 +1,7 @@
 #include "core/updater/update_check.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "config/app_config.h"
 #include "core/api/http_transfer.h"
 #include "core/api/network_settings.h"
@@ -59,6 +61,11 @@ QString UpdateCheck::installedVersion() {
 void UpdateCheck::setInstalledVersionForTests(const std::optional<QString> &version) {
     installedOverride() = version;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("UpdateCheck", [] { UpdateCheck::setInstalledVersionForTests(std::nullopt); });
+} // namespace
 
 std::optional<UpdateOffer> UpdateCheck::offerFrom(const Json &feed, const QString &installedVersion) {
     if (!feed.is_object()) throw DecodeError(QStringLiteral("the version feed is not a JSON object"));

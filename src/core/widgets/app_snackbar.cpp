@@ -1,6 +1,7 @@
 #include "core/widgets/app_snackbar.h"
 
 #include "core/theme/app_style.h"
+#include "core/utils/test_hooks.h"
 
 #include "core/cache/auth_helper.h"
 #include "core/theme/app_colors.h"
@@ -197,6 +198,11 @@ void AppSnackbar::showInfo(QWidget *context, const QString &message) {
 void AppSnackbar::setDisplayDuration(int ms) {
     displayMsSetting() = ms > 0 ? ms : kDisplayMs;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("AppSnackbar", [] { AppSnackbar::setDisplayDuration(0); });
+} // namespace
 
 int AppSnackbar::displayDuration() {
     return displayMsSetting();

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -135,6 +136,18 @@ void TestServer::openGate(const QString &name) {
 int TestServer::heldAt(const QString &name) {
     const Json held = expectOk("GET", QStringLiteral("/__test/gates")).body.value("held", Json::object());
     return held.value(name.toStdString(), 0);
+}
+
+void TestServer::holdAnswers(const QString &path, const QString &method, const QString &gate) {
+    Fault fault;
+    fault.path = path;
+    fault.method = method;
+    fault.hold = gate.isEmpty() ? path : gate;
+    addFault(fault);
+}
+
+bool TestServer::waitUntilHeld(const QString &pathOrGate, int count, int timeoutMs) {
+    return QTest::qWaitFor([&] { return heldAt(pathOrGate) >= count; }, timeoutMs);
 }
 
 QList<TestServer::Stream> TestServer::streams() {

@@ -99,6 +99,13 @@ public:
     void openGate(const QString &name);
     // How many answers wait at each gate.
     int heldAt(const QString &name);
+    // Holds the answers to `path` (of `method`, or any) at the gate `gate` (the path when empty)
+    // until release(): a test closes a page, changes something, then lets the answer arrive.
+    void holdAnswers(const QString &path, const QString &method = {}, const QString &gate = {});
+    // Lets the held answers through (openGate under the name holdAnswers() chose).
+    void release(const QString &pathOrGate) { openGate(pathOrGate); }
+    // Waits until `count` answers wait at the gate: the requests have reached the server.
+    bool waitUntilHeld(const QString &pathOrGate, int count = 1, int timeoutMs = 10000);
     // The streamed answers that ended since the faults were last cleared, oldest first.
     QList<Stream> streams();
     // The requests received on a path, oldest first: [{"method","path","query","headers","body"}].

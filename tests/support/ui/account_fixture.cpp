@@ -30,7 +30,7 @@ std::unique_ptr<TestServer> startProcess(const QString &machineId, const QString
 }
 
 void reset(TestServer &server) {
-    TestEnvironment::resetState();
+    AppFixture::initTest();
     server.clearFaults();
     server.clearRequests();
 }

@@ -14,7 +14,8 @@ namespace AccountFixture {
 // this machine the identity `machineId` / `computerName`, and starts the stand-in server.
 std::unique_ptr<TestServer> startProcess(const QString &machineId, const QString &computerName);
 
-// Before each test: nothing stored, no faults, an empty request log.
+// Before each test: AppFixture::initTest() (nothing stored, every test hook put back), no faults,
+// an empty request log.
 void reset(TestServer &server);
 
 // A text member of a JSON object.

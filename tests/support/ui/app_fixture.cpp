@@ -1,6 +1,7 @@
 #include "ui/app_fixture.h"
 
 #include "app/injection_container.h"
+#include "core/reply_log.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 
@@ -22,11 +23,17 @@ void AppFixture::initProcess()
     }
 }
 
+void AppFixture::initTest()
+{
+    TestEnvironment::resetState();
+}
+
 AppFixture::AppFixture(QSize size) : m_root(std::make_unique<MyApp>())
 {
+    ReplyLog::clear();
     m_root->resize(size);
     m_root->show();
-    QTest::qWait(0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
 }
 
 AppFixture::~AppFixture()
@@ -40,21 +47,22 @@ AppFixture::~AppFixture()
 Page *AppFixture::open(const QString &route, const QVariantMap &arguments)
 {
     navigator()->pushAndRemoveAll(route, arguments);
-    waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); });
+    waitForTop(route);
     return top();
 }
 
 Page *AppFixture::push(const QString &route, const QVariantMap &arguments)
 {
     navigator()->push(route, arguments);
-    waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); });
+    waitForTop(route);
     return top();
 }
 
 void AppFixture::resize(QSize size)
 {
     m_root->resize(size);
-    QTest::qWait(0);
+    // Delivers the layout requests the new size posted.
+    QCoreApplication::processEvents();
 }
 
 namespace {
@@ -121,4 +129,20 @@ void AppFixture::type(QWidget *field, const QString &text)
 bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool AppFixture::waitForReplies(const QString &path, int count, int timeoutMs) {
+    return ReplyLog::waitForFinished(path, count, timeoutMs);
+}
+
+int AppFixture::finishedReplies(const QString &path) {
+    return ReplyLog::finished(path);
+}
+
+bool AppFixture::waitUntilIdle(int timeoutMs) {
+    return ReplyLog::waitUntilIdle(timeoutMs);
+}
+
+bool AppFixture::waitForTop(const QString &route, int timeoutMs) const {
+    return waitFor([&] { return top() && top()->routeName() == route && top()->isVisible(); }, timeoutMs);
 }

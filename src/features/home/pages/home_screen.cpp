@@ -3,6 +3,7 @@
 #include "core/theme/app_style.h"
 
 #include "core/widgets/heading_label.h"
+#include "core/utils/test_hooks.h"
 
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"
@@ -47,6 +48,11 @@ struct Feature {
 void HomeScreen::setLoadingDuration(int ms) {
     loadingOverride() = ms;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("HomeScreen", [] { HomeScreen::setLoadingDuration(0); });
+} // namespace
 
 Page *HomeScreen::fromArguments(const QVariantMap &arguments) {
     return new HomeScreen(RouteArguments::boolOr(arguments, QStringLiteral("isPlatform"), false));

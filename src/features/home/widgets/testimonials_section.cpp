@@ -1,6 +1,7 @@
 #include "features/home/widgets/testimonials_section.h"
 
 #include "core/routes/page.h"
+#include "core/utils/test_hooks.h"
 
 #include "core/di/service_locator.h"
 #include "core/theme/app_theme.h"
@@ -26,6 +27,11 @@ int &advanceOverride() {
 void TestimonialsSection::setAdvanceInterval(int ms) {
     advanceOverride() = ms;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("TestimonialsSection", [] { TestimonialsSection::setAdvanceInterval(0); });
+} // namespace
 int TestimonialsSection::advanceInterval() {
     return advanceOverride() > 0 ? advanceOverride() : kAdvanceMs;
 }

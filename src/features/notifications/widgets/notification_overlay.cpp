@@ -1,5 +1,7 @@
 #include "features/notifications/widgets/notification_overlay.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "core/services/notification_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -37,6 +39,11 @@ QFrame *divider(QWidget *parent) {
 void NotificationOverlay::setClock(NotificationListModel::Clock replacement) {
     panelClock() = std::move(replacement);
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("NotificationOverlay", [] { NotificationOverlay::setClock({}); });
+} // namespace
 
 QDateTime NotificationOverlay::now() {
     return panelClock() ? panelClock()() : QDateTime::currentDateTime();

@@ -1,5 +1,8 @@
 #include "features/shell/widgets/custom_header.h"
 
+#include "core/utils/test_hooks.h"
+
+#include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
@@ -80,6 +83,11 @@ QString CustomHeader::defaultLogoAddress() {
 void CustomHeader::setDefaultLogoAddress(const QString &address) {
     HeaderLogoLoader::setDefaultLogoAddress(address);
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("CustomHeader", [] { CustomHeader::setDefaultLogoAddress({}); });
+} // namespace
 
 QString CustomHeader::logoAddressFor(const std::optional<QString> &logoUrl) {
     return HeaderLogoLoader::logoAddressFor(logoUrl);

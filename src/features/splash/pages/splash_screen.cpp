@@ -1,5 +1,7 @@
 #include "features/splash/pages/splash_screen.h"
 
+#include "core/utils/test_hooks.h"
+
 #include "core/cache/auth_helper.h"
 #include "core/routes/navigator.h"
 #include "core/theme/app_theme.h"
@@ -104,6 +106,11 @@ SplashScreen::~SplashScreen() = default;
 void SplashScreen::setLaunchDelay(std::chrono::milliseconds delay) {
     delaySlot() = delay;
 }
+
+namespace {
+[[maybe_unused]] const bool kTestHookRegistered =
+    TestHooks::add("SplashScreen", [] { SplashScreen::setLaunchDelay(SplashScreen::kDefaultLaunchDelay); });
+} // namespace
 
 std::chrono::milliseconds SplashScreen::launchDelay() {
     return delaySlot();
