@@ -21,6 +21,12 @@ QString rgba8(const QColor &c, int alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
 
+// The colour with an alpha of 0 to 1, spelled #AARRGGBB.
+QString argb(QColor c, float alpha) {
+    c.setAlphaF(alpha);
+    return c.name(QColor::HexArgb);
+}
+
 QString rgba(const QColor &c, qreal alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(c.red())
@@ -64,6 +70,25 @@ private:
     QPixmap m_snapshot;
     qreal m_opacity = 1.0;
 };
+
+// The page chrome and the content pages' own pieces. They come after the general rules: a variant
+// rule of the same weight as a general state rule (QPushButton:hover) wins by coming later.
+QString pageChromeRules(const ThemeColors &c) {
+    const QString onColorTint = argb(c.onPrimary, 0.16f);
+    QString css;
+    // The back button and the breadcrumb pill on a coloured banner.
+    css += QStringLiteral("QToolButton[variant=\"bannerIcon\"] { border-radius: 20px; }"
+                          "QToolButton[variant=\"bannerIcon\"]:hover, QToolButton[variant=\"bannerIcon\"]:focus {"
+                          " background: %1; border: none; }"
+                          "QLabel[variant=\"bannerPill\"] { color: %2; background: %1; border-radius: 14px;"
+                          " padding: 5px 14px; }")
+               .arg(onColorTint, hex(c.onPrimary));
+    // A file's cover: the type badge on the coloured panel; the details: an icon in a tinted circle.
+    css += QStringLiteral("QWidget[variant=\"badge\"] { background: %1; border-radius: 14px; }"
+                          "QLabel[variant=\"iconCircle\"] { background: %2; border-radius: 22px; }")
+               .arg(argb(c.onPrimary, 0.18f), argb(c.primary, c.isDark ? 0.25f : 0.08f));
+    return css;
+}
 
 } // namespace
 
@@ -290,6 +315,7 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                           "QWidget[variant=\"warning\"] { background-color: %2; border: 1px solid %3;"
                           " border-radius: 12px; }")
                .arg(rgba8(c.primary, 26), rgba8(c.error, 26), rgba8(c.error, 90));
+    css += pageChromeRules(c);
     return css;
 }
 
