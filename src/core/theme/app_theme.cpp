@@ -87,6 +87,32 @@ QString pageChromeRules(const ThemeColors &c) {
     css += QStringLiteral("QWidget[variant=\"badge\"] { background: %1; border-radius: 14px; }"
                           "QLabel[variant=\"iconCircle\"] { background: %2; border-radius: 22px; }")
                .arg(argb(c.onPrimary, 0.18f), argb(c.primary, c.isDark ? 0.25f : 0.08f));
+    // The rows of a header pop-up menu; a row that signs out is in the error colour.
+    const QString hoverTint = argb(c.primary, 0.08f);
+    css += QStringLiteral("QPushButton[variant=\"menuItem\"] { color: %1; text-align: left; padding: 10px 16px;"
+                          " border: none; background: transparent; }"
+                          "QPushButton[variant=\"menuItem\"]:hover, QPushButton[variant=\"menuItem\"]:focus {"
+                          " background: %2; }"
+                          "QPushButton[variant=\"menuItem\"][tone=\"error\"] { color: %3; }"
+                          "QFrame[variant=\"menuDivider\"] { background: %4; margin: 0 12px; }")
+               .arg(hex(c.textMain), hoverTint, hex(c.error), hex(c.divider));
+    // The header: its page links (the current page's filled), the text link to sign in and the
+    // small filled button to sign up.
+    css += QStringLiteral(
+               "QPushButton[variant=\"headerLink\"] { color: %1; background: transparent; border: none;"
+               " border-radius: 10px; padding: 8px 16px; }"
+               "QPushButton[variant=\"headerLink\"]:hover, QPushButton[variant=\"headerLink\"]:focus {"
+               " background: %2; }"
+               "QPushButton[variant=\"headerLink\"][selected=\"true\"] { color: %3; background: %4; }"
+               "QPushButton[variant=\"headerTextButton\"] { color: %4; background: transparent; border: none;"
+               " border-radius: 10px; padding: 8px 12px; }"
+               "QPushButton[variant=\"headerTextButton\"]:hover,"
+               " QPushButton[variant=\"headerTextButton\"]:focus { background: %2; }"
+               "QPushButton[variant=\"headerButton\"] { color: %3; background: %4; border: none;"
+               " border-radius: 10px; padding: 8px 16px; }"
+               "QPushButton[variant=\"headerButton\"]:hover, QPushButton[variant=\"headerButton\"]:focus {"
+               " background: %5; }")
+               .arg(hex(c.textMain), hoverTint, hex(c.onPrimary), hex(c.primary), hex(c.primary.darker(120)));
     return css;
 }
 
