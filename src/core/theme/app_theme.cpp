@@ -113,6 +113,13 @@ QString pageChromeRules(const ThemeColors &c) {
                "QPushButton[variant=\"headerButton\"]:hover, QPushButton[variant=\"headerButton\"]:focus {"
                " background: %5; }")
                .arg(hex(c.textMain), hoverTint, hex(c.onPrimary), hex(c.primary), hex(c.primary.darker(120)));
+    // The footer's small print and its link.
+    css += QStringLiteral("QLabel[variant=\"footerNote\"] { color: %1; }"
+                          "QPushButton[variant=\"footerLink\"] { color: %2; background: transparent; border: none;"
+                          " padding: 6px; }"
+                          "QPushButton[variant=\"footerLink\"]:hover, QPushButton[variant=\"footerLink\"]:focus {"
+                          " text-decoration: underline; }")
+               .arg(argb(c.textSecondary, 0.8f), hex(c.amber));
     return css;
 }
 
