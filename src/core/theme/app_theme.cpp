@@ -120,6 +120,12 @@ QString pageChromeRules(const ThemeColors &c) {
                           "QPushButton[variant=\"footerLink\"]:hover, QPushButton[variant=\"footerLink\"]:focus {"
                           " text-decoration: underline; }")
                .arg(argb(c.textSecondary, 0.8f), hex(c.amber));
+    // The small text buttons in the notification panel's top and bottom rows.
+    css += QStringLiteral("QPushButton[variant=\"panelAction\"] { color: %1; background: transparent; border: none;"
+                          " padding: 8px 10px; border-radius: 8px; }"
+                          "QPushButton[variant=\"panelAction\"]:hover, QPushButton[variant=\"panelAction\"]:focus {"
+                          " background: %2; }")
+               .arg(hex(c.primary), hoverTint);
     return css;
 }
 
