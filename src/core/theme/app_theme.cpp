@@ -126,6 +126,13 @@ QString pageChromeRules(const ThemeColors &c) {
                           "QPushButton[variant=\"panelAction\"]:hover, QPushButton[variant=\"panelAction\"]:focus {"
                           " background: %2; }")
                .arg(hex(c.primary), hoverTint);
+    // Home: the grey stand-in for a missing section picture, and the phone number's amber pill
+    // (dark text in both themes, like the pill it sits on).
+    css += QStringLiteral("QLabel[variant=\"picturePlaceholder\"] { background: %1; border-radius: 8px; }"
+                          "QLabel[variant=\"pill\"] { background: %2; color: %3; border-radius: 22px; }")
+               .arg(hex(c.fieldBorder), hex(c.amber), hex(QColor(AppColors::textMainLight)));
+    // The name above an opinion.
+    css += QStringLiteral("QLabel[variant=\"authorName\"] { color: %1; }").arg(hex(c.amber));
     return css;
 }
 
