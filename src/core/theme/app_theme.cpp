@@ -77,11 +77,12 @@ QString pageChromeRules(const ThemeColors &c) {
     const QString onColorTint = argb(c.onPrimary, 0.16f);
     QString css;
     // The back button and the breadcrumb pill on a coloured banner.
-    css += QStringLiteral("QToolButton[variant=\"bannerIcon\"] { border-radius: 20px; }"
-                          "QToolButton[variant=\"bannerIcon\"]:hover, QToolButton[variant=\"bannerIcon\"]:focus {"
-                          " background: %1; border: none; }"
-                          "QLabel[variant=\"bannerPill\"] { color: %2; background: %1; border-radius: 14px;"
-                          " padding: 5px 14px; }")
+    css += QStringLiteral(
+               "QToolButton[variant=\"bannerIcon\"] { border-radius: 20px; }"
+               "QToolButton[variant=\"bannerIcon\"]:hover, QToolButton[variant=\"bannerIcon\"]:focus {"
+               " background: %1; border: none; }"
+               "QLabel[variant=\"bannerPill\"] { color: %2; background: %1; border-radius: 14px;"
+               " padding: 5px 14px; }")
                .arg(onColorTint, hex(c.onPrimary));
     // A file's cover: the type badge on the coloured panel; the details: an icon in a tinted circle.
     css += QStringLiteral("QWidget[variant=\"badge\"] { background: %1; border-radius: 14px; }"
@@ -89,13 +90,14 @@ QString pageChromeRules(const ThemeColors &c) {
                .arg(argb(c.onPrimary, 0.18f), argb(c.primary, c.isDark ? 0.25f : 0.08f));
     // The rows of a header pop-up menu; a row that signs out is in the error colour.
     const QString hoverTint = argb(c.primary, 0.08f);
-    css += QStringLiteral("QPushButton[variant=\"menuItem\"] { color: %1; text-align: left; padding: 10px 16px;"
-                          " border: none; background: transparent; }"
-                          "QPushButton[variant=\"menuItem\"]:hover, QPushButton[variant=\"menuItem\"]:focus {"
-                          " background: %2; }"
-                          "QPushButton[variant=\"menuItem\"][tone=\"error\"] { color: %3; }"
-                          "QFrame[variant=\"menuDivider\"] { background: %4; margin: 0 12px; }")
-               .arg(hex(c.textMain), hoverTint, hex(c.error), hex(c.divider));
+    css +=
+        QStringLiteral("QPushButton[variant=\"menuItem\"] { color: %1; text-align: left; padding: 10px 16px;"
+                       " border: none; background: transparent; }"
+                       "QPushButton[variant=\"menuItem\"]:hover, QPushButton[variant=\"menuItem\"]:focus {"
+                       " background: %2; }"
+                       "QPushButton[variant=\"menuItem\"][tone=\"error\"] { color: %3; }"
+                       "QFrame[variant=\"menuDivider\"] { background: %4; margin: 0 12px; }")
+            .arg(hex(c.textMain), hoverTint, hex(c.error), hex(c.divider));
     // The header: its page links (the current page's filled), the text link to sign in and the
     // small filled button to sign up.
     css += QStringLiteral(
@@ -114,17 +116,19 @@ QString pageChromeRules(const ThemeColors &c) {
                " background: %5; }")
                .arg(hex(c.textMain), hoverTint, hex(c.onPrimary), hex(c.primary), hex(c.primary.darker(120)));
     // The footer's small print and its link.
-    css += QStringLiteral("QLabel[variant=\"footerNote\"] { color: %1; }"
-                          "QPushButton[variant=\"footerLink\"] { color: %2; background: transparent; border: none;"
-                          " padding: 6px; }"
-                          "QPushButton[variant=\"footerLink\"]:hover, QPushButton[variant=\"footerLink\"]:focus {"
-                          " text-decoration: underline; }")
+    css += QStringLiteral(
+               "QLabel[variant=\"footerNote\"] { color: %1; }"
+               "QPushButton[variant=\"footerLink\"] { color: %2; background: transparent; border: none;"
+               " padding: 6px; }"
+               "QPushButton[variant=\"footerLink\"]:hover, QPushButton[variant=\"footerLink\"]:focus {"
+               " text-decoration: underline; }")
                .arg(argb(c.textSecondary, 0.8f), hex(c.amber));
     // The small text buttons in the notification panel's top and bottom rows.
-    css += QStringLiteral("QPushButton[variant=\"panelAction\"] { color: %1; background: transparent; border: none;"
-                          " padding: 8px 10px; border-radius: 8px; }"
-                          "QPushButton[variant=\"panelAction\"]:hover, QPushButton[variant=\"panelAction\"]:focus {"
-                          " background: %2; }")
+    css += QStringLiteral(
+               "QPushButton[variant=\"panelAction\"] { color: %1; background: transparent; border: none;"
+               " padding: 8px 10px; border-radius: 8px; }"
+               "QPushButton[variant=\"panelAction\"]:hover, QPushButton[variant=\"panelAction\"]:focus {"
+               " background: %2; }")
                .arg(hex(c.primary), hoverTint);
     // Home: the grey stand-in for a missing section picture, and the phone number's amber pill
     // (dark text in both themes, like the pill it sits on).

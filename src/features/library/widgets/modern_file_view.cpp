@@ -4,9 +4,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/hover_scale_handler.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -153,9 +153,8 @@ FileCover::FileCover(const QString &title, const QString &typeLabel, const QStri
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     bottom->addWidget(iconLabel(QStringLiteral("verified_user"), 22, colors.amber, this));
-    bottom->addWidget(
-        textLabel(publisher, AppTypography::styled(AppTypography::Style::bodyMedium, 14, 700),
-                  AppStyle::Tone::OnColor, this));
+    bottom->addWidget(textLabel(publisher, AppTypography::styled(AppTypography::Style::bodyMedium, 14, 700),
+                                AppStyle::Tone::OnColor, this));
     bottom->addStretch(1);
     column->addLayout(bottom);
 }
