@@ -5,9 +5,12 @@
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
 #include "features/shell/widgets/custom_header.h"
+#include "core/test_environment.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/pages/home_screen.h"
 #include "features/notifications/widgets/notification_overlay.h"
+#include "features/shell/widgets/custom_header.h"
 #include "ui/app_fixture.h"
 
 #include <QPointer>
@@ -174,6 +177,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
         QCOMPARE(app.top()->routeName(), Routes::home);
         QCOMPARE(app.top()->arguments().value(QStringLiteral("isPlatform")), QVariant(true));
+    }
+
+    // The entries' text colours come from the theme: the current page's on its filled pill, the
+    // others in the main text colour of the theme in use.
+    void entryColoursFollowTheTheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void entryColoursFollowTheTheme() {
+        QFETCH(bool, dark);
+        AppFixture app({1280, 700});
+        CustomHeader *header = homeHeader(app, {{QStringLiteral("isPlatform"), true}});
+        AppTheme::instance()->setDark(dark, false);
+        auto textOf = [header](const char *key) {
+            QPushButton *button = header->entryButton(QLatin1String(key));
+            return button ? button->palette().color(QPalette::ButtonText) : QColor();
+        };
+        const QColor selected = textOf("platform");
+        const QColor other = textOf("library");
+        AppTheme::instance()->setDark(false, false); // before any check can fail
+
+        const ThemeColors colours = ThemeColors::forDark(dark);
+        QCOMPARE(selected, colours.onPrimary);
+        QCOMPARE(other, colours.textMain);
     }
 
     // A header on the contact page: its own entry is selected and does nothing; others navigate.

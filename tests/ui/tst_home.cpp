@@ -324,8 +324,8 @@ private Q_SLOTS:
         QCOMPARE(home->testimonials()->currentIndex(), Carousel::wrap(carousel->currentPage(), count));
     }
 
-    // A light/dark switch while the page is open recolours the opinion cards (made with the
-    // colours of their time) and keeps the carousel's place.
+    // A light/dark switch while the page is open recolours the opinion cards in place and keeps
+    // the carousel's place.
     void opinionsFollowAThemeSwitch() {
         answerComments(*m_server, comments(3), 200);
         AppFixture app;
@@ -337,11 +337,13 @@ private Q_SLOTS:
 
         AppTheme::instance()->setDark(true, false);
         const auto *message = carousel->findChild<QLabel *>(QStringLiteral("TestimonialMessage"));
-        const QString messageStyle = message ? message->styleSheet() : QString();
+        const QColor darkText = message ? message->palette().color(QPalette::WindowText) : QColor();
         const int pageAfter = carousel->currentPage();
         AppTheme::instance()->setDark(false, false); // before any check can fail
+        const QColor lightText = message ? message->palette().color(QPalette::WindowText) : QColor();
 
-        QVERIFY2(messageStyle.contains(ThemeColors::dark().textMain.name()), qPrintable(messageStyle));
+        QCOMPARE(darkText, ThemeColors::dark().textMain);
+        QCOMPARE(lightText, ThemeColors::light().textMain);
         QCOMPARE(pageAfter, page);
     }
 

@@ -21,6 +21,12 @@ QString rgba8(const QColor &c, int alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
 
+// The colour with an alpha of 0 to 1, spelled #AARRGGBB.
+QString argb(QColor c, float alpha) {
+    c.setAlphaF(alpha);
+    return c.name(QColor::HexArgb);
+}
+
 QString rgba(const QColor &c, qreal alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(c.red())
@@ -64,6 +70,75 @@ private:
     QPixmap m_snapshot;
     qreal m_opacity = 1.0;
 };
+
+// The page chrome and the content pages' own pieces. They come after the general rules: a variant
+// rule of the same weight as a general state rule (QPushButton:hover) wins by coming later.
+QString pageChromeRules(const ThemeColors &c) {
+    const QString onColorTint = argb(c.onPrimary, 0.16f);
+    QString css;
+    // The back button and the breadcrumb pill on a coloured banner.
+    css += QStringLiteral(
+               "QToolButton[variant=\"bannerIcon\"] { border-radius: 20px; }"
+               "QToolButton[variant=\"bannerIcon\"]:hover, QToolButton[variant=\"bannerIcon\"]:focus {"
+               " background: %1; border: none; }"
+               "QLabel[variant=\"bannerPill\"] { color: %2; background: %1; border-radius: 14px;"
+               " padding: 5px 14px; }")
+               .arg(onColorTint, hex(c.onPrimary));
+    // A file's cover: the type badge on the coloured panel; the details: an icon in a tinted circle.
+    css += QStringLiteral("QWidget[variant=\"badge\"] { background: %1; border-radius: 14px; }"
+                          "QLabel[variant=\"iconCircle\"] { background: %2; border-radius: 22px; }")
+               .arg(argb(c.onPrimary, 0.18f), argb(c.primary, c.isDark ? 0.25f : 0.08f));
+    // The rows of a header pop-up menu; a row that signs out is in the error colour.
+    const QString hoverTint = argb(c.primary, 0.08f);
+    css +=
+        QStringLiteral("QPushButton[variant=\"menuItem\"] { color: %1; text-align: left; padding: 10px 16px;"
+                       " border: none; background: transparent; }"
+                       "QPushButton[variant=\"menuItem\"]:hover, QPushButton[variant=\"menuItem\"]:focus {"
+                       " background: %2; }"
+                       "QPushButton[variant=\"menuItem\"][tone=\"error\"] { color: %3; }"
+                       "QFrame[variant=\"menuDivider\"] { background: %4; margin: 0 12px; }")
+            .arg(hex(c.textMain), hoverTint, hex(c.error), hex(c.divider));
+    // The header: its page links (the current page's filled), the text link to sign in and the
+    // small filled button to sign up.
+    css += QStringLiteral(
+               "QPushButton[variant=\"headerLink\"] { color: %1; background: transparent; border: none;"
+               " border-radius: 10px; padding: 8px 16px; }"
+               "QPushButton[variant=\"headerLink\"]:hover, QPushButton[variant=\"headerLink\"]:focus {"
+               " background: %2; }"
+               "QPushButton[variant=\"headerLink\"][selected=\"true\"] { color: %3; background: %4; }"
+               "QPushButton[variant=\"headerTextButton\"] { color: %4; background: transparent; border: none;"
+               " border-radius: 10px; padding: 8px 12px; }"
+               "QPushButton[variant=\"headerTextButton\"]:hover,"
+               " QPushButton[variant=\"headerTextButton\"]:focus { background: %2; }"
+               "QPushButton[variant=\"headerButton\"] { color: %3; background: %4; border: none;"
+               " border-radius: 10px; padding: 8px 16px; }"
+               "QPushButton[variant=\"headerButton\"]:hover, QPushButton[variant=\"headerButton\"]:focus {"
+               " background: %5; }")
+               .arg(hex(c.textMain), hoverTint, hex(c.onPrimary), hex(c.primary), hex(c.primary.darker(120)));
+    // The footer's small print and its link.
+    css += QStringLiteral(
+               "QLabel[variant=\"footerNote\"] { color: %1; }"
+               "QPushButton[variant=\"footerLink\"] { color: %2; background: transparent; border: none;"
+               " padding: 6px; }"
+               "QPushButton[variant=\"footerLink\"]:hover, QPushButton[variant=\"footerLink\"]:focus {"
+               " text-decoration: underline; }")
+               .arg(argb(c.textSecondary, 0.8f), hex(c.amber));
+    // The small text buttons in the notification panel's top and bottom rows.
+    css += QStringLiteral(
+               "QPushButton[variant=\"panelAction\"] { color: %1; background: transparent; border: none;"
+               " padding: 8px 10px; border-radius: 8px; }"
+               "QPushButton[variant=\"panelAction\"]:hover, QPushButton[variant=\"panelAction\"]:focus {"
+               " background: %2; }")
+               .arg(hex(c.primary), hoverTint);
+    // Home: the grey stand-in for a missing section picture, and the phone number's amber pill
+    // (dark text in both themes, like the pill it sits on).
+    css += QStringLiteral("QLabel[variant=\"picturePlaceholder\"] { background: %1; border-radius: 8px; }"
+                          "QLabel[variant=\"pill\"] { background: %2; color: %3; border-radius: 22px; }")
+               .arg(hex(c.fieldBorder), hex(c.amber), hex(QColor(AppColors::textMainLight)));
+    // The name above an opinion.
+    css += QStringLiteral("QLabel[variant=\"authorName\"] { color: %1; }").arg(hex(c.amber));
+    return css;
+}
 
 } // namespace
 
@@ -290,6 +365,7 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                           "QWidget[variant=\"warning\"] { background-color: %2; border: 1px solid %3;"
                           " border-radius: 12px; }")
                .arg(rgba8(c.primary, 26), rgba8(c.error, 26), rgba8(c.error, 90));
+    css += pageChromeRules(c);
     return css;
 }
 

@@ -1,6 +1,7 @@
 #include "features/home/widgets/home_cards.h"
 
 #include "config/app_config.h"
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -149,8 +150,7 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
         picture->setFixedWidth(130);
     } else {
         picture->setFixedSize(100, 100);
-        picture->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 8px;").arg(colors().fieldBorder.name()));
+        AppStyle::setVariant(picture, "picturePlaceholder");
     }
     picture->setAlignment(Qt::AlignCenter);
     row->addWidget(picture, 0, Qt::AlignVCenter);
@@ -247,8 +247,7 @@ ContactInfoSection::ContactInfoSection(QWidget *parent)
     pill->setFixedSize(300, 45);
     pill->setAlignment(Qt::AlignCenter);
     pill->setFont(AppTypography::styled(AppTypography::Style::h3, 25, 700));
-    pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-                            .arg(colors().amber.name(), QColor(AppColors::textMainLight).name()));
+    AppStyle::setVariant(pill, "pill");
     auto *hover = new HoverScaleHandler(pill, {}, this);
     hover->setAccessibleName(phoneNumber());
     column->addWidget(hover, 0, Qt::AlignHCenter);

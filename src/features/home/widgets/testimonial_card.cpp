@@ -1,5 +1,6 @@
 #include "features/home/widgets/testimonial_card.h"
 
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -18,11 +19,10 @@ const ThemeColors &colors() {
     return AppTheme::instance()->colors();
 }
 
-QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent) {
+QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText); // names and descriptions come from other users
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -53,14 +53,14 @@ TestimonialCard::TestimonialCard(const CommentModel &comment, QWidget *parent)
     top->addWidget(icon);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    auto *name = colouredLabel(nameOf(comment), AppTypography::styled(AppTypography::Style::h6, 16, 700),
-                               colors().amber, this);
+    auto *name = textLabel(nameOf(comment), AppTypography::styled(AppTypography::Style::h6, 16, 700), this);
     name->setObjectName(QStringLiteral("TestimonialName"));
+    AppStyle::setVariant(name, "authorName");
     who->addWidget(name);
     auto *description =
-        colouredLabel(descriptionOf(comment), AppTypography::styled(AppTypography::Style::bodySmall, 13),
-                      colors().textSecondary, this);
+        textLabel(descriptionOf(comment), AppTypography::styled(AppTypography::Style::bodySmall, 13), this);
     description->setObjectName(QStringLiteral("TestimonialDescription"));
+    AppStyle::setTone(description, AppStyle::Tone::Secondary);
     who->addWidget(description);
     top->addLayout(who, 1);
     column->addLayout(top);
@@ -71,8 +71,7 @@ TestimonialCard::TestimonialCard(const CommentModel &comment, QWidget *parent)
     // Rich text only for the 1.6 line height; the message itself is escaped.
     message->setTextFormat(Qt::RichText);
     message->setFont(AppTypography::styled(AppTypography::Style::bodyMedium, 14));
-    message->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(colors().textMain.name()));
+    AppStyle::setTone(message, AppStyle::Tone::Main);
     message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     // A drag that starts on the text must move the strip: the rich-text label would keep the
     // pointer's moves to itself. The wheel still scrolls the message through its viewport.
@@ -80,12 +79,11 @@ TestimonialCard::TestimonialCard(const CommentModel &comment, QWidget *parent)
     message->setText(QStringLiteral("<p style=\"line-height:160%\">%1</p>")
                          .arg(comment.message().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))));
     auto *scroll = new QScrollArea(this);
+    AppStyle::setVariant(scroll, "clear"); // before its widget is polished, which the rule reaches too
     scroll->setWidget(message);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(scroll, 1);
 }
 

@@ -59,8 +59,6 @@ TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent)
     m_carousel->setObjectName(QStringLiteral("TestimonialCarousel"));
     m_carousel->setFixedHeight(kHeight);
     m_carousel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The cards take their colours when they are made: a theme switch makes them again, in place.
-    connect(AppTheme::instance(), &AppTheme::changed, m_carousel, &Carousel::rebuildPages);
     applyWidth();
     contentLayout->addWidget(m_carousel);
     m_dots = new CarouselDots(m_content);

@@ -1,11 +1,12 @@
 #include "features/library/widgets/modern_file_view.h"
 
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/hover_scale_handler.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -36,18 +37,16 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &colour, QWidget *
     auto *label = new QLabel(parent);
     label->setPixmap(AppIcon::pixmap(icon, size, colour));
     label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
 }
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent,
+QLabel *textLabel(const QString &text, const QFont &font, AppStyle::Tone tone, QWidget *parent,
                   bool wrap = false) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(wrap);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: transparent; }").arg(colour.name(QColor::HexArgb)));
+    AppStyle::setTone(label, tone);
     return label;
 }
 
@@ -136,13 +135,12 @@ FileCover::FileCover(const QString &title, const QString &typeLabel, const QStri
     auto *badge = new QWidget(this);
     badge->setObjectName(QStringLiteral("FileCoverBadge"));
     badge->setAttribute(Qt::WA_StyledBackground);
-    badge->setStyleSheet(QStringLiteral("#FileCoverBadge { background: %1; border-radius: 14px; }")
-                             .arg(withAlpha(white, 0.18).name(QColor::HexArgb)));
+    AppStyle::setVariant(badge, "badge");
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(12, 6, 12, 6);
     badgeRow->setSpacing(6);
     badgeRow->addWidget(iconLabel(typeIcon, 18, white, badge));
-    badgeRow->addWidget(textLabel(typeLabel, AppTypography::labelLarge(), white, badge));
+    badgeRow->addWidget(textLabel(typeLabel, AppTypography::labelLarge(), AppStyle::Tone::OnColor, badge));
     column->addWidget(badge, 0, Qt::AlignLeading | Qt::AlignTop);
 
     auto *titleLabel = new ElidedLabel(title, 4, this);
@@ -155,8 +153,8 @@ FileCover::FileCover(const QString &title, const QString &typeLabel, const QStri
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     bottom->addWidget(iconLabel(QStringLiteral("verified_user"), 22, colors.amber, this));
-    bottom->addWidget(
-        textLabel(publisher, AppTypography::styled(AppTypography::Style::bodyMedium, 14, 700), white, this));
+    bottom->addWidget(textLabel(publisher, AppTypography::styled(AppTypography::Style::bodyMedium, 14, 700),
+                                AppStyle::Tone::OnColor, this));
     bottom->addStretch(1);
     column->addLayout(bottom);
 }
@@ -210,7 +208,6 @@ ModernFileView::ModernFileView(Content content, QWidget *parent)
 }
 
 QWidget *ModernFileView::buildDetails() {
-    const ThemeColors &colors = AppTheme::instance()->colors();
     auto *details = new QWidget(this);
     details->setObjectName(QStringLiteral("FileDetails"));
     auto *column = new QVBoxLayout(details);
@@ -218,13 +215,13 @@ QWidget *ModernFileView::buildDetails() {
     column->setSpacing(16);
 
     auto *title = textLabel(m_content.title, AppTypography::styled(AppTypography::Style::h1, 32, 800),
-                            colors.textMain, details, true);
+                            AppStyle::Tone::Main, details, true);
     title->setObjectName(QStringLiteral("FileTitle"));
     column->addWidget(title);
 
     auto *description =
         textLabel(m_content.description, AppTypography::styled(AppTypography::Style::bodyLarge, 16),
-                  colors.textSecondary, details, true);
+                  AppStyle::Tone::Secondary, details, true);
     description->setObjectName(QStringLiteral("FileDescription"));
     column->addWidget(description);
     column->addSpacing(4);
@@ -257,17 +254,15 @@ QWidget *ModernFileView::buildAttribute(const DocumentDetailAttribute &attribute
     circle->setFixedSize(44, 44);
     circle->setAlignment(Qt::AlignCenter);
     circle->setPixmap(AppIcon::pixmap(attribute.icon, 22, colors.primary));
-    circle->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
-            .arg(withAlpha(colors.primary, colors.isDark ? 0.25 : 0.08).name(QColor::HexArgb)));
+    AppStyle::setVariant(circle, "iconCircle");
     row->addWidget(circle);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(attribute.label, AppTypography::bodySmall(), colors.textSecondary, item));
+    texts->addWidget(textLabel(attribute.label, AppTypography::bodySmall(), AppStyle::Tone::Secondary, item));
     texts->addWidget(textLabel(attribute.value,
                                AppTypography::styled(AppTypography::Style::bodyMedium, 15, 700),
-                               colors.textMain, item));
+                               AppStyle::Tone::Main, item));
     row->addLayout(texts);
     return item;
 }

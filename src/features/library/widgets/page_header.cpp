@@ -4,6 +4,7 @@
 
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -107,6 +108,9 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, const QStr
     m_subtitle->setObjectName(QStringLiteral("PageHeaderSubtitle"));
     column->addWidget(m_subtitle);
 
+    AppStyle::setVariant(m_back, "bannerIcon");
+    AppStyle::setVariant(m_breadcrumb, "bannerPill");
+    AppStyle::setTone(m_title, AppStyle::Tone::OnColor);
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { applyStyle(); });
     applyStyle();
 }
@@ -140,21 +144,10 @@ void PageHeader::applyStyle() {
     const QColor white = colors.onPrimary;
     QColor subtitle = white;
     subtitle.setAlphaF(0.8f);
-    QColor pill = white;
-    pill.setAlphaF(0.16f);
 
     m_back->setIcon(AppIcon::icon(layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward")
                                                                        : QStringLiteral("arrow_back"),
                                   white, 24));
-    m_back->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                       "QToolButton:hover, QToolButton:focus { background: %1; }")
-            .arg(pill.name(QColor::HexArgb)));
-    m_breadcrumb->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 14px; padding: 5px 14px; }")
-            .arg(white.name(), pill.name(QColor::HexArgb)));
-    m_title->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: transparent; }").arg(white.name()));
     m_subtitle->setColour(subtitle);
     updateNarrow();
     update();

@@ -3,6 +3,7 @@
 #include "core/utils/test_hooks.h"
 
 #include "core/services/notification_service.h"
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -129,6 +130,13 @@ NotificationOverlay::NotificationOverlay(QWidget *parent)
 
     NotificationService &service = NotificationService::instance();
     connect(&service, &NotificationService::notificationsChanged, this, &NotificationOverlay::showList);
+    AppStyle::setTone(m_title, AppStyle::Tone::Main);
+    AppStyle::setVariant(m_markAll, "panelAction");
+    AppStyle::setVariant(m_refresh, "panelAction");
+    AppStyle::setTone(m_pullIndicator, AppStyle::Tone::Secondary);
+    AppStyle::setTone(emptyText, AppStyle::Tone::Secondary);
+    for (QWidget *line : std::as_const(m_dividers))
+        AppStyle::setVariant(line, "divider");
     connect(AppTheme::instance(), &AppTheme::changed, this, &NotificationOverlay::applyStyle);
     applyStyle();
     showList(service.notifications());
@@ -144,22 +152,10 @@ QSize NotificationOverlay::sizeHint() const {
     return {kWidth, QWidget::sizeHint().height()};
 }
 
+// The texts and buttons follow the theme through the application style sheet; the picture and
+// the painted rows do not.
 void NotificationOverlay::applyStyle() {
     const ThemeColors &colors = AppTheme::instance()->colors();
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textMain.name()));
-    const QString textButton =
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
-                       "padding: 8px 10px; border-radius: 8px; }"
-                       "QPushButton:hover, QPushButton:focus { background: %2; }");
-    QColor hover = colors.primary;
-    hover.setAlphaF(0.08f);
-    m_markAll->setStyleSheet(textButton.arg(colors.primary.name(), hover.name(QColor::HexArgb)));
-    m_refresh->setStyleSheet(textButton.arg(colors.primary.name(), hover.name(QColor::HexArgb)));
-    m_pullIndicator->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary.name()));
-    for (QWidget *line : m_dividers)
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(colors.divider.name()));
-    m_empty->findChild<QLabel *>(QStringLiteral("NotificationEmptyText"))
-        ->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary.name()));
     m_emptyIcon->setPixmap(AppIcon::pixmap(QStringLiteral("notification"), 64, colors.hint));
     m_list->viewport()->update();
     update();

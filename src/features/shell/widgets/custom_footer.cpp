@@ -2,6 +2,7 @@
 
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -130,7 +131,8 @@ CustomFooter::CustomFooter(QWidget *parent)
     // The content is laid out again for every width (see resizeEvent), so its width today must not
     // hold the footer, or the page around it, wider than the window.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    connect(AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
+    // The texts follow a theme change through the application style sheet; the band is painted.
+    connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
     rebuild();
     loadSettings();
 }
@@ -216,13 +218,11 @@ QWidget *CustomFooter::buildBrand(bool narrow) {
     name->setAccessibleName(QStringLiteral("منصة تيلفارا"));
     column->addWidget(name, 0, align);
 
-    QColor faint = colors.textSecondary;
-    faint.setAlphaF(0.8f);
     auto *rights = new QLabel(
         QStringLiteral("© %1 منصة تيلفارا. جميع الحقوق محفوظة.").arg(QDate::currentDate().year()), block);
     rights->setObjectName(QStringLiteral("FooterRights"));
     rights->setFont(AppTypography::bodySmall());
-    rights->setStyleSheet(QStringLiteral("color: %1;").arg(faint.name(QColor::HexArgb)));
+    AppStyle::setVariant(rights, "footerNote");
     column->addWidget(rights, 0, align);
     return block;
 }
@@ -281,10 +281,7 @@ QWidget *CustomFooter::buildTermsLink() {
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(AppTypography::labelLarge());
-    link->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px; }"
-                       "QPushButton:hover, QPushButton:focus { text-decoration: underline; }")
-            .arg(AppTheme::instance()->colors().amber.name()));
+    AppStyle::setVariant(link, "footerLink");
     connect(link, &QPushButton::clicked, link, [] { Navigator::pushOnRoot(Routes::terms); });
     return link;
 }

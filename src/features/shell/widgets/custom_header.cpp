@@ -8,6 +8,7 @@
 #include "core/routes/page.h"
 #include "core/routes/route_names.h"
 #include "core/services/notification_service.h"
+#include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
@@ -217,17 +218,7 @@ void CustomHeader::rebuild() {
             button->setFont(AppTypography::styled(AppTypography::Style::labelLarge, 15, 600));
             const bool isSelected = entry.key == selected;
             button->setProperty("selected", isSelected);
-            QColor hover = colors.primary;
-            hover.setAlphaF(0.08f);
-            button->setStyleSheet(
-                isSelected ? QStringLiteral(
-                                 "QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
-                                 " padding: 8px 16px; }")
-                                 .arg(colors.onPrimary.name(), colors.primary.name())
-                           : QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                            " border-radius: 10px; padding: 8px 16px; }"
-                                            "QPushButton:hover, QPushButton:focus { background: %2; }")
-                                 .arg(colors.textMain.name(), hover.name(QColor::HexArgb)));
+            AppStyle::setVariant(button, "headerLink");
             connect(button, &QPushButton::clicked, this, [this, entry] { activateEntry(entry); });
             row->addWidget(button);
             row->addSpacing(4);
@@ -241,7 +232,6 @@ void CustomHeader::rebuild() {
 }
 
 QWidget *CustomHeader::buildUserArea() {
-    const ThemeColors &colors = AppTheme::instance()->colors();
     auto *area = new QWidget(m_row);
     area->setObjectName(QStringLiteral("HeaderUserArea"));
     auto *row = new QHBoxLayout(area);
@@ -254,22 +244,13 @@ QWidget *CustomHeader::buildUserArea() {
         signIn->setCursor(Qt::PointingHandCursor);
         signIn->setFlat(true);
         signIn->setFont(AppTypography::button());
-        QColor hover = colors.primary;
-        hover.setAlphaF(0.08f);
-        signIn->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                             " border-radius: 10px; padding: 8px 12px; }"
-                                             "QPushButton:hover, QPushButton:focus { background: %2; }")
-                                  .arg(colors.primary.name(), hover.name(QColor::HexArgb)));
+        AppStyle::setVariant(signIn, "headerTextButton");
         connect(signIn, &QPushButton::clicked, this, [] { Navigator::pushOnRoot(Routes::login); });
         auto *signUp = new QPushButton(QStringLiteral("إنشاء حساب"), area);
         signUp->setObjectName(QStringLiteral("HeaderSignUp"));
         signUp->setCursor(Qt::PointingHandCursor);
         signUp->setFont(AppTypography::button());
-        signUp->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                           " border-radius: 10px; padding: 8px 16px; }"
-                           "QPushButton:hover, QPushButton:focus { background: %3; }")
-                .arg(colors.onPrimary.name(), colors.primary.name(), colors.primary.darker(120).name()));
+        AppStyle::setVariant(signUp, "headerButton");
         connect(signUp, &QPushButton::clicked, this, [] { Navigator::pushOnRoot(Routes::registration); });
         row->addWidget(signIn);
         row->addWidget(signUp);

@@ -23,21 +23,16 @@ QVBoxLayout *MenuCard::column() const {
 }
 
 QPushButton *MenuCard::addItem(const QString &key, const QString &text, const QString &icon,
-                               const QColor &iconColour, const QColor &textColour) {
+                               const QColor &iconColour, AppStyle::Tone textTone) {
     auto *item = new QPushButton(AppIcon::icon(icon, iconColour, 22), text, this);
     item->setObjectName(QStringLiteral("MenuItem_") + key);
     item->setFlat(true);
     item->setCursor(Qt::PointingHandCursor);
     item->setIconSize(QSize(22, 22));
     item->setFont(AppTypography::labelLarge());
-    QColor hover = AppTheme::instance()->colors().primary;
-    hover.setAlphaF(0.08f);
-    // Style sheet alignment is mirrored in right to left: "left" puts the text at the line's start.
-    item->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; text-align: left; padding: 10px 16px; border: none;"
-                       " background: transparent; }"
-                       "QPushButton:hover, QPushButton:focus { background: %2; }")
-            .arg(textColour.name(), hover.name(QColor::HexArgb)));
+    // The sheet's "text-align: left" is mirrored in right to left: the text sits at the line's start.
+    AppStyle::setVariant(item, "menuItem");
+    if (textTone == AppStyle::Tone::Error) AppStyle::setTone(item, textTone);
     item->setLayoutDirection(Qt::RightToLeft);
     connect(item, &QPushButton::clicked, item, [item, key] { OverlayHost::close(item, key); });
     column()->addWidget(item);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_style.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -13,9 +15,10 @@ public:
     explicit MenuCard(int width, QWidget *parent = nullptr);
 
     QVBoxLayout *column() const;
-    // Adds a row: an icon and a text; its object name is "MenuItem_" + key.
+    // Adds a row: an icon and a text (in the main text colour, or Tone::Error for a row that
+    // undoes something); its object name is "MenuItem_" + key.
     QPushButton *addItem(const QString &key, const QString &text, const QString &icon,
-                         const QColor &iconColour, const QColor &textColour);
+                         const QColor &iconColour, AppStyle::Tone textTone = AppStyle::Tone::Main);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

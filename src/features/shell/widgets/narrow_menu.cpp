@@ -14,5 +14,5 @@ NarrowMenu::NarrowMenu(const QList<HeaderEntry> &entries, QWidget *parent)
         {QStringLiteral("contact"), QStringLiteral("headset_mic")}};
     const ThemeColors &colors = AppTheme::instance()->colors();
     for (const HeaderEntry &entry : entries)
-        addItem(entry.key, entry.text, icons.value(entry.key), colors.amber, colors.textMain);
+        addItem(entry.key, entry.text, icons.value(entry.key), colors.amber);
 }

@@ -17,18 +17,18 @@ UserMenu::UserMenu(QWidget *parent)
     column()->addWidget(new UserMenuHeading(this));
     column()->addSpacing(6);
     addItem(QStringLiteral("profile"), QStringLiteral("الملف الشخصي"), QStringLiteral("person_outline"),
-            colors.primary, colors.textMain);
+            colors.primary);
     if (!Roles::isInstructor(AuthHelper::roleNotifier()->value()))
         addItem(QStringLiteral("myCourses"), QStringLiteral("دوراتي"), QStringLiteral("play_circle_outline"),
-                colors.primary, colors.textMain);
+                colors.primary);
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; margin: 0 12px;").arg(colors.divider.name()));
+    AppStyle::setVariant(line, "menuDivider");
     column()->addSpacing(4);
     column()->addWidget(line);
     column()->addSpacing(4);
     addItem(QStringLiteral("logout"), QStringLiteral("تسجيل الخروج"), QStringLiteral("logout"), colors.error,
-            colors.error);
+            AppStyle::Tone::Error);
 }
 
 QCoro::Task<> UserMenu::act(QString choice) {
