@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     new FirstFrameProbe(&app);
     QWidget window;

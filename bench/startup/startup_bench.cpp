@@ -13,8 +13,8 @@
 #include <vector>
 
 namespace {
-double timeToFirstFrame(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
-{
+double timeToFirstFrame(const QString &program, const QStringList &arguments,
+                        const QProcessEnvironment &env) {
     QProcess process;
     process.setProcessEnvironment(env);
     QElapsedTimer timer;
@@ -37,15 +37,13 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments, co
     return -1;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -74,7 +72,8 @@ int main(int argc, char **argv)
     timeToFirstFrame(parser.value(client), {QStringLiteral("--bench-first-frame")}, env);
     for (int i = 0; i < n; ++i) {
         bareTimes.push_back(timeToFirstFrame(parser.value(bare), {}, env));
-        clientTimes.push_back(timeToFirstFrame(parser.value(client), {QStringLiteral("--bench-first-frame")}, env));
+        clientTimes.push_back(
+            timeToFirstFrame(parser.value(client), {QStringLiteral("--bench-first-frame")}, env));
     }
     if (std::count(clientTimes.begin(), clientTimes.end(), -1.0) ||
         std::count(bareTimes.begin(), bareTimes.end(), -1.0))

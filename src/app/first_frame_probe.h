@@ -12,14 +12,13 @@
 // then quits the application. Used only by the start-up benchmark.
 class FirstFrameProbe : public QObject {
 public:
-    explicit FirstFrameProbe(QObject *parent = nullptr) : QObject(parent)
-    {
+    explicit FirstFrameProbe(QObject *parent = nullptr)
+        : QObject(parent) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget *>(watched)->isWindow()) {
             m_seen = true;

@@ -1,6 +1,6 @@
+#include "app/demo/demo_server.h"
 #include "app/first_frame_probe.h"
 #include "app/my_app.h"
-#include "app/demo/demo_server.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 
@@ -10,8 +10,7 @@
 #include <QTimer>
 #include <QtDebug>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     Startup::prepareApplication(app);
 
@@ -28,7 +27,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("Folder of the demo server's data."),
                                       QStringLiteral("dir"));
     QCommandLineOption firstFrame(QStringLiteral("bench-first-frame"),
-                                        QStringLiteral("Quit after the first frame (start-up benchmark)."));
+                                  QStringLiteral("Quit after the first frame (start-up benchmark)."));
     firstFrame.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({demo, server, demoData, firstFrame});
     parser.process(app);
@@ -40,15 +39,13 @@ int main(int argc, char **argv)
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                       QStringLiteral("/demo-server");
         demoServer = DemoServer::start(dir);
-        if (!demoServer)
-            return 1;
+        if (!demoServer) return 1;
     } else if (parser.isSet(server) && !ServerConfig::setBaseUrl(parser.value(server))) {
         qCritical().noquote() << "--server needs an absolute http(s) address, got" << parser.value(server);
         return 2;
     }
 
-    if (parser.isSet(firstFrame))
-        new FirstFrameProbe(&app);
+    if (parser.isSet(firstFrame)) new FirstFrameProbe(&app);
 
     Startup::initServices();
 

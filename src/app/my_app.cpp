@@ -2,26 +2,27 @@
 
 #include "app/route_observer.h"
 #include "core/cache/auth_helper.h"
+#include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
-#include "core/routes/navigator.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
-MyApp::FrameFactory &frameFactory()
-{
+MyApp::FrameFactory &frameFactory() {
     static MyApp::FrameFactory factory;
     return factory;
 }
 } // namespace
 
-void MyApp::setInstructorFrameFactory(FrameFactory factory) { frameFactory() = std::move(factory); }
+void MyApp::setInstructorFrameFactory(FrameFactory factory) {
+    frameFactory() = std::move(factory);
+}
 
-MyApp::MyApp(QWidget *parent) : QWidget(parent)
-{
+MyApp::MyApp(QWidget *parent)
+    : QWidget(parent) {
     setWindowTitle(QStringLiteral("Tilvara"));
     setObjectName(QStringLiteral("MyApp"));
     // Every page is right to left, whatever the locale says.
@@ -51,23 +52,18 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
             [this](const std::optional<QString> &role) { wrapForRole(role); });
 }
 
-MyApp::~MyApp()
-{
-    if (AuthHelper::navigatorKey() == m_navigator)
-        AuthHelper::setNavigatorKey(nullptr);
+MyApp::~MyApp() {
+    if (AuthHelper::navigatorKey() == m_navigator) AuthHelper::setNavigatorKey(nullptr);
 }
 
-void MyApp::start(const QString &route, const QVariantMap &arguments)
-{
+void MyApp::start(const QString &route, const QVariantMap &arguments) {
     m_navigator->push(route, arguments);
 }
 
-void MyApp::wrapForRole(const std::optional<QString> &role)
-{
+void MyApp::wrapForRole(const std::optional<QString> &role) {
     auto *layout = m_updaterWrapper->layout();
     const bool framed = Roles::isInstructor(role) && frameFactory();
-    if (layout->count() > 0 && framed == bool(m_frame))
-        return;
+    if (layout->count() > 0 && framed == bool(m_frame)) return;
 
     // Keep the page stack (and its pages) alive while the wrapping changes around it.
     layout->removeWidget(m_navigator);
@@ -87,8 +83,7 @@ void MyApp::wrapForRole(const std::optional<QString> &role)
     m_navigator->show();
 }
 
-void MyApp::resizeEvent(QResizeEvent *event)
-{
+void MyApp::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_overlay->setGeometry(rect());
     m_overlay->raise();

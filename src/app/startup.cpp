@@ -1,13 +1,13 @@
 #include "app/startup.h"
 
+#include "app/injection_container.h"
 #include "config/app_config.h"
 #include "core/api/http_transfer.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
-#include "app/injection_container.h"
 #include "core/cache/secure_store.h"
-#include "core/services/fcm_service.h"
 #include "core/localization/locale_service.h"
+#include "core/services/fcm_service.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
@@ -15,8 +15,7 @@
 
 namespace Startup {
 
-void prepareApplication(QApplication &app)
-{
+void prepareApplication(QApplication &app) {
     QApplication::setApplicationName(QStringLiteral("Tilvara"));
     QApplication::setOrganizationName(QStringLiteral("Tilvara"));
     QApplication::setApplicationVersion(QString::fromUtf8(AppConfig::kAppVersion));
@@ -27,8 +26,7 @@ void prepareApplication(QApplication &app)
     AppTheme::apply(app);
 }
 
-void initServices()
-{
+void initServices() {
     initInjection();
     // Loads the stored user; the token comes from the keychain without holding up the window.
     // Pages that decide on the signed-in state wait for init() themselves.
@@ -36,8 +34,7 @@ void initServices()
     FCMService::init();
 }
 
-void finishPendingWork()
-{
+void finishPendingWork() {
     for (int round = 0; round < 3; ++round) {
         SecureStore::abandonPending();
         HttpTransfer::abortAll();

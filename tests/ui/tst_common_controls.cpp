@@ -1,7 +1,7 @@
 #include "core/api/server_config.h"
+#include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
-#include "core/routes/route_arguments.h"
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -13,9 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestCommonControls : public QObject {
@@ -128,8 +128,8 @@ private Q_SLOTS:
         QCOMPARE(receivedPage, page);
 
         // An action of another type cannot be run at all; a text of the wrong type is the default.
-        QVERIFY_THROWS_EXCEPTION(
-            RouteTypeError, RouteRegistry::generateRoute(Routes::success, {{QStringLiteral("onPressed"), 5}}));
+        QVERIFY_THROWS_EXCEPTION(RouteTypeError, RouteRegistry::generateRoute(
+                                                     Routes::success, {{QStringLiteral("onPressed"), 5}}));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(R"("title".*int)")));
         Page *defaults = app.open(Routes::success, {{QStringLiteral("title"), 5}});
         QVERIFY(app.findByText(SuccessScreen::defaultTitle, defaults));
@@ -210,7 +210,8 @@ private Q_SLOTS:
         layout->addWidget(new QLabel(QStringLiteral("المكتبة")));
         layout->addWidget(new QLabel(QStringLiteral("ملخصات وأوراق عمل")));
         int clicks = 0;
-        auto *handler = new HoverScaleHandler(card, [&] { ++clicks; }, &parent);
+        auto *handler = new HoverScaleHandler(
+            card, [&] { ++clicks; }, &parent);
         handler->setGeometry(50, 50, 200, 100);
         auto *plain = new HoverScaleHandler(new QLabel(QStringLiteral("زخرفة")), {}, &parent);
         parent.show();

@@ -1,8 +1,8 @@
 #include "core/routes/route_names.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "features/shell/widgets/custom_footer.h"
 #include "core/widgets/external_link.h"
+#include "features/shell/widgets/custom_footer.h"
 #include "ui/app_fixture.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "core/services/notification_service.h"
 #include "core/services/settings_service.h"
 #include "core/test_control.h"
-#include "features/shell/widgets/custom_header.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"

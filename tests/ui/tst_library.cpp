@@ -360,8 +360,10 @@ private Q_SLOTS:
             qobject_cast<LibraryScreen *>(app.open(Routes::library, libraryArguments(rootLibrary())));
         QVERIFY(screen && screen->isLoading());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldAt(QStringLiteral("library")), 1, 10000);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("library failed: Request cancelled$")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Library: the tree could not be loaded")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("library failed: Request cancelled$")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Library: the tree could not be loaded")));
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
         QVERIFY(app.waitForReplies(kLibraryPath)); // ended with the page, before any answer came

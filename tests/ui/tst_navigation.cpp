@@ -210,8 +210,7 @@ private Q_SLOTS:
 
     // A window closed with pushed pages still on it: each waiter ends at once with an empty value
     // and finds its page already gone (nothing stays suspended past the window).
-    void waitersEndWhenTheWindowGoesFirst()
-    {
+    void waitersEndWhenTheWindowGoesFirst() {
         QPointer<Page> pushed;
         QVariant result = 1;
         bool pageGoneAtResume = false;

@@ -1,11 +1,11 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
 #include "core/test_control.h"
-#include "features/shell/widgets/custom_header.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/pages/home_screen.h"
 #include "features/notifications/widgets/notification_date_text.h"
 #include "features/notifications/widgets/notification_overlay.h"
+#include "features/shell/widgets/custom_header.h"
 #include "ui/app_fixture.h"
 
 #include <QPushButton>

@@ -42,9 +42,7 @@ private Q_SLOTS:
         m_server = AccountFixture::startProcess(QStringLiteral("recovery-desktop"), QStringLiteral("REC-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
-    void init() {
-        AccountFixture::reset(*m_server);
-    }
+    void init() { AccountFixture::reset(*m_server); }
 
     void fromSignInToANewPasswordAndBack() {
         const QString phone = member();
@@ -60,8 +58,7 @@ private Q_SLOTS:
         QCOMPARE(app.navigator()->depth(), 2); // sign-in, then the code page in the request page's place
         QCOMPARE(app.top()->arguments().value(QStringLiteral("isFromRegister")).toBool(), false);
         QCOMPARE(app.top()->arguments().value(QStringLiteral("phone")).toString(), phone);
-        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/forgot-password/request")),
-                      "identity"),
+        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/forgot-password/request")), "identity"),
                  phone);
 
         auto *otp = qobject_cast<OtpScreen *>(app.top());
@@ -164,8 +161,7 @@ private Q_SLOTS:
         reset->confirmationField()->setText(QStringLiteral("NewPass@2"));
         AppFixture::click(reset->saveButton());
         QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
-        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/forgot-password/reset")),
-                      "resetToken"),
+        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/forgot-password/reset")), "resetToken"),
                  QString());
         const Json refusal = m_server
                                  ->call("POST", QStringLiteral("/auth/forgot-password/reset"),

@@ -41,9 +41,7 @@ private Q_SLOTS:
         m_server = AccountFixture::startProcess(QStringLiteral("register-desktop"), QStringLiteral("REG-PC"));
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
     }
-    void init() {
-        AccountFixture::reset(*m_server);
-    }
+    void init() { AccountFixture::reset(*m_server); }
 
     void validation_data() {
         QTest::addColumn<QStringList>("input"); // name, phone, password, confirmation

@@ -58,7 +58,8 @@ private Q_SLOTS:
         };
         int last = 0;
         for (QWidget *w : chain) {
-            QVERIFY2(place(w) >= last, qPrintable(w->objectName() + QLatin1Char(' ') + w->metaObject()->className()));
+            QVERIFY2(place(w) >= last,
+                     qPrintable(w->objectName() + QLatin1Char(' ') + w->metaObject()->className()));
             last = place(w);
         }
         QCOMPARE(last, 2);
@@ -81,7 +82,14 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->value() > 0);
         const QRect shown(last->mapTo(home->scrollArea()->viewport(), QPoint(0, 0)), last->size());
         QVERIFY2(home->scrollArea()->viewport()->rect().contains(shown),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5 at %6/%7").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(home->scrollArea()->viewport()->height()).arg(bar->value()).arg(bar->maximum())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5 at %6/%7")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(home->scrollArea()->viewport()->height())
+                                .arg(bar->value())
+                                .arg(bar->maximum())));
     }
 
     // The width classes follow the steps a page declares, on the width it measures.

@@ -12,8 +12,7 @@ using Opt = std::optional<QString>;
 class TestAuthHelper : public QObject {
     Q_OBJECT
 
-    AuthHelper::SignIn instructor(Opt photo, Opt bio, Opt specialty)
-    {
+    AuthHelper::SignIn instructor(Opt photo, Opt bio, Opt specialty) {
         AuthHelper::SignIn data;
         data.id = QStringLiteral("7");
         data.name = QStringLiteral("Huda");
@@ -27,14 +26,12 @@ class TestAuthHelper : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { TestEnvironment::init(); }
-    void init()
-    {
+    void init() {
         TestEnvironment::resetState();
         QCoro::waitFor(SecureCacheHelper().removeData());
     }
 
-    void profileCompleteness_data()
-    {
+    void profileCompleteness_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<Opt>("photo");
         QTest::addColumn<Opt>("bio");
@@ -43,13 +40,13 @@ private Q_SLOTS:
         const Opt photo = QStringLiteral("/uploads/a.png");
         QTest::newRow("instructor complete") << Roles::captain << photo << Opt("Bio") << Opt("Maths") << true;
         QTest::newRow("blank bio") << Roles::captain << photo << Opt("  ") << Opt("Maths") << false;
-        QTest::newRow("teacher without photo") << Roles::teacher << Opt() << Opt("Bio") << Opt("Maths") << false;
+        QTest::newRow("teacher without photo")
+            << Roles::teacher << Opt() << Opt("Bio") << Opt("Maths") << false;
         QTest::newRow("empty photo") << Roles::captain << Opt("") << Opt("Bio") << Opt("Maths") << false;
         QTest::newRow("blank specialty") << Roles::teacher << photo << Opt("Bio") << Opt(" \t") << false;
         QTest::newRow("student always complete") << Roles::student << Opt() << Opt() << Opt() << true;
     }
-    void profileCompleteness()
-    {
+    void profileCompleteness() {
         QFETCH(QString, role);
         QFETCH(Opt, photo);
         QFETCH(Opt, bio);
@@ -61,8 +58,7 @@ private Q_SLOTS:
         QCOMPARE(Preferences::flag(QStringLiteral("is_profile_complete"), !complete), complete);
     }
 
-    void loginStoresFieldsAndToken()
-    {
+    void loginStoresFieldsAndToken() {
         QSignalSpy roleChanged(AuthHelper::roleNotifier(), &TextNotifier::changed);
         auto data = instructor(QStringLiteral("p.png"), QStringLiteral("b"), QStringLiteral("s"));
         data.token = QStringLiteral("secret-token");
@@ -79,11 +75,11 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(SecureCacheHelper().getData()), Opt("secret-token"));
         // The token is never mirrored in the preferences.
         for (const QString &key : Preferences::store().allKeys())
-            QVERIFY2(Preferences::store().value(key).toString() != QLatin1String("secret-token"), qPrintable(key));
+            QVERIFY2(Preferences::store().value(key).toString() != QLatin1String("secret-token"),
+                     qPrintable(key));
     }
 
-    void statusKeptWhenSignInGivesNone()
-    {
+    void statusKeptWhenSignInGivesNone() {
         auto first = instructor({}, {}, {});
         first.status = Statuses::pending;
         QCoro::waitFor(AuthHelper::login(first));
@@ -97,8 +93,7 @@ private Q_SLOTS:
         QCOMPARE(AuthHelper::status(), Opt());
     }
 
-    void isPendingOtpOnlyForExactText_data()
-    {
+    void isPendingOtpOnlyForExactText_data() {
         QTest::addColumn<Opt>("status");
         QTest::addColumn<bool>("pending");
         QTest::newRow("pending") << Opt(Statuses::pending) << true;
@@ -106,8 +101,7 @@ private Q_SLOTS:
         QTest::newRow("padded") << Opt(Statuses::pending + QLatin1Char(' ')) << false;
         QTest::newRow("absent") << Opt() << false;
     }
-    void isPendingOtpOnlyForExactText()
-    {
+    void isPendingOtpOnlyForExactText() {
         QFETCH(Opt, status);
         QFETCH(bool, pending);
         auto data = instructor({}, {}, {});
@@ -116,8 +110,7 @@ private Q_SLOTS:
         QCOMPARE(AuthHelper::isPendingOtp(), pending);
     }
 
-    void logoutClearsEveryKeyAndDoesNotReload()
-    {
+    void logoutClearsEveryKeyAndDoesNotReload() {
         QCoro::waitFor(AuthHelper::init()); // as at start-up
         auto data = instructor(QStringLiteral("p"), QStringLiteral("b"), QStringLiteral("s"));
         data.token = QStringLiteral("t");
@@ -140,8 +133,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(AuthHelper::getMemberId()), Opt());
     }
 
-    void initLoadsOnceAndComputesCompletenessOnce()
-    {
+    void initLoadsOnceAndComputesCompletenessOnce() {
         Preferences::setFlag(QStringLiteral("is_logged_in"), true);
         Preferences::setText(QStringLiteral("user_role"), Roles::teacher);
         Preferences::setText(QStringLiteral("user_id"), QStringLiteral("9"));
@@ -157,8 +149,7 @@ private Q_SLOTS:
         QCOMPARE(AuthHelper::memberId(), Opt("9"));
     }
 
-    void existingCompletenessIsNotRecomputed()
-    {
+    void existingCompletenessIsNotRecomputed() {
         Preferences::setFlag(QStringLiteral("is_logged_in"), true);
         Preferences::setText(QStringLiteral("user_role"), Roles::captain);
         Preferences::setFlag(QStringLiteral("is_profile_complete"), true); // stale: nothing else stored
@@ -166,8 +157,7 @@ private Q_SLOTS:
         QCOMPARE(Preferences::flag(QStringLiteral("is_profile_complete"), false), true);
     }
 
-    void updatePhoto()
-    {
+    void updatePhoto() {
         QCoro::waitFor(AuthHelper::login(instructor(QStringLiteral("old"), {}, {})));
         QSignalSpy roleChanged(AuthHelper::roleNotifier(), &TextNotifier::changed);
         AuthHelper::updatePhoto(std::nullopt);

@@ -6,8 +6,8 @@
 #include "core/errors/server_exception.h"
 #include "core/services/device_service.h"
 #include "core/services/fcm_service.h"
-#include "core/test_environment.h"
 #include "core/task_outcome.h"
+#include "core/test_environment.h"
 #include "features/auth/repositories/auth_repository.h"
 
 #include <QCoroTask>

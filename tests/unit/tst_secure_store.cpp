@@ -13,14 +13,12 @@ private Q_SLOTS:
     void initTestCase() { TestEnvironment::init(); }
     void init() { TestEnvironment::resetState(); }
 
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<bool>("memory");
         QTest::newRow("keychain") << false;
         QTest::newRow("in-memory fallback") << true;
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(bool, memory);
         SecureStore::setForceMemoryFallback(memory);
         const QString key = QStringLiteral("round-trip");
@@ -37,8 +35,7 @@ private Q_SLOTS:
 
     // The program's last step: a read still waiting for the keychain ends at once, unanswered,
     // without giving the keychain up for the rest of the run.
-    void abandonedReadEndsAtOnce()
-    {
+    void abandonedReadEndsAtOnce() {
         const QString key = QStringLiteral("abandoned");
         QCoro::waitFor(SecureStore::write(key, QStringLiteral("kept")));
         std::optional<Opt> result;

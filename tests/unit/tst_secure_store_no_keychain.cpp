@@ -11,14 +11,12 @@ using Opt = std::optional<QString>;
 class TestSecureStoreNoKeychain : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tilvara-test-bus");
         TestEnvironment::init();
     }
 
-    void fallsBackToMemory()
-    {
+    void fallsBackToMemory() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SecureStore: no keychain")));
         QCoro::waitFor(SecureStore::write(QStringLiteral("token"), QStringLiteral("abc")));
         QVERIFY(SecureStore::usingMemoryFallback());

@@ -16,8 +16,7 @@ class TestServiceLocator : public QObject {
 private Q_SLOTS:
     void cleanup() { sl().reset(); }
 
-    void lazySingleInstances()
-    {
+    void lazySingleInstances() {
         std::vector<std::string> built;
         sl().registerLazySingleton<Clock>([&] {
             built.push_back("clock");
@@ -37,10 +36,7 @@ private Q_SLOTS:
         QCOMPARE(built.size(), size_t(2)); // each factory ran once
     }
 
-    void unregisteredTypeIsAClearError()
-    {
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, sl().get<Clock>());
-    }
+    void unregisteredTypeIsAClearError() { QVERIFY_THROWS_EXCEPTION(std::logic_error, sl().get<Clock>()); }
 };
 
 QTEST_GUILESS_MAIN(TestServiceLocator)

@@ -20,7 +20,11 @@ RequestScope::~RequestScope() {
     for (const QPointer<QNetworkReply> &reply : std::exchange(m_replies, {}))
         if (reply && !reply->isFinished())
             QMetaObject::invokeMethod(
-                reply, [reply = reply.data()] { if (!reply->isFinished()) reply->abort(); }, Qt::QueuedConnection);
+                reply,
+                [reply = reply.data()] {
+                    if (!reply->isFinished()) reply->abort();
+                },
+                Qt::QueuedConnection);
 }
 
 void RequestScope::close() {

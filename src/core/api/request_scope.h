@@ -26,15 +26,13 @@ public:
     explicit RequestScope(QObject *parent = nullptr);
     ~RequestScope() override;
 
-    template <class Start>
-    auto run(Start &&start) {
+    template <class Start> auto run(Start &&start) {
         const Entered entered(this);
         return std::forward<Start>(start)();
     }
 
     // The same with a scope that may be null (a widget outside any page): then nothing owns them.
-    template <class Start>
-    static auto runIn(RequestScope *scope, Start &&start) {
+    template <class Start> static auto runIn(RequestScope *scope, Start &&start) {
         const Entered entered(scope);
         return std::forward<Start>(start)();
     }

@@ -2,9 +2,9 @@
 
 #include "core/utils/test_hooks.h"
 
-#include "core/utils/in_flight.h"
 #include "core/cache/preferences.h"
 #include "core/cache/secure_cache_helper.h"
+#include "core/utils/in_flight.h"
 
 #include <functional>
 
@@ -22,8 +22,7 @@ const QString userStatus = QStringLiteral("user_status");
 const QString profileComplete = QStringLiteral("is_profile_complete");
 } // namespace Keys
 
-bool Roles::isInstructor(const std::optional<QString> &role)
-{
+bool Roles::isInstructor(const std::optional<QString> &role) {
     return role && (*role == captain || *role == teacher);
 }
 
@@ -35,51 +34,41 @@ struct Fields {
     std::optional<QString> memberId, role, name, phone, photo, bio, specialty, status, token;
 };
 
-Fields &fields()
-{
+Fields &fields() {
     static Fields f;
     return f;
 }
 
 // The load of the stored state: callers that overlap it wait for its end instead of reading the
 // stores again.
-InFlight &loading()
-{
+InFlight &loading() {
     static InFlight load;
     return load;
 }
 
-std::function<void()> &signedInHook()
-{
+std::function<void()> &signedInHook() {
     static std::function<void()> hook;
     return hook;
 }
 
-void notifySignedIn()
-{
-    if (signedInHook())
-        signedInHook()();
+void notifySignedIn() {
+    if (signedInHook()) signedInHook()();
 }
 
-void storeIfPresent(const QString &key, const std::optional<QString> &value)
-{
-    if (value)
-        Preferences::setText(key, *value);
+void storeIfPresent(const QString &key, const std::optional<QString> &value) {
+    if (value) Preferences::setText(key, *value);
 }
 
 } // namespace
 
 bool AuthHelper::isProfileComplete(const std::optional<QString> &photo, const std::optional<QString> &bio,
-                                   const std::optional<QString> &specialty)
-{
+                                   const std::optional<QString> &specialty) {
     return photo && !photo->isEmpty() && bio && !bio->trimmed().isEmpty() && specialty &&
            !specialty->trimmed().isEmpty();
 }
 
-QCoro::Task<> AuthHelper::init()
-{
-    if (fields().initialised)
-        co_return;
+QCoro::Task<> AuthHelper::init() {
+    if (fields().initialised) co_return;
     if (loading().isRunning()) {
         co_await loading().join();
         co_return;
@@ -106,19 +95,16 @@ QCoro::Task<> AuthHelper::init()
     loaded.initialised = true;
     fields() = loaded;
     roleNotifier()->setValue(loaded.role);
-    if (loaded.loggedIn)
-        notifySignedIn();
+    if (loaded.loggedIn) notifySignedIn();
 }
 
-QCoro::Task<> AuthHelper::login(SignIn data)
-{
+QCoro::Task<> AuthHelper::login(SignIn data) {
     Preferences::setFlag(Keys::isLoggedIn, true);
     Preferences::setText(Keys::userId, data.id);
     Preferences::setText(Keys::userRole, data.role);
     Preferences::setText(Keys::userName, data.name);
     Preferences::setText(Keys::userPhone, data.phone);
-    if (data.token)
-        co_await SecureCacheHelper().saveData(*data.token);
+    if (data.token) co_await SecureCacheHelper().saveData(*data.token);
     storeIfPresent(Keys::userPhoto, data.photo);
     storeIfPresent(Keys::userBio, data.bio);
     storeIfPresent(Keys::userEmail, data.email);
@@ -146,8 +132,7 @@ QCoro::Task<> AuthHelper::login(SignIn data)
     notifySignedIn();
 }
 
-QCoro::Task<> AuthHelper::logout()
-{
+QCoro::Task<> AuthHelper::logout() {
     Preferences::clear();
     const bool initialised = fields().initialised;
     fields() = Fields{};
@@ -156,67 +141,89 @@ QCoro::Task<> AuthHelper::logout()
     co_await SecureCacheHelper().removeData();
 }
 
-QCoro::Task<bool> AuthHelper::isLoggedIn()
-{
+QCoro::Task<bool> AuthHelper::isLoggedIn() {
     co_await init();
     co_return fields().loggedIn;
 }
 
-QCoro::Task<std::optional<QString>> AuthHelper::getMemberId()
-{
+QCoro::Task<std::optional<QString>> AuthHelper::getMemberId() {
     co_await init();
     co_return std::optional<QString>(fields().memberId); // a copy: the field must stay
 }
 
-bool AuthHelper::isPendingOtp() { return fields().status == Statuses::pending; }
+bool AuthHelper::isPendingOtp() {
+    return fields().status == Statuses::pending;
+}
 
-void AuthHelper::updatePhoto(const std::optional<QString> &photo)
-{
-    if (!photo)
-        return;
+void AuthHelper::updatePhoto(const std::optional<QString> &photo) {
+    if (!photo) return;
     Preferences::setText(Keys::userPhoto, *photo);
     fields().photo = photo;
 }
 
-bool AuthHelper::initialised() { return fields().initialised; }
-bool AuthHelper::loggedIn() { return fields().loggedIn; }
-const std::optional<QString> &AuthHelper::memberId() { return fields().memberId; }
-const std::optional<QString> &AuthHelper::role() { return fields().role; }
-const std::optional<QString> &AuthHelper::name() { return fields().name; }
-const std::optional<QString> &AuthHelper::phone() { return fields().phone; }
-const std::optional<QString> &AuthHelper::photo() { return fields().photo; }
-const std::optional<QString> &AuthHelper::bio() { return fields().bio; }
-const std::optional<QString> &AuthHelper::specialty() { return fields().specialty; }
-const std::optional<QString> &AuthHelper::status() { return fields().status; }
-const std::optional<QString> &AuthHelper::token() { return fields().token; }
+bool AuthHelper::initialised() {
+    return fields().initialised;
+}
+bool AuthHelper::loggedIn() {
+    return fields().loggedIn;
+}
+const std::optional<QString> &AuthHelper::memberId() {
+    return fields().memberId;
+}
+const std::optional<QString> &AuthHelper::role() {
+    return fields().role;
+}
+const std::optional<QString> &AuthHelper::name() {
+    return fields().name;
+}
+const std::optional<QString> &AuthHelper::phone() {
+    return fields().phone;
+}
+const std::optional<QString> &AuthHelper::photo() {
+    return fields().photo;
+}
+const std::optional<QString> &AuthHelper::bio() {
+    return fields().bio;
+}
+const std::optional<QString> &AuthHelper::specialty() {
+    return fields().specialty;
+}
+const std::optional<QString> &AuthHelper::status() {
+    return fields().status;
+}
+const std::optional<QString> &AuthHelper::token() {
+    return fields().token;
+}
 
-TextNotifier *AuthHelper::roleNotifier()
-{
+TextNotifier *AuthHelper::roleNotifier() {
     static TextNotifier notifier;
     return &notifier;
 }
 
-TextNotifier *AuthHelper::currentRouteNotifier()
-{
+TextNotifier *AuthHelper::currentRouteNotifier() {
     static TextNotifier notifier;
     return &notifier;
 }
 
 namespace {
-QPointer<QObject> &navigatorSlot()
-{
+QPointer<QObject> &navigatorSlot() {
     static QPointer<QObject> navigator;
     return navigator;
 }
 } // namespace
 
-QObject *AuthHelper::navigatorKey() { return navigatorSlot(); }
-void AuthHelper::setNavigatorKey(QObject *navigator) { navigatorSlot() = navigator; }
+QObject *AuthHelper::navigatorKey() {
+    return navigatorSlot();
+}
+void AuthHelper::setNavigatorKey(QObject *navigator) {
+    navigatorSlot() = navigator;
+}
 
-void AuthHelper::setSignedInHook(std::function<void()> hook) { signedInHook() = std::move(hook); }
+void AuthHelper::setSignedInHook(std::function<void()> hook) {
+    signedInHook() = std::move(hook);
+}
 
-void AuthHelper::resetForTests()
-{
+void AuthHelper::resetForTests() {
     fields() = Fields{};
     loading().resetForTests();
     roleNotifier()->setValue(std::nullopt);

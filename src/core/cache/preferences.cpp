@@ -4,22 +4,20 @@
 #include <QStandardPaths>
 
 namespace {
-std::unique_ptr<QSettings> &slot()
-{
+std::unique_ptr<QSettings> &slot() {
     static std::unique_ptr<QSettings> settings;
     return settings;
 }
 } // namespace
 
-QSettings &Preferences::store()
-{
+QSettings &Preferences::store() {
     auto &settings = slot();
     if (!settings) {
         if (QStandardPaths::isTestModeEnabled()) {
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
             QDir().mkpath(dir);
-            settings = std::make_unique<QSettings>(dir + QStringLiteral("/preferences.ini"),
-                                                   QSettings::IniFormat);
+            settings =
+                std::make_unique<QSettings>(dir + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
         } else {
             settings = std::make_unique<QSettings>();
         }
@@ -27,32 +25,38 @@ QSettings &Preferences::store()
     return *settings;
 }
 
-std::optional<QString> Preferences::text(const QString &key)
-{
+std::optional<QString> Preferences::text(const QString &key) {
     const QVariant value = store().value(key);
-    if (!value.isValid())
-        return std::nullopt;
+    if (!value.isValid()) return std::nullopt;
     return value.toString();
 }
 
-bool Preferences::flag(const QString &key, bool fallback)
-{
+bool Preferences::flag(const QString &key, bool fallback) {
     const QVariant value = store().value(key);
     return value.isValid() ? value.toBool() : fallback;
 }
 
-bool Preferences::contains(const QString &key) { return store().contains(key); }
+bool Preferences::contains(const QString &key) {
+    return store().contains(key);
+}
 
-void Preferences::setText(const QString &key, const QString &value) { store().setValue(key, value); }
+void Preferences::setText(const QString &key, const QString &value) {
+    store().setValue(key, value);
+}
 
-void Preferences::setFlag(const QString &key, bool value) { store().setValue(key, value); }
+void Preferences::setFlag(const QString &key, bool value) {
+    store().setValue(key, value);
+}
 
-void Preferences::remove(const QString &key) { store().remove(key); }
+void Preferences::remove(const QString &key) {
+    store().remove(key);
+}
 
-void Preferences::clear()
-{
+void Preferences::clear() {
     store().clear();
     store().sync();
 }
 
-void Preferences::reopen() { slot().reset(); }
+void Preferences::reopen() {
+    slot().reset();
+}

@@ -24,23 +24,19 @@ struct State {
     QHash<QString, QString> memory;
 };
 
-State &state()
-{
+State &state() {
     static State s;
     return s;
 }
 
-void fallBackToMemory(const QString &why)
-{
-    if (state().memoryOnly)
-        return;
+void fallBackToMemory(const QString &why) {
+    if (state().memoryOnly) return;
     state().memoryOnly = true;
     qWarning().noquote() << "SecureStore: no keychain service answered (" + why +
                                 "); secrets are kept in memory for this session.";
 }
 
-bool isServiceFailure(QKeychain::Error error)
-{
+bool isServiceFailure(QKeychain::Error error) {
     return error == QKeychain::NoBackendAvailable || error == QKeychain::OtherError ||
            error == QKeychain::AccessDenied || error == QKeychain::NotImplemented;
 }
@@ -67,14 +63,13 @@ private:
 };
 
 // The waits still open, for SecureStore::abandonPending().
-QList<OpenWait *> &openWaits()
-{
+QList<OpenWait *> &openWaits() {
     static QList<OpenWait *> waits;
     return waits;
 }
 
-OpenWait::OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter) : m_waiter(waiter)
-{
+OpenWait::OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter)
+    : m_waiter(waiter) {
     openWaits().append(this);
     m_answer = QObject::connect(job, &QKeychain::Job::finished, [this] { end(JobEnd::answered); });
     m_timer.setSingleShot(true);
@@ -82,16 +77,13 @@ OpenWait::OpenWait(QKeychain::Job *job, std::coroutine_handle<> waiter) : m_wait
     m_timer.start(AppConfig::kKeychainTimeoutMs);
 }
 
-OpenWait::~OpenWait()
-{
+OpenWait::~OpenWait() {
     QObject::disconnect(m_answer);
     openWaits().removeOne(this);
 }
 
-void OpenWait::end(JobEnd how)
-{
-    if (!m_waiter)
-        return;
+void OpenWait::end(JobEnd how) {
+    if (!m_waiter) return;
     m_end = how;
     m_timer.stop();
     QObject::disconnect(m_answer);
@@ -102,7 +94,8 @@ void OpenWait::end(JobEnd how)
 // co_await JobWait(job): the wait lives in the awaiting frame until it resumes.
 class JobWait {
 public:
-    explicit JobWait(QKeychain::Job *job) : m_job(job) {}
+    explicit JobWait(QKeychain::Job *job)
+        : m_job(job) {}
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) { m_open = std::make_unique<OpenWait>(m_job, waiter); }
@@ -115,8 +108,7 @@ private:
 
 // Runs a started job and waits for it within the keychain time-out. Returns false when the
 // keychain did not answer in time or cannot be used at all (the caller then uses memory).
-QCoro::Task<bool> finish(QKeychain::Job *job)
-{
+QCoro::Task<bool> finish(QKeychain::Job *job) {
     job->setAutoDelete(false);
     job->start();
     const JobEnd end = co_await JobWait(job);
@@ -128,8 +120,7 @@ QCoro::Task<bool> finish(QKeychain::Job *job)
         // The job may still answer later; it then deletes itself (not before: the keychain's
         // own callback still points at it).
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-        if (end == JobEnd::timedOut)
-            fallBackToMemory(QStringLiteral("time-out"));
+        if (end == JobEnd::timedOut) fallBackToMemory(QStringLiteral("time-out"));
         co_return false;
     }
     job->deleteLater();
@@ -140,70 +131,69 @@ QCoro::Task<bool> finish(QKeychain::Job *job)
     co_return true;
 }
 
-bool inMemory() { return state().memoryOnly || state().forced; }
+bool inMemory() {
+    return state().memoryOnly || state().forced;
+}
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> SecureStore::read(QString key)
-{
+QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
     if (!inMemory()) {
         auto *job = new QKeychain::ReadPasswordJob(state().serviceName);
         job->setKey(key);
         job->setInsecureFallback(false);
         if (co_await finish(job)) {
-            if (job->error() != QKeychain::NoError)
-                co_return std::nullopt;
+            if (job->error() != QKeychain::NoError) co_return std::nullopt;
             co_return job->textData();
         }
     }
     const auto it = state().memory.constFind(key);
-    if (it == state().memory.constEnd())
-        co_return std::nullopt;
+    if (it == state().memory.constEnd()) co_return std::nullopt;
     co_return *it;
 }
 
-QCoro::Task<> SecureStore::write(QString key, QString value)
-{
+QCoro::Task<> SecureStore::write(QString key, QString value) {
     if (!inMemory()) {
         auto *job = new QKeychain::WritePasswordJob(state().serviceName);
         job->setKey(key);
         job->setInsecureFallback(false);
         job->setTextData(value);
-        if (co_await finish(job))
-            co_return;
+        if (co_await finish(job)) co_return;
     }
     state().memory.insert(key, value);
 }
 
-QCoro::Task<> SecureStore::remove(QString key)
-{
+QCoro::Task<> SecureStore::remove(QString key) {
     state().memory.remove(key);
-    if (inMemory())
-        co_return;
+    if (inMemory()) co_return;
     auto *job = new QKeychain::DeletePasswordJob(state().serviceName);
     job->setKey(key);
     job->setInsecureFallback(false);
     co_await finish(job);
 }
 
-bool SecureStore::usingMemoryFallback() { return inMemory(); }
+bool SecureStore::usingMemoryFallback() {
+    return inMemory();
+}
 
 int SecureStore::pendingAnswers() {
     return int(openWaits().size());
 }
 
-void SecureStore::abandonPending()
-{
+void SecureStore::abandonPending() {
     for (OpenWait *wait : std::exchange(openWaits(), {}))
         wait->end(JobEnd::abandoned);
 }
 
-void SecureStore::setServiceName(const QString &name) { state().serviceName = name; }
+void SecureStore::setServiceName(const QString &name) {
+    state().serviceName = name;
+}
 
-void SecureStore::setForceMemoryFallback(bool force) { state().forced = force; }
+void SecureStore::setForceMemoryFallback(bool force) {
+    state().forced = force;
+}
 
-void SecureStore::resetForTests()
-{
+void SecureStore::resetForTests() {
     state().memory.clear();
     state().memoryOnly = false;
     state().forced = false;

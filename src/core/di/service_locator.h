@@ -14,36 +14,24 @@ class ServiceLocator {
 public:
     static ServiceLocator &instance();
 
-    template <typename T>
-    void registerLazySingleton(std::function<std::shared_ptr<T>()> factory)
-    {
+    template <typename T> void registerLazySingleton(std::function<std::shared_ptr<T>()> factory) {
         const std::type_index key(typeid(T));
-        if (!m_entries.contains(key))
-            m_order.push_back(key);
-        m_entries[key] = Entry{[factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); },
-                               nullptr};
+        if (!m_entries.contains(key)) m_order.push_back(key);
+        m_entries[key] =
+            Entry{[factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); }, nullptr};
     }
 
-    template <typename T>
-    T &get()
-    {
+    template <typename T> T &get() {
         const auto it = m_entries.find(std::type_index(typeid(T)));
         if (it == m_entries.end())
             throw std::logic_error(std::string("ServiceLocator: nothing registered for ") + typeid(T).name());
-        if (!it->second.instance)
-            it->second.instance = it->second.factory();
+        if (!it->second.instance) it->second.instance = it->second.factory();
         return *static_cast<T *>(it->second.instance.get());
     }
 
-    template <typename T>
-    bool isRegistered() const
-    {
-        return m_entries.contains(std::type_index(typeid(T)));
-    }
+    template <typename T> bool isRegistered() const { return m_entries.contains(std::type_index(typeid(T))); }
 
-    template <typename T>
-    bool isBuilt() const
-    {
+    template <typename T> bool isBuilt() const {
         const auto it = m_entries.find(std::type_index(typeid(T)));
         return it != m_entries.end() && it->second.instance != nullptr;
     }
@@ -62,4 +50,6 @@ private:
     std::vector<std::type_index> m_order;
 };
 
-inline ServiceLocator &sl() { return ServiceLocator::instance(); }
+inline ServiceLocator &sl() {
+    return ServiceLocator::instance();
+}

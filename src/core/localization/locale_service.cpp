@@ -10,43 +10,34 @@
 #include <QTranslator>
 
 namespace {
-QString &currentLocale()
-{
+QString &currentLocale() {
     static QString locale = LocaleService::kStartLocale;
     return locale;
 }
 
-QHash<QString, QString> &strings()
-{
+QHash<QString, QString> &strings() {
     static QHash<QString, QString> table;
     return table;
 }
 
-void loadProgramStrings(const QString &locale)
-{
+void loadProgramStrings(const QString &locale) {
     strings().clear();
     QFile file(QStringLiteral(":/assets/lang/%1.json").arg(locale));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly)) return;
     const auto parsed = json::parse(file.readAll());
-    if (!parsed || !parsed->is_object())
-        return;
+    if (!parsed || !parsed->is_object()) return;
     for (auto it = parsed->begin(); it != parsed->end(); ++it)
-        if (it.value().is_string())
-            strings().insert(json::toQString(it.key()), json::textOf(it.value()));
+        if (it.value().is_string()) strings().insert(json::toQString(it.key()), json::textOf(it.value()));
 }
 } // namespace
 
-QString LocaleService::chooseLocale()
-{
+QString LocaleService::chooseLocale() {
     const auto saved = Preferences::text(kPreferenceKey);
-    if (saved && kSupported.contains(*saved))
-        return *saved;
+    if (saved && kSupported.contains(*saved)) return *saved;
     return kStartLocale;
 }
 
-void LocaleService::init()
-{
+void LocaleService::init() {
     const QString locale = chooseLocale();
     currentLocale() = locale;
     QLocale::setDefault(QLocale(locale));
@@ -63,6 +54,10 @@ void LocaleService::init()
     loadProgramStrings(locale);
 }
 
-QString LocaleService::current() { return currentLocale(); }
+QString LocaleService::current() {
+    return currentLocale();
+}
 
-QString LocaleService::tr(const QString &key) { return strings().value(key, key); }
+QString LocaleService::tr(const QString &key) {
+    return strings().value(key, key);
+}

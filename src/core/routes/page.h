@@ -28,10 +28,7 @@ public:
 
     // What a page checks after every await before it touches itself: it still exists and is still
     // on the page stack (possibly covered by another page), not closed or closing.
-    template <class P>
-    static bool stillShown(const QPointer<P> &page) {
-        return isOnStack(page.data());
-    }
+    template <class P> static bool stillShown(const QPointer<P> &page) { return isOnStack(page.data()); }
     static bool isOnStack(const Page *page);
 
     // Where focus goes when the page arrives: its first control reached with Tab (a page may

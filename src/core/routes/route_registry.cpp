@@ -24,7 +24,6 @@ Page *RouteRegistry::build(const QString &name, const QVariantMap &arguments) co
     if (it != m_rows.constEnd()) return (*it)(arguments);
     if (m_fallback) return m_fallback(QVariantMap{{QStringLiteral("name"), name}});
     return new Page; // the composition root sets a real fallback; this only keeps the stack whole
-
 }
 
 Page *RouteRegistry::generateRoute(const QString &name, const QVariantMap &arguments) {

@@ -1,8 +1,8 @@
 #include "core/routes/sign_out.h"
 
 #include "core/cache/auth_helper.h"
-#include "core/routes/route_names.h"
 #include "core/routes/navigator.h"
+#include "core/routes/route_names.h"
 
 #include <QtDebug>
 

@@ -16,7 +16,10 @@ public:
     // exception included) resumes the callers waiting in join().
     class Scope {
     public:
-        explicit Scope(InFlight &work) : m_work(work) { m_work.m_running = true; }
+        explicit Scope(InFlight &work)
+            : m_work(work) {
+            m_work.m_running = true;
+        }
         ~Scope() { m_work.end(); }
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;

@@ -12,10 +12,8 @@ public:
     using QObject::QObject;
 
     const std::optional<QString> &value() const { return m_value; }
-    void setValue(const std::optional<QString> &value)
-    {
-        if (value == m_value)
-            return;
+    void setValue(const std::optional<QString> &value) {
+        if (value == m_value) return;
         m_value = value;
         Q_EMIT changed(m_value);
     }

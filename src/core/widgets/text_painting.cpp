@@ -13,11 +13,9 @@ struct Line {
     bool cut = false;
 };
 
-QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines)
-{
+QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int maxLines) {
     QList<Line> lines;
-    if (text.isEmpty() || width <= 0 || maxLines <= 0)
-        return lines;
+    if (text.isEmpty() || width <= 0 || maxLines <= 0) return lines;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -25,8 +23,7 @@ QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
+        if (!line.isValid()) break;
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
             // The last allowed line takes the rest of the text, cut to fit.
@@ -44,8 +41,7 @@ QList<Line> layoutLines(const QString &text, const QFont &font, qreal width, int
 } // namespace
 
 qreal drawElided(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, int maxLines,
-                 const QColor &color, Qt::LayoutDirection direction)
-{
+                 const QColor &color, Qt::LayoutDirection direction) {
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height();
     painter.save();
@@ -53,12 +49,12 @@ qreal drawElided(QPainter &painter, const QRectF &rect, const QString &text, con
     painter.setPen(color);
     qreal y = rect.top();
     for (const Line &line : layoutLines(text, font, rect.width(), maxLines)) {
-        if (y + lineHeight > rect.bottom() + 1 && y > rect.top())
-            break;
+        if (y + lineHeight > rect.bottom() + 1 && y > rect.top()) break;
         const QRectF lineRect(rect.left(), y, rect.width(), lineHeight);
         painter.setLayoutDirection(direction);
-        painter.drawText(lineRect, int(Qt::AlignVCenter | Qt::AlignAbsolute |
-                                       (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)),
+        painter.drawText(lineRect,
+                         int(Qt::AlignVCenter | Qt::AlignAbsolute |
+                             (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)),
                          line.text);
         y += lineHeight;
     }
@@ -66,8 +62,7 @@ qreal drawElided(QPainter &painter, const QRectF &rect, const QString &text, con
     return y - rect.top();
 }
 
-qreal heightFor(const QString &text, const QFont &font, qreal width, int maxLines)
-{
+qreal heightFor(const QString &text, const QFont &font, qreal width, int maxLines) {
     return layoutLines(text, font, width, maxLines).size() * QFontMetricsF(font).height();
 }
 

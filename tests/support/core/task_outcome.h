@@ -42,13 +42,14 @@ template <typename Exception> bool isA(const std::exception_ptr &failure) {
 template <typename T> T wait(QCoro::Task<T> task) {
     std::optional<T> value;
     std::exception_ptr failure;
-    QCoro::waitFor([](QCoro::Task<T> running, std::optional<T> &out, std::exception_ptr &error) -> QCoro::Task<> {
-        try {
-            out = co_await std::move(running);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }(std::move(task), value, failure));
+    QCoro::waitFor(
+        [](QCoro::Task<T> running, std::optional<T> &out, std::exception_ptr &error) -> QCoro::Task<> {
+            try {
+                out = co_await std::move(running);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }(std::move(task), value, failure));
     if (failure) std::rethrow_exception(failure);
     return std::move(*value);
 }

@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-void AppFixture::initProcess()
-{
+void AppFixture::initProcess() {
     TestEnvironment::init();
     Navigator::setAnimationsEnabled(false);
     QApplication::setLayoutDirection(Qt::RightToLeft);
@@ -23,97 +22,81 @@ void AppFixture::initProcess()
     }
 }
 
-void AppFixture::initTest()
-{
+void AppFixture::initTest() {
     TestEnvironment::resetState();
 }
 
-AppFixture::AppFixture(QSize size) : m_root(std::make_unique<MyApp>())
-{
+AppFixture::AppFixture(QSize size)
+    : m_root(std::make_unique<MyApp>()) {
     ReplyLog::clear();
     m_root->resize(size);
     m_root->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
 }
 
-AppFixture::~AppFixture()
-{
+AppFixture::~AppFixture() {
     m_root.reset();
     // As the program does at exit: waiters that the window's end resumed from the event queue
     // (dialogs, panels, shared loads) run to their end before the test goes on or the process ends.
     QCoreApplication::sendPostedEvents();
 }
 
-Page *AppFixture::open(const QString &route, const QVariantMap &arguments)
-{
+Page *AppFixture::open(const QString &route, const QVariantMap &arguments) {
     navigator()->pushAndRemoveAll(route, arguments);
     waitForTop(route);
     return top();
 }
 
-Page *AppFixture::push(const QString &route, const QVariantMap &arguments)
-{
+Page *AppFixture::push(const QString &route, const QVariantMap &arguments) {
     navigator()->push(route, arguments);
     waitForTop(route);
     return top();
 }
 
-void AppFixture::resize(QSize size)
-{
+void AppFixture::resize(QSize size) {
     m_root->resize(size);
     // Delivers the layout requests the new size posted.
     QCoreApplication::processEvents();
 }
 
 namespace {
-QString shownText(QWidget *widget)
-{
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return button->text();
+QString shownText(QWidget *widget) {
+    if (auto *label = qobject_cast<QLabel *>(widget)) return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) return button->text();
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
     return widget->property("text").toString();
 }
 } // namespace
 
-QWidget *AppFixture::findByText(const QString &text, QWidget *within) const
-{
+QWidget *AppFixture::findByText(const QString &text, QWidget *within) const {
     QWidget *scope = within ? within : m_root.get();
     for (QWidget *widget : scope->findChildren<QWidget *>()) {
-        if (!widget->isVisible())
-            continue;
-        if (shownText(widget) == text)
-            return widget;
+        if (!widget->isVisible()) continue;
+        if (shownText(widget) == text) return widget;
         if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && edit->placeholderText() == text)
             return widget;
     }
     return nullptr;
 }
 
-QStringList AppFixture::visibleTexts(QWidget *within) const
-{
+QStringList AppFixture::visibleTexts(QWidget *within) const {
     QStringList texts;
     QWidget *scope = within ? within : m_root.get();
     for (QWidget *widget : scope->findChildren<QWidget *>()) {
-        if (!widget->isVisible())
-            continue;
+        if (!widget->isVisible()) continue;
         const QString text = shownText(widget);
-        if (!text.isEmpty())
-            texts << text;
+        if (!text.isEmpty()) texts << text;
     }
     return texts;
 }
 
-void AppFixture::click(QWidget *widget)
-{
+void AppFixture::click(QWidget *widget) {
     QTEST_ASSERT(widget);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-void AppFixture::type(QWidget *field, const QString &text)
-{
+void AppFixture::type(QWidget *field, const QString &text) {
     QTEST_ASSERT(field);
     field->setFocus();
     // QTest maps only ASCII to keys; anything else (Arabic, accents) goes as a key event that
@@ -126,8 +109,7 @@ void AppFixture::type(QWidget *field, const QString &text)
     }
 }
 
-bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
+bool AppFixture::waitFor(const std::function<bool()> &condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 

@@ -15,7 +15,6 @@ namespace AuthPages {
 // an unexpected failure): the user learns that it failed and keeps everything typed.
 inline const QString kUnexpectedError = QStringLiteral("حدث خطأ غير متوقع، حاول مجدداً");
 
-
 // A route's argument map: arguments("phone", phone, "isFromRegister", true). (Braced lists
 // inside coroutines trip g++ 12, hence the variadic form.)
 inline void addArguments(QVariantMap &) {}

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent)
     : Page(parent) {
     setWindowTitle(QStringLiteral("نسيت كلمة المرور"));

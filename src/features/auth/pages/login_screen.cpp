@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-
 namespace {
 
 const QString kRequiredPassword = QStringLiteral("يرجى إدخال كلمة المرور");

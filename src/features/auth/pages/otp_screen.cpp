@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-
 OtpScreen *OtpScreen::fromArguments(const QVariantMap &arguments) {
     return new OtpScreen(RouteArguments::textOr(arguments, QStringLiteral("phone"), QString()),
                          RouteArguments::boolOr(arguments, QStringLiteral("isFromRegister"), false),

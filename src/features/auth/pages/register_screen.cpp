@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-
 namespace {
 using Check = std::optional<QString>;
 } // namespace

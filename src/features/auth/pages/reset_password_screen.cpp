@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-
 ResetPasswordScreen *ResetPasswordScreen::fromArguments(const QVariantMap &arguments) {
     return new ResetPasswordScreen(
         RouteArguments::textOr(arguments, QStringLiteral("resetToken"), QString()));

@@ -6,10 +6,10 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/input_filters.h"
 
-#include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSvgWidget>
 
 namespace {
@@ -153,11 +153,14 @@ CustomTextField *passwordField(const QString &label, const QString &hint,
 CustomTextField *newPasswordField(const QString &label, const QString &hint, const QString &tooShort,
                                   QWidget *parent) {
     constexpr int kMinPasswordLength = 6;
-    auto *field = passwordField(label, hint, [tooShort](const QString &text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("يرجى إدخال كلمة المرور");
-        if (text.size() < kMinPasswordLength) return tooShort;
-        return std::nullopt;
-    }, parent);
+    auto *field = passwordField(
+        label, hint,
+        [tooShort](const QString &text) -> std::optional<QString> {
+            if (text.isEmpty()) return QStringLiteral("يرجى إدخال كلمة المرور");
+            if (text.size() < kMinPasswordLength) return tooShort;
+            return std::nullopt;
+        },
+        parent);
     field->setObjectName(QStringLiteral("passwordField"));
     return field;
 }
@@ -165,11 +168,13 @@ CustomTextField *newPasswordField(const QString &label, const QString &hint, con
 CustomTextField *confirmationField(CustomTextField *password, const QString &hint, QWidget *parent) {
     QPointer<CustomTextField> original(password);
     auto *field = passwordField(
-        QStringLiteral("تأكيد كلمة المرور"), hint, [original](const QString &text) -> std::optional<QString> {
+        QStringLiteral("تأكيد كلمة المرور"), hint,
+        [original](const QString &text) -> std::optional<QString> {
             if (text.isEmpty()) return QStringLiteral("يرجى تأكيد كلمة المرور");
             if (!original || text != original->text()) return QStringLiteral("كلمتا المرور غير متطابقتين");
             return std::nullopt;
-        }, parent);
+        },
+        parent);
     field->setObjectName(QStringLiteral("confirmationField"));
     return field;
 }

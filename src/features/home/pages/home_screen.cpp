@@ -2,8 +2,8 @@
 
 #include "core/theme/app_style.h"
 
-#include "core/widgets/heading_label.h"
 #include "core/utils/test_hooks.h"
+#include "core/widgets/heading_label.h"
 
 #include "core/routes/navigator.h"
 #include "core/routes/route_arguments.h"

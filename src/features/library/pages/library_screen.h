@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/shell/pages/scaffold_page.h"
 #include "features/library/models/library_node.h"
+#include "features/shell/pages/scaffold_page.h"
 
 #include <QCoroTask>
 

@@ -1,20 +1,20 @@
 #include "features/library/widgets/library_grid_model.h"
 
-LibraryGridModel::LibraryGridModel(QObject *parent) : QAbstractListModel(parent) {}
+LibraryGridModel::LibraryGridModel(QObject *parent)
+    : QAbstractListModel(parent) {}
 
-void LibraryGridModel::setNodes(QList<LibraryNode> nodes)
-{
+void LibraryGridModel::setNodes(QList<LibraryNode> nodes) {
     beginResetModel();
     m_nodes = std::move(nodes);
     endResetModel();
 }
 
-int LibraryGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_nodes.size()); }
+int LibraryGridModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_nodes.size());
+}
 
-QVariant LibraryGridModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_nodes.size())
-        return {};
+QVariant LibraryGridModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_nodes.size()) return {};
     const LibraryNode &node = m_nodes.at(index.row());
     switch (role) {
     case Qt::DisplayRole:

@@ -11,8 +11,7 @@
 namespace ModernFolderCard {
 
 void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, bool hovered, bool focused,
-           Qt::LayoutDirection direction)
-{
+           Qt::LayoutDirection direction) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     const bool rtl = direction == Qt::RightToLeft;
 
@@ -45,8 +44,10 @@ void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, 
     const QString decoration = data.isFile ? QStringLiteral("picture_as_pdf") : QStringLiteral("folder_open");
     QColor faint = colors.primary;
     faint.setAlphaF(colors.isDark ? 0.16f : 0.07f);
-    const qreal decorationX = rtl ? card.left() - decorationSize * 0.18 : card.right() - decorationSize * 0.82;
-    const QRectF decorationRect(decorationX, card.bottom() - decorationSize * 0.78, decorationSize, decorationSize);
+    const qreal decorationX =
+        rtl ? card.left() - decorationSize * 0.18 : card.right() - decorationSize * 0.82;
+    const QRectF decorationRect(decorationX, card.bottom() - decorationSize * 0.78, decorationSize,
+                                decorationSize);
     painter.drawPixmap(decorationRect.toRect(), AppIcon::pixmap(decoration, decorationSize, faint));
     painter.restore();
 
@@ -55,15 +56,15 @@ void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, 
 
     // Top row: the kind's picture at the start, a forward arrow at the other end.
     const QSizeF typeSize(32, 32);
-    const QRectF typeRect(rtl ? inner.right() - typeSize.width() : inner.left(), inner.top(), typeSize.width(),
-                          typeSize.height());
+    const QRectF typeRect(rtl ? inner.right() - typeSize.width() : inner.left(), inner.top(),
+                          typeSize.width(), typeSize.height());
     const QString typeIcon = data.isFile ? QStringLiteral("pdf") : QStringLiteral("folder");
     const QColor typeColour = data.isFile ? colors.error : colors.amber;
     painter.drawPixmap(typeRect.toRect(), AppIcon::pixmap(typeIcon, 32, typeColour));
 
     const int arrowSize = 22;
-    const QRectF arrowRect(rtl ? inner.left() : inner.right() - arrowSize, inner.top() + (32 - arrowSize) / 2.0,
-                           arrowSize, arrowSize);
+    const QRectF arrowRect(rtl ? inner.left() : inner.right() - arrowSize,
+                           inner.top() + (32 - arrowSize) / 2.0, arrowSize, arrowSize);
     const QString arrow = rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward");
     painter.drawPixmap(arrowRect.toRect(),
                        AppIcon::pixmap(arrow, arrowSize, hovered ? colors.primary : colors.textSecondary));
@@ -77,7 +78,8 @@ void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, 
         TextPainting::drawElided(painter, titleRect, data.title, titleFont, 2, colors.textMain, direction);
     const QRectF captionRect(inner.left(), titleTop + titleHeight + 6, inner.width(),
                              std::max<qreal>(0, inner.bottom() - (titleTop + titleHeight + 6)));
-    TextPainting::drawElided(painter, captionRect, data.caption, captionFont, 1, colors.textSecondary, direction);
+    TextPainting::drawElided(painter, captionRect, data.caption, captionFont, 1, colors.textSecondary,
+                             direction);
 
     painter.restore();
 }

@@ -91,8 +91,8 @@ QList<QWidget *> ScaffoldPage::tabOrder() const {
     // the chain is sorted into the page's three regions, keeping its order within each.
     QList<QWidget *> regions[3];
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
-            w->focusProxy())
+        if (!isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
             continue;
         const int region = m_header->isAncestorOf(w) ? 0 : m_footer->isAncestorOf(w) ? 2 : 1;
         regions[region].append(w);

@@ -29,8 +29,8 @@ public:
         int maxContentWidth = 1000;
         QMargins insets{16, 24, 16, 24};
         int spacing = 24;
-        int footerGap = 0;          // the least room between the content and the footer
-        QList<int> widthSteps;      // widths (inclusive) where the next width class begins
+        int footerGap = 0;     // the least room between the content and the footer
+        QList<int> widthSteps; // widths (inclusive) where the next width class begins
         Measure measure = Measure::Body;
     };
 
