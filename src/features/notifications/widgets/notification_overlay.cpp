@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/card_painting.h"
 #include "features/notifications/widgets/notification_item_delegate.h"
 
 #include <QHBoxLayout>
@@ -226,12 +227,5 @@ void NotificationOverlay::keyPressEvent(QKeyEvent *event) {
 }
 
 void NotificationOverlay::paintEvent(QPaintEvent *) {
-    const ThemeColors &colors = AppTheme::instance()->colors();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(card, colors.surface);
-    painter.setPen(QPen(colors.fieldBorder, 1));
-    painter.drawPath(card);
+    CardPainting::paintSurface(this, 16);
 }

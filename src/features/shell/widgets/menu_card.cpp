@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/card_painting.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QPainter>
@@ -40,12 +41,5 @@ QPushButton *MenuCard::addItem(const QString &key, const QString &text, const QS
 }
 
 void MenuCard::paintEvent(QPaintEvent *) {
-    const ThemeColors &colors = AppTheme::instance()->colors();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(card, colors.surface);
-    painter.setPen(QPen(colors.fieldBorder, 1));
-    painter.drawPath(card);
+    CardPainting::paintSurface(this, 12);
 }
