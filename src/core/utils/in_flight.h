@@ -28,8 +28,9 @@ public:
         InFlight &m_work;
     };
 
-    // Tests only: forget a run that a test abandoned.
-    void resetForTests() { m_running = false; }
+    // Tests only: forget a run that a test abandoned. Its waiters resume (and find nothing left
+    // behind), so none stays suspended for ever.
+    void resetForTests() { end(); }
 
 Q_SIGNALS:
     void ended();

@@ -1,6 +1,7 @@
 #include "ui/app_fixture.h"
 
 #include "app/injection_container.h"
+#include "app/startup.h"
 #include "core/reply_log.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
@@ -18,6 +19,10 @@ void AppFixture::initProcess() {
         initInjection();
         AppTheme::loadFonts();
         AppTheme::apply(*qApp);
+        // The test process ends as the program does: what the last test left waiting (a request,
+        // a keychain answer, a shared load and those joined to it) is ended before the application
+        // goes, so no coroutine stays suspended past the end.
+        qAddPostRoutine([] { Startup::finishPendingWork(); });
         themed = true;
     }
 }

@@ -67,8 +67,13 @@ ScaffoldPage::ScaffoldPage(const Options &options, QWidget *parent)
     m_scroll->setWidget(body);
 
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { themeChanged(); });
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { keepFocusInView(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { keepFocusInView(now); });
+}
+
+ScaffoldPage::~ScaffoldPage() {
+    // The focus moves while the widgets beneath are torn down, after this part of the page is gone.
+    disconnect(m_focusWatch);
 }
 
 void ScaffoldPage::addBand(QWidget *band, Band where) {

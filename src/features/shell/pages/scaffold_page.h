@@ -35,6 +35,7 @@ public:
     };
 
     explicit ScaffoldPage(const Options &options, QWidget *parent = nullptr);
+    ~ScaffoldPage() override;
 
     CustomHeader *header() const { return m_header; }
     CustomFooter *footer() const { return m_footer; }
@@ -83,4 +84,5 @@ private:
     int m_columnIndex = 0; // the column's place in the body layout
     int m_widthClass = 0;
     int m_measuredWidth = -1;
+    QMetaObject::Connection m_focusWatch;
 };
