@@ -4,6 +4,7 @@
 #include "core/routes/route_registry.h"
 #include "core/widgets/success_screen.h"
 #include "features/auth/auth_routes.h"
+#include "features/catalogue/catalogue_routes.h"
 #include "features/home/home_routes.h"
 #include "features/library/library_routes.h"
 #include "features/shell/shell_routes.h"
@@ -18,4 +19,5 @@ void registerAppRoutes() {
     registerAuthRoutes(registry);
     registerHomeRoutes(registry);
     registerLibraryRoutes(registry);
+    registerCatalogueRoutes(registry);
 }

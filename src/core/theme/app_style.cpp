@@ -20,6 +20,8 @@ const char *toneName(Tone tone) {
         return "onColor";
     case Tone::Error:
         return "error";
+    case Tone::Accent:
+        return "accent";
     }
     return "main";
 }

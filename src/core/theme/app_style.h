@@ -14,6 +14,7 @@ enum class Tone {
     Faint,     // small print on dark bands
     OnColor,   // white text on a coloured band
     Error,     // a warning or an action that undoes something
+    Accent,    // the warm accent: headings that invite a choice
 };
 
 void setTone(QWidget *widget, Tone tone);
