@@ -103,7 +103,7 @@ void CategoryScreen::updateCompact() {
     m_compact = compact;
     const int inset = compact ? 10 : 40;
     columnLayout()->setContentsMargins(inset, inset, inset, inset);
-    m_heading->setFont(AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
+    AppStyle::setFont(m_heading, AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
     m_painter->setMetrics({compact ? m_design.pictureCompact : m_design.picture,
                            compact ? m_design.namePlaceholderCompact : m_design.namePlaceholder,
                            m_design.pillPlaceholder});

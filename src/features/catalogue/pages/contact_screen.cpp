@@ -145,7 +145,7 @@ QWidget *ContactScreen::buildContactColumn() {
 
     auto *socialHeading = new HeadingLabel(kSocialHeading, 3, box);
     socialHeading->setWordWrap(true);
-    socialHeading->setFont(AppTypography::styled(AppTypography::Style::h4, 22, 700));
+    AppStyle::setFont(socialHeading, AppTypography::styled(AppTypography::Style::h4, 22, 700));
     AppStyle::setTone(socialHeading, AppStyle::Tone::Primary);
     column->addSpacing(10);
     column->addWidget(socialHeading);
@@ -173,12 +173,12 @@ QWidget *ContactScreen::buildForm() {
     column->setContentsMargins(40, 40, 40, 40);
     column->setSpacing(16);
     auto *title = new HeadingLabel(kFormTitle, 2, form);
-    title->setFont(AppTypography::styled(AppTypography::Style::h3, 28, 700));
+    AppStyle::setFont(title, AppTypography::styled(AppTypography::Style::h3, 28, 700));
     AppStyle::setTone(title, AppStyle::Tone::Primary);
     column->addWidget(title);
     auto *text = new QLabel(kFormText, form);
     text->setWordWrap(true);
-    text->setFont(AppTypography::styled(AppTypography::Style::bodyLarge, 16, 400));
+    AppStyle::setFont(text, AppTypography::styled(AppTypography::Style::bodyLarge, 16, 400));
     AppStyle::setTone(text, AppStyle::Tone::Secondary);
     column->addWidget(text);
     column->addSpacing(8);
@@ -211,7 +211,7 @@ QWidget *ContactScreen::buildForm() {
     m_send->setObjectName(QStringLiteral("ContactSend"));
     m_send->setFixedHeight(60);
     m_send->setCursor(Qt::PointingHandCursor);
-    m_send->setFont(AppTypography::styled(AppTypography::Style::button, 18, 700));
+    AppStyle::setFont(m_send, AppTypography::styled(AppTypography::Style::button, 18, 700));
     m_sendSpinner = new SpinnerRing(Qt::white, 24, m_send);
     m_sendSpinner->hide();
     column->addSpacing(8);
@@ -235,7 +235,7 @@ void ContactScreen::updateCompact() {
         if (auto *banner = qobject_cast<ContactBanner *>(widget))
             banner->setCompact(compact);
         else if (auto *label = qobject_cast<QLabel *>(widget))
-            label->setFont(
+            AppStyle::setFont(label, 
                 AppTypography::styled(AppTypography::Style::h2,
                                       label->property(compact ? "compactSize" : "wideSize").toInt(), 700));
     }

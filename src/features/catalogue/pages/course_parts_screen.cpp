@@ -29,20 +29,22 @@ ScaffoldPage::Options frame() {
     return options;
 }
 
+CourseCard samplePart(const QString &title, const QString &picture, int index) {
+    CourseCard card;
+    card.title = title;
+    card.teacherName = CoursePartsScreen::kSampleTeacher;
+    card.teacherImage = QStringLiteral(":/assets/images/samples/teacher.png");
+    card.priceLabel = QStringLiteral("5 د.أ");
+    card.picture = picture;
+    card.courses = {index};
+    return card;
+}
+
 QList<CourseCard> sampleParts() {
-    const QString teacherPicture = QStringLiteral(":/assets/images/samples/teacher.png");
-    CourseCard mid;
-    mid.title = QStringLiteral("مادة الميد (المنتصف)");
-    mid.teacherName = CoursePartsScreen::kSampleTeacher;
-    mid.teacherImage = teacherPicture;
-    mid.priceLabel = QStringLiteral("5 د.أ");
-    mid.picture = QStringLiteral(":/assets/images/samples/part-mid.jpg");
-    mid.courses = {0};
-    CourseCard final = mid;
-    final.title = QStringLiteral("مادة الفاينل (النهائي)");
-    final.picture = QStringLiteral(":/assets/images/samples/part-final.jpg");
-    final.courses = {1};
-    return {mid, final};
+    return {samplePart(QStringLiteral("مادة الميد (المنتصف)"),
+                       QStringLiteral(":/assets/images/samples/part-mid.jpg"), 0),
+            samplePart(QStringLiteral("مادة الفاينل (النهائي)"),
+                       QStringLiteral(":/assets/images/samples/part-final.jpg"), 1)};
 }
 
 } // namespace
@@ -88,7 +90,7 @@ void CoursePartsScreen::applyLayout() {
     const int inset = compact ? 10 : 40;
     columnLayout()->setContentsMargins(inset, inset, inset, inset);
     if (auto *heading = findChild<HeadingLabel *>(QStringLiteral("CoursePartsHeading")))
-        heading->setFont(AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
+        AppStyle::setFont(heading, AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
     m_grid->setGrid(m_grid->columnsFor(m_grid->width()), compact ? 0.85 : 0.8, 30);
 }
 

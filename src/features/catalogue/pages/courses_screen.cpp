@@ -76,7 +76,7 @@ CoursesScreen::CoursesScreen(CatalogueRoute::CoursesArguments arguments, QWidget
     groupLayout->addWidget(m_groupBack);
     m_groupLabel = new QLabel(m_groupRow);
     m_groupLabel->setTextFormat(Qt::RichText);
-    m_groupLabel->setFont(AppTypography::styled(AppTypography::Style::h5, 18, 500));
+    AppStyle::setFont(m_groupLabel, AppTypography::styled(AppTypography::Style::h5, 18, 500));
     AppStyle::setTone(m_groupLabel, AppStyle::Tone::Main);
     groupLayout->addWidget(m_groupLabel, 1);
     m_groupRow->hide();
@@ -98,7 +98,7 @@ CoursesScreen::CoursesScreen(CatalogueRoute::CoursesArguments arguments, QWidget
     m_empty->setObjectName(QStringLiteral("CoursesEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
-    m_empty->setFont(AppTypography::styled(AppTypography::Style::bodyLarge, 18, 500));
+    AppStyle::setFont(m_empty, AppTypography::styled(AppTypography::Style::bodyLarge, 18, 500));
     AppStyle::setTone(m_empty, AppStyle::Tone::Secondary);
     m_empty->hide();
     column->addWidget(m_empty);
@@ -234,6 +234,6 @@ void CoursesScreen::updateCompact() {
     m_compact = compact;
     const int inset = compact ? 10 : 40;
     columnLayout()->setContentsMargins(inset, inset, inset, inset);
-    m_heading->setFont(AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
+    AppStyle::setFont(m_heading, AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
     m_grid->setGrid(m_grid->columnsFor(m_grid->width()), compact ? 0.9 : 0.85, kSpacing);
 }

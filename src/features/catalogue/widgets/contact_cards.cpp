@@ -52,8 +52,8 @@ void ContactBanner::setCompact(bool compact) {
     layout()->setContentsMargins(20, inset, 20, inset);
     const int icon = compact ? 60 : 80;
     m_icon->setPixmap(AppIcon::pixmap(QStringLiteral("support_agent"), icon, Qt::white));
-    m_title->setFont(AppTypography::styled(AppTypography::Style::h1, compact ? 32 : 48, 700));
-    m_text->setFont(AppTypography::styled(AppTypography::Style::bodyLarge, compact ? 16 : 20, 400));
+    AppStyle::setFont(m_title, AppTypography::styled(AppTypography::Style::h1, compact ? 32 : 48, 700));
+    AppStyle::setFont(m_text, AppTypography::styled(AppTypography::Style::bodyLarge, compact ? 16 : 20, 400));
 }
 
 void ContactBanner::paintEvent(QPaintEvent *) {
@@ -81,13 +81,13 @@ ContactInfoCard::ContactInfoCard(const QString &icon, const QString &label, cons
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *caption = new QLabel(label, this);
-    caption->setFont(AppTypography::bodySmall());
+    AppStyle::setFont(caption, AppTypography::bodySmall());
     AppStyle::setTone(caption, AppStyle::Tone::Primary);
     texts->addWidget(caption);
     m_value = new QLabel(value, this);
     m_value->setTextFormat(Qt::PlainText);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_value->setFont(AppTypography::styled(AppTypography::Style::h6, 18, 700));
+    AppStyle::setFont(m_value, AppTypography::styled(AppTypography::Style::h6, 18, 700));
     m_value->setWordWrap(true);
     m_value->setAccessibleName(label + QStringLiteral(": ") + value);
     AppStyle::setTone(m_value, AppStyle::Tone::Main);

@@ -27,7 +27,7 @@ CourseFilterSheet::CourseFilterSheet(const Choices &choices, QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new HeadingLabel(kTitle, 2, this);
-    title->setFont(AppTypography::styled(AppTypography::Style::h4, 22, 700));
+    AppStyle::setFont(title, AppTypography::styled(AppTypography::Style::h4, 22, 700));
     AppStyle::setTone(title, AppStyle::Tone::Main);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
@@ -44,7 +44,7 @@ CourseFilterSheet::CourseFilterSheet(const Choices &choices, QWidget *parent)
     m_duration = addGroup(kDurationTitle, {kAll, kShort, kLong}, choices.duration, false);
     auto *hint = new QLabel(kUnsupportedHint, this);
     hint->setWordWrap(true);
-    hint->setFont(AppTypography::bodySmall());
+    AppStyle::setFont(hint, AppTypography::bodySmall());
     AppStyle::setTone(hint, AppStyle::Tone::Secondary);
     layout()->addWidget(hint);
 
@@ -61,7 +61,7 @@ CourseFilterSheet::CourseFilterSheet(const Choices &choices, QWidget *parent)
 QButtonGroup *CourseFilterSheet::addGroup(const QString &title, const QStringList &chips,
                                           const QString &selected, bool enabled) {
     auto *label = new QLabel(title, this);
-    label->setFont(AppTypography::styled(AppTypography::Style::h6, 16, 700));
+    AppStyle::setFont(label, AppTypography::styled(AppTypography::Style::h6, 16, 700));
     AppStyle::setTone(label, AppStyle::Tone::Main);
     layout()->addWidget(label);
     auto *wrap = new QWidget(this);
