@@ -235,9 +235,9 @@ void ContactScreen::updateCompact() {
         if (auto *banner = qobject_cast<ContactBanner *>(widget))
             banner->setCompact(compact);
         else if (auto *label = qobject_cast<QLabel *>(widget))
-            AppStyle::setFont(label, 
-                AppTypography::styled(AppTypography::Style::h2,
-                                      label->property(compact ? "compactSize" : "wideSize").toInt(), 700));
+            AppStyle::setFont(label, AppTypography::styled(
+                                         AppTypography::Style::h2,
+                                         label->property(compact ? "compactSize" : "wideSize").toInt(), 700));
     }
 }
 
