@@ -302,6 +302,17 @@ private Q_SLOTS:
         QVERIFY(app.top()->arguments().isEmpty());
     }
 
+    // The window closing during the page's wait: the page goes without touching what it has lost.
+    void coursePartsClosedDuringTheirWait() {
+        QPointer<CoursePartsScreen> screen;
+        {
+            AppFixture app;
+            screen = qobject_cast<CoursePartsScreen *>(app.open(Routes::courseParts));
+            QVERIFY(screen && screen->isLoading());
+        }
+        QVERIFY(screen.isNull());
+    }
+
     void contactLayoutAt899And900_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("stacked");

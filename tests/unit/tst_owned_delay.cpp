@@ -9,9 +9,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<> waitOn(QObject *owner, std::chrono::milliseconds delay, int &resumed) {
-    co_await OwnedDelay(owner, delay);
+QCoro::Task<> waitOn(QObject *owner, std::chrono::milliseconds delay, int &resumed, int *elapsed = nullptr) {
+    const bool timeUp = co_await OwnedDelay(owner, delay);
     ++resumed;
+    if (elapsed && timeUp) ++*elapsed;
 }
 
 } // namespace
@@ -22,9 +23,11 @@ private Q_SLOTS:
     void endsWhenTheTimeIsUp() {
         QObject owner;
         int resumed = 0;
-        const auto waiting = waitOn(&owner, 20ms, resumed);
+        int elapsed = 0;
+        const auto waiting = waitOn(&owner, 20ms, resumed, &elapsed);
         QCOMPARE(resumed, 0);
         QTRY_COMPARE(resumed, 1);
+        QCOMPARE(elapsed, 1);
         QCOMPARE(owner.children().size(), 0); // the timer went with it
     }
 
@@ -32,14 +35,17 @@ private Q_SLOTS:
     void endsWithItsOwner() {
         auto owner = std::make_unique<QObject>();
         int resumed = 0;
-        const auto waiting = waitOn(owner.get(), 60s, resumed);
+        int elapsed = 0;
+        const auto waiting = waitOn(owner.get(), 60s, resumed, &elapsed);
         owner.reset();
         QCOMPARE(resumed, 1);
+        QCOMPARE(elapsed, 0);              // told that its owner went, not that the time is up
         QCoreApplication::processEvents(); // nothing queued by the owner's end resumes it again
         QCOMPARE(resumed, 1);
 
-        const auto noOwner = waitOn(nullptr, 60s, resumed);
+        const auto noOwner = waitOn(nullptr, 60s, resumed, &elapsed);
         QCOMPARE(resumed, 2);
+        QCOMPARE(elapsed, 0);
     }
 };
 

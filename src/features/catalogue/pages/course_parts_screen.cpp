@@ -96,8 +96,7 @@ void CoursePartsScreen::applyLayout() {
 
 QCoro::Task<> CoursePartsScreen::load() {
     QPointer<CoursePartsScreen> self(this);
-    co_await OwnedDelay(this, std::chrono::milliseconds(kLoadingMs));
-    if (!self) co_return;
+    if (!co_await OwnedDelay(this, std::chrono::milliseconds(kLoadingMs)) || !self) co_return;
     self->m_loading = false;
     self->m_model->setCards(sampleParts());
     self->m_grid->setPlaceholderCount(0);

@@ -133,9 +133,9 @@ QCoro::Task<> SplashScreen::runLaunchDecision() {
     try {
         // The stored user loads while the splash waits; the decision needs both.
         auto loading = AuthHelper::init();
-        co_await OwnedDelay(this, launchDelay());
+        const bool waited = co_await OwnedDelay(this, launchDelay());
         co_await std::move(loading);
-        if (!self) co_return;
+        if (!waited || !self) co_return;
         co_await WindowsUpdater::checkUpdate(this);
         if (!self) co_return;
         self->leave();
