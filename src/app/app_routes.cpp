@@ -5,7 +5,10 @@
 #include "core/widgets/success_screen.h"
 #include "features/auth/auth_routes.h"
 #include "features/home/home_routes.h"
+#include "features/legal/legal_routes.h"
 #include "features/library/library_routes.h"
+#include "features/profile/profile_routes.h"
+#include "features/shell/pages/fallback_page.h"
 #include "features/shell/shell_routes.h"
 #include "features/splash/splash_routes.h"
 
@@ -18,4 +21,8 @@ void registerAppRoutes() {
     registerAuthRoutes(registry);
     registerHomeRoutes(registry);
     registerLibraryRoutes(registry);
+    // The instructor's own profile page is not built yet: an instructor meets the fallback page.
+    registerProfileRoutes(registry,
+                          [](const QVariantMap &) -> Page * { return new FallbackPage(Routes::profile); });
+    registerLegalRoutes(registry);
 }

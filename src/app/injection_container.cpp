@@ -6,6 +6,8 @@
 #include "features/auth/repositories/auth_repository.h"
 #include "features/home/repositories/home_repository.h"
 #include "features/library/repositories/library_repository.h"
+#include "features/profile/repositories/course_progress_reader.h"
+#include "features/profile/repositories/profile_repository.h"
 
 namespace {
 
@@ -21,5 +23,7 @@ void initInjection() {
     registerRepository<AuthRepository>();
     registerRepository<HomeRepository>();
     registerRepository<LibraryRepository>();
+    registerRepository<ProfileRepository>();
+    registerRepository<CourseProgressReader>();
     registerAppRoutes();
 }
