@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 using Json = TestServer::Json;
 
@@ -126,6 +127,17 @@ private Q_SLOTS:
         QVERIFY(page);
         QScrollBar *bar = page->scrollArea()->verticalScrollBar();
         const int view = page->scrollArea()->viewport()->height();
+        // The first jump as the user sees it: 450 ms along an ease-in-out curve.
+        {
+            QSignalSpy landed(page, &TermsPrivacyPage::jumpFinished);
+            QVERIFY(page->jumpTo(kSections.last().first));
+            auto *animation = page->findChild<QVariantAnimation *>();
+            QVERIFY(animation && page->isJumping());
+            QCOMPARE(animation->duration(), TermsPrivacyPage::kJumpMs);
+            QCOMPARE(animation->easingCurve().type(), QEasingCurve::InOutCubic);
+            QVERIFY(landed.wait(5000));
+        }
+        TermsPrivacyPage::setJumpDuration(1);
         // From the end back to the start, so every jump moves the page.
         for (int i = kSections.size() - 1; i >= 0; --i) {
             const QString label = kSections.at(i).first;

@@ -5,6 +5,7 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/test_hooks.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
 #include "core/widgets/flow_layout.h"
@@ -56,6 +57,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { CardPainting::paintSurface(this, 18); }
 };
+
+int jumpMs = TermsPrivacyPage::kJumpMs;
+[[maybe_unused]] const bool kHookRegistered =
+    TestHooks::add("TermsPrivacyPage", [] { jumpMs = TermsPrivacyPage::kJumpMs; });
 
 QString setting(const SiteSettings &settings, const char *key) {
     const QString value = settings.value(QLatin1String(key)).trimmed();
@@ -280,6 +285,14 @@ bool TermsPrivacyPage::jumpTo(const QString &label) {
     return true;
 }
 
+void TermsPrivacyPage::setJumpDuration(int ms) {
+    jumpMs = ms > 0 ? ms : kJumpMs;
+}
+
+int TermsPrivacyPage::jumpDuration() {
+    return jumpMs;
+}
+
 bool TermsPrivacyPage::isJumping() const {
     return m_jump && m_jump->state() == QAbstractAnimation::Running;
 }
@@ -289,7 +302,7 @@ void TermsPrivacyPage::scrollTo(int target) {
     QScrollBar *bar = m_scroll->verticalScrollBar();
     auto *animation = new QVariantAnimation(this);
     m_jump = animation;
-    animation->setDuration(kJumpMs);
+    animation->setDuration(jumpMs);
     animation->setEasingCurve(QEasingCurve::InOutCubic);
     animation->setStartValue(bar->value());
     animation->setEndValue(target);

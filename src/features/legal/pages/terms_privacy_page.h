@@ -56,6 +56,9 @@ public:
     // The scroll position that brings `section`'s top to 8 % of the view (within the scroll range).
     int scrollTargetFor(const QWidget *section) const;
     bool isJumping() const;
+    // Tests shorten the jump's animation (reset between tests); 0 or less restores 450 ms.
+    static void setJumpDuration(int ms);
+    static int jumpDuration();
 
     QLineEdit *searchField() const { return m_searchField; }
     QLabel *searchCount() const { return m_searchCount; }

@@ -90,6 +90,7 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, cons
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *heading = new HeadingLabel(title, 2, this);
+    heading->setWordWrap(true);
     heading->setFont(AppTypography::styled(AppTypography::Style::h4, 21, 800));
     AppStyle::setTone(heading, AppStyle::Tone::Main);
     texts->addWidget(heading);
@@ -147,34 +148,23 @@ void InfoCallout::paintEvent(QPaintEvent *) {
     painter.drawPath(box);
 }
 
-CopyChip::CopyChip(const QString &label, const QString &value, const QString &icon, QWidget *parent)
+OutlinedIconButton::OutlinedIconButton(const QString &label, const QString &icon, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon) {
     setText(label);
+    setAccessibleName(label);
     setFont(AppTypography::styled(AppTypography::Style::button, 14, 700));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setValue(value);
-    connect(this, &QAbstractButton::clicked, this, &CopyChip::copy);
+    setAttribute(Qt::WA_Hover);
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void CopyChip::setValue(const QString &value) {
-    m_value = value;
-    setAccessibleName(text() + QStringLiteral(": ") + value);
-    setToolTip(value);
-}
-
-void CopyChip::copy() {
-    QGuiApplication::clipboard()->setText(m_value);
-    BottomMessageBar::showMessage(this, kCopiedPrefix + m_value, kNoticeMs);
-}
-
-QSize CopyChip::sizeHint() const {
+QSize OutlinedIconButton::sizeHint() const {
     return {fontMetrics().horizontalAdvance(text()) + 64, 44};
 }
 
-void CopyChip::paintEvent(QPaintEvent *) {
+void OutlinedIconButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -187,25 +177,44 @@ void CopyChip::paintEvent(QPaintEvent *) {
     painter.drawRoundedRect(area, 12, 12);
     const int icon = 18;
     const QFontMetrics metrics(font());
-    const int content = icon + 8 + metrics.horizontalAdvance(text());
+    const int textWidth = metrics.horizontalAdvance(text());
+    const int content = icon + 8 + textWidth;
     const int start = (width() - content) / 2;
     const bool rtl = isRightToLeft();
-    const QRect iconRect(rtl ? width() - start - icon : start, (height() - icon) / 2, icon, icon);
+    // Icon first in reading order: on the right in right to left.
+    const QRect iconRect(rtl ? start + textWidth + 8 : start, (height() - icon) / 2, icon, icon);
     painter.drawPixmap(iconRect, AppIcon::pixmap(m_icon, icon, LegalLook::accent()));
-    const QRect textRect(rtl ? start : start + icon + 8, 0, content - icon - 8, height());
+    const QRect textRect(rtl ? start : start + icon + 8, 0, textWidth, height());
     painter.setFont(font());
     painter.setPen(LegalLook::accent());
     painter.drawText(textRect, Qt::AlignCenter, text());
     if (hasFocus()) paintFocus(painter, QRectF(rect()), 12);
 }
 
-void CopyChip::keyPressEvent(QKeyEvent *event) {
+void OutlinedIconButton::keyPressEvent(QKeyEvent *event) {
     if (activates(event)) {
         click();
         event->accept();
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+CopyChip::CopyChip(const QString &label, const QString &value, const QString &icon, QWidget *parent)
+    : OutlinedIconButton(label, icon, parent) {
+    setValue(value);
+    connect(this, &QAbstractButton::clicked, this, &CopyChip::copy);
+}
+
+void CopyChip::setValue(const QString &value) {
+    m_value = value;
+    setAccessibleName(text() + QStringLiteral(": ") + value);
+    setToolTip(value);
+}
+
+void CopyChip::copy() {
+    QGuiApplication::clipboard()->setText(m_value);
+    BottomMessageBar::showMessage(this, kCopiedPrefix + m_value, kNoticeMs);
 }
 
 IndexChip::IndexChip(const QString &label, QWidget *parent)
@@ -363,26 +372,23 @@ AccordionSection::AccordionSection(const QString &label, const QString &title, c
     m_bodyLabel->setWordWrap(true);
     m_bodyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_bodyLabel->setFont(AppTypography::styled(AppTypography::Style::bodyMedium, 15));
+    // The body wraps to whatever width the card has; it never widens the card.
+    QSizePolicy bodyPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bodyPolicy.setHeightForWidth(true);
+    m_bodyLabel->setSizePolicy(bodyPolicy);
     m_bodyLabel->setAccessibleName(title);
     m_bodyLabel->setAccessibleDescription(m_body);
     AppStyle::setTone(m_bodyLabel, AppStyle::Tone::Main);
     content->addWidget(m_bodyLabel);
-    m_copy = new QPushButton(kCopy, m_content);
+    m_copy = new OutlinedIconButton(kCopy, QStringLiteral("content_copy"), m_content);
     m_copy->setObjectName(QStringLiteral("AccordionCopy"));
-    AppStyle::setVariant(m_copy, "outlined");
-    m_copy->setFont(AppTypography::styled(AppTypography::Style::button, 14, 700));
-    m_copy->setCursor(Qt::PointingHandCursor);
-    m_copy->setAutoDefault(true);
     m_copy->setAccessibleName(kCopy + QStringLiteral(": ") + title);
+    m_copy->setFixedHeight(44);
     const auto paintCopy = [this] {
-        m_copy->setIcon(AppIcon::icon(QStringLiteral("content_copy"), LegalLook::accent(), 18));
-        // The outlined look is the brand blue; on the dark theme the main text colour reads.
-        AppStyle::setTone(m_copy,
-                          AppTheme::instance()->isDark() ? AppStyle::Tone::Main : AppStyle::Tone::Primary);
         showBody();
         updateHeader();
     };
-    connect(m_copy, &QPushButton::clicked, this, [this] {
+    connect(m_copy, &QAbstractButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(m_body);
         BottomMessageBar::showMessage(this, kCopied, kNoticeMs);
     });

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 // The pieces of the terms and privacy page. They all take the page's accent: the brand blue on
 // the light theme, the main text colour on the dark one (where the blue would not read).
@@ -36,9 +35,25 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// An outlined button with an icon and a label that copies `value` to the clipboard and shows
-// "تم النسخ: " and the value in the bottom message bar.
-class CopyChip : public QAbstractButton {
+// An outlined button with an icon and its label centred, in the page's accent; Enter and Space
+// press it as a click does.
+class OutlinedIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    OutlinedIconButton(const QString &label, const QString &icon, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString m_icon;
+};
+
+// An outlined button that copies `value` to the clipboard and shows "تم النسخ: " and the value in
+// the bottom message bar.
+class CopyChip : public OutlinedIconButton {
     Q_OBJECT
 public:
     static inline const QString kCopiedPrefix = QStringLiteral("تم النسخ: ");
@@ -48,15 +63,9 @@ public:
 
     void setValue(const QString &value);
     QString value() const { return m_value; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void copy();
-    QString m_icon;
     QString m_value;
 };
 
@@ -95,7 +104,7 @@ public:
     QAbstractButton *headerButton() const { return m_header; }
     QLabel *hintLabel() const { return m_hint; }
     QLabel *bodyLabel() const { return m_bodyLabel; }
-    QPushButton *copyButton() const { return m_copy; }
+    QAbstractButton *copyButton() const { return m_copy; }
 
     // Marks the ranges (start, length) of the body; `current` (an index into them, or -1) more
     // strongly. No ranges shows the body plain.
@@ -124,5 +133,5 @@ private:
     QLabel *m_arrow = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_bodyLabel = nullptr;
-    QPushButton *m_copy = nullptr;
+    OutlinedIconButton *m_copy = nullptr;
 };

@@ -187,6 +187,8 @@ InfoRow::InfoRow(const QString &icon, const QString &label, QWidget *parent)
     m_value->setTextFormat(Qt::PlainText);
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Values such as a phone number read left to right but still sit at the row's start.
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_value->setFont(AppTypography::styled(AppTypography::Style::bodyLarge, 16, 600));
     AppStyle::setTone(m_value, AppStyle::Tone::Main);
     texts->addWidget(m_value);
