@@ -8,6 +8,7 @@
 #include "core/utils/test_hooks.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/enter_activation.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/heading_label.h"
 #include "features/legal/widgets/legal_widgets.h"
@@ -38,6 +39,7 @@ QToolButton *barButton(const QString &icon, const QString &name, QWidget *parent
     button->setFocusPolicy(Qt::StrongFocus);
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(44, 44);
+    EnterActivation::install(button);
     const auto paint = [button, icon] {
         button->setIcon(AppIcon::icon(icon, AppTheme::instance()->colors().textMain, 24));
     };

@@ -9,6 +9,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
+#include "core/widgets/enter_activation.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner_ring.h"
@@ -39,6 +40,7 @@ QToolButton *barButton(const QString &icon, const QString &name, QWidget *parent
     button->setFocusPolicy(Qt::StrongFocus);
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(44, 44);
+    EnterActivation::install(button);
     const auto paint = [button, icon] {
         button->setIcon(AppIcon::icon(icon, AppTheme::instance()->colors().textMain, 24));
     };

@@ -3,6 +3,7 @@
 #include "core/utils/test_hooks.h"
 
 #include <QCoroSignal>
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
@@ -23,8 +24,9 @@ void setStandIn(Stand stand) {
 
 QCoro::Task<std::optional<QString>> choose(QWidget *parent) {
     if (standIn()) co_return standIn()();
-    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("اختر صورة"),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QDir(folder).exists()) folder = QDir::homePath();
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("اختر صورة"), folder,
                                    QStringLiteral("الصور (*.png *.jpg *.jpeg *.gif *.webp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -6,6 +6,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/enter_activation.h"
 #include "core/widgets/heading_label.h"
 
 #include <QFrame>
@@ -41,6 +42,29 @@ QFrame *divider(QWidget *parent) {
     return line;
 }
 
+// The camera badge at the avatar's lower corner; a widget of its own so that it stays above the
+// picture.
+class CameraBadge : public QWidget {
+public:
+    explicit CameraBadge(QWidget *parent)
+        : QWidget(parent) {
+        setFixedSize(34, 34);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(AppColors::white));
+        painter.setPen(QPen(QColor(AppColors::primary), 1));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const int icon = 20;
+        painter.drawPixmap(QRect((width() - icon) / 2, (height() - icon) / 2, icon, icon),
+                           AppIcon::pixmap(QStringLiteral("photo_camera"), icon, QColor(AppColors::primary)));
+    }
+};
+
 } // namespace
 
 AvatarButton::AvatarButton(QWidget *parent)
@@ -51,7 +75,20 @@ AvatarButton::AvatarButton(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("تغيير الصورة الشخصية"));
     setToolTip(QStringLiteral("تغيير الصورة الشخصية"));
+    m_badge = new CameraBadge(this);
+    placeBadge();
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+// At the lower corner on the reading end (bottom left in right to left).
+void AvatarButton::placeBadge() {
+    m_badge->move(isRightToLeft() ? 0 : kSize - m_badge->width(), kSize - m_badge->height());
+    m_badge->raise();
+}
+
+void AvatarButton::changeEvent(QEvent *event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) placeBadge();
 }
 
 void AvatarButton::setAddress(const QString &address) {
@@ -74,7 +111,7 @@ void AvatarButton::setAddress(const QString &address) {
             update();
         });
         m_image->show();
-        m_image->lower();
+        placeBadge();
     }
     update();
 }
@@ -95,16 +132,6 @@ void AvatarButton::paintEvent(QPaintEvent *) {
         painter.drawPixmap(QRect((kSize - icon) / 2, (kSize - icon) / 2, icon, icon),
                            AppIcon::pixmap(QStringLiteral("profile"), icon, colors.onPrimary));
     }
-    // The camera badge at the lower corner on the reading end (bottom left in right to left).
-    const int badge = 34;
-    const QRectF badgeRect(isRightToLeft() ? 0 : kSize - badge, kSize - badge, badge, badge);
-    painter.setBrush(QColor(AppColors::white));
-    painter.setPen(QPen(colors.primary, 1));
-    painter.drawEllipse(badgeRect.adjusted(0.5, 0.5, -0.5, -0.5));
-    const int icon = 20;
-    painter.drawPixmap(
-        QRectF(badgeRect.center().x() - icon / 2.0, badgeRect.center().y() - icon / 2.0, icon, icon).toRect(),
-        AppIcon::pixmap(QStringLiteral("photo_camera"), icon, QColor(AppColors::primary)));
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colors.amber, 3));
@@ -228,6 +255,7 @@ QToolButton *InfoRow::addEditButton(const QString &accessibleName) {
     m_edit->setFocusPolicy(Qt::StrongFocus);
     m_edit->setIconSize(QSize(20, 20));
     m_edit->setFixedSize(36, 36);
+    EnterActivation::install(m_edit);
     const auto paintIcon = [this] {
         const ThemeColors &colors = AppTheme::instance()->colors();
         m_edit->setIcon(
@@ -286,7 +314,8 @@ void ActionRow::paintEvent(QPaintEvent *) {
                          width() - textStart - chevron - pad - 8, height());
     painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                     text());
     if (hasFocus()) paintFocusRing(painter, area, 10);
 }
 

@@ -30,10 +30,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void placeBadge();
+
     QString m_address;
     AppNetworkImage *m_image = nullptr;
+    QWidget *m_badge = nullptr;
 };
 
 // A white card with a rounded border holding a section: an icon and a title over a divider, then
