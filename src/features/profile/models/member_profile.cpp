@@ -21,12 +21,15 @@ QString MemberProfile::phone() const {
     return text("phone").value_or(QString());
 }
 
+// A blank name is no name: the page shows "غير محدد" for it as for a missing one.
 std::optional<QString> MemberProfile::university() const {
-    return text("university");
+    const std::optional<QString> value = text("university");
+    return value && !value->trimmed().isEmpty() ? value : std::nullopt;
 }
 
 std::optional<QString> MemberProfile::governorate() const {
-    return text("governorate");
+    const std::optional<QString> value = text("governorate");
+    return value && !value->trimmed().isEmpty() ? value : std::nullopt;
 }
 
 std::optional<QString> MemberProfile::photo() const {

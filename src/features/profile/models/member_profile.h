@@ -23,6 +23,7 @@ public:
     QString displayName() const;
     // The empty text when absent.
     QString phone() const;
+    // None when absent or blank.
     std::optional<QString> university() const;
     std::optional<QString> governorate() const;
     std::optional<QString> photo() const;

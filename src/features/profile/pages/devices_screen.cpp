@@ -226,6 +226,9 @@ void DevicesScreen::rebuildList() {
 }
 
 QCoro::Task<> DevicesScreen::reload() {
+    // One list request at a time: a second gesture while one runs changes nothing.
+    if (m_fetching) co_return;
+    m_fetching = true;
     QPointer<DevicesScreen> self(this);
     const bool hadFocus = m_refresh->hasFocus();
     m_loading = true;
@@ -248,6 +251,7 @@ QCoro::Task<> DevicesScreen::reload() {
         AppSnackbar::showError(this, kLoadError);
     }
     m_loading = false;
+    m_fetching = false;
     showState();
     if (hadFocus) m_refresh->setFocus(Qt::OtherFocusReason);
     Q_EMIT loaded();

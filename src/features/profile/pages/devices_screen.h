@@ -62,6 +62,7 @@ private:
     QList<DeviceRecord> m_devices;
     bool m_loading = true;
     bool m_deleting = false;
+    bool m_fetching = false;
     int m_pulled = 0;
 
     QToolButton *m_back = nullptr;
