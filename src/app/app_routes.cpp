@@ -6,7 +6,10 @@
 #include "features/auth/auth_routes.h"
 #include "features/catalogue/catalogue_routes.h"
 #include "features/home/home_routes.h"
+#include "features/legal/legal_routes.h"
 #include "features/library/library_routes.h"
+#include "features/profile/profile_routes.h"
+#include "features/shell/pages/fallback_page.h"
 #include "features/shell/shell_routes.h"
 #include "features/splash/splash_routes.h"
 
@@ -20,4 +23,8 @@ void registerAppRoutes() {
     registerHomeRoutes(registry);
     registerLibraryRoutes(registry);
     registerCatalogueRoutes(registry);
+    // The instructor's own profile page is not built yet: an instructor meets the fallback page.
+    registerProfileRoutes(registry,
+                          [](const QVariantMap &) -> Page * { return new FallbackPage(Routes::profile); });
+    registerLegalRoutes(registry);
 }

@@ -7,6 +7,8 @@
 #include "features/catalogue/repositories/courses_repository.h"
 #include "features/home/repositories/home_repository.h"
 #include "features/library/repositories/library_repository.h"
+#include "features/profile/repositories/course_progress_reader.h"
+#include "features/profile/repositories/profile_repository.h"
 
 namespace {
 
@@ -23,5 +25,7 @@ void initInjection() {
     registerRepository<HomeRepository>();
     registerRepository<LibraryRepository>();
     registerRepository<CoursesRepository>();
+    registerRepository<ProfileRepository>();
+    registerRepository<CourseProgressReader>();
     registerAppRoutes();
 }

@@ -95,6 +95,7 @@ QCoro::Task<> AuthHelper::init() {
     loaded.initialised = true;
     fields() = loaded;
     roleNotifier()->setValue(loaded.role);
+    photoNotifier()->setValue(loaded.photo);
     if (loaded.loggedIn) notifySignedIn();
 }
 
@@ -129,6 +130,7 @@ QCoro::Task<> AuthHelper::login(SignIn data) {
     f.bio = data.bio;
     f.specialty = data.specialty;
     roleNotifier()->setValue(data.role);
+    photoNotifier()->setValue(data.photo);
     notifySignedIn();
 }
 
@@ -138,6 +140,7 @@ QCoro::Task<> AuthHelper::logout() {
     fields() = Fields{};
     fields().initialised = initialised;
     roleNotifier()->setValue(std::nullopt);
+    photoNotifier()->setValue(std::nullopt);
     co_await SecureCacheHelper().removeData();
 }
 
@@ -159,6 +162,7 @@ void AuthHelper::updatePhoto(const std::optional<QString> &photo) {
     if (!photo) return;
     Preferences::setText(Keys::userPhoto, *photo);
     fields().photo = photo;
+    photoNotifier()->setValue(photo);
 }
 
 bool AuthHelper::initialised() {
@@ -200,6 +204,11 @@ TextNotifier *AuthHelper::roleNotifier() {
     return &notifier;
 }
 
+TextNotifier *AuthHelper::photoNotifier() {
+    static TextNotifier notifier;
+    return &notifier;
+}
+
 TextNotifier *AuthHelper::currentRouteNotifier() {
     static TextNotifier notifier;
     return &notifier;
@@ -227,6 +236,7 @@ void AuthHelper::resetForTests() {
     fields() = Fields{};
     loading().resetForTests();
     roleNotifier()->setValue(std::nullopt);
+    photoNotifier()->setValue(std::nullopt);
     currentRouteNotifier()->setValue(std::nullopt);
 }
 

@@ -63,6 +63,8 @@ public:
     static const std::optional<QString> &token();
 
     static TextNotifier *roleNotifier();
+    // The signed-in user's picture: the header redraws the user's avatar when it changes.
+    static TextNotifier *photoNotifier();
     static TextNotifier *currentRouteNotifier();
     // The root's page stack (a Navigator); reachable from anywhere without a page context.
     static QObject *navigatorKey();

@@ -174,6 +174,8 @@ ThemeColors ThemeColors::dark() {
     c.textMain = QColor(AppColors::textMainDark);
     c.primaryText = QColor(0x7F, 0xB3, 0xE6);
     c.accentText = QColor(AppColors::amber);
+    // The light theme's grey reads at 3:1 on the dark surfaces; this one at 5.4:1 or more.
+    c.textSecondary = QColor(0x8F, 0x9B, 0xA0);
     c.hint = QColor(0x7F, 0x8C, 0x8D);
     c.pageBackground = QColor(AppColors::pageBackgroundDark);
     c.surface = QColor(AppColors::surfaceDark);

@@ -59,6 +59,7 @@ CustomHeader::CustomHeader(bool isPlatform, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     connect(AuthHelper::roleNotifier(), &TextNotifier::changed, this, [this] { rebuild(); });
+    connect(AuthHelper::photoNotifier(), &TextNotifier::changed, this, [this] { rebuild(); });
     connect(&NotificationService::instance(), &NotificationService::notificationsChanged, this,
             [this] { updateBadge(); });
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/profile/models/learning_summary.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class ApiConsumer;
+
+// Reads what the profile's learning figures are made of: the enrolled courses, each course's
+// curriculum and the student's ticks in it. These are course endpoints; the profile reads them
+// itself so that it depends on no other feature.
+class CourseProgressReader {
+public:
+    explicit CourseProgressReader(std::shared_ptr<ApiConsumer> api);
+
+    // The ids of the enrolled courses ("course-enrollments/my-courses"); no list gives none.
+    QCoro::Task<QList<qint64>> enrolledCourseIds();
+    // The ids of the lessons of a course's curriculum, in every unit.
+    QCoro::Task<QList<qint64>> lessonIds(qint64 courseId);
+    // The ticked lesson ids of a course, in decimal text form; none when not enrolled.
+    QCoro::Task<QSet<QString>> completedLessonIds(qint64 courseId);
+
+    // The figures over every enrolled course. Fails when any of the answers fails or cannot be read:
+    // a figure made from part of the courses would be wrong.
+    QCoro::Task<LearningSummary> summary();
+
+private:
+    std::shared_ptr<ApiConsumer> m_api;
+};
