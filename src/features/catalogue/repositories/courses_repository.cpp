@@ -41,10 +41,14 @@ QCoro::Task<QList<CourseUnitModel>> CoursesRepository::getCourseCurriculum(qint6
     co_return listOf<CourseUnitModel>(*units, what);
 }
 
+QCoro::Task<EnrollmentState> CoursesRepository::readEnrollment(qint64 courseId) {
+    co_return EnrollmentState::fromJson(
+        co_await m_api->get(QStringLiteral("course-enrollments/check/%1").arg(courseId)));
+}
+
 QCoro::Task<EnrollmentState> CoursesRepository::checkEnrollment(qint64 courseId) {
     try {
-        co_return EnrollmentState::fromJson(
-            co_await m_api->get(QStringLiteral("course-enrollments/check/%1").arg(courseId)));
+        co_return co_await readEnrollment(courseId);
     } catch (...) {
         qInfo().noquote() << "Enrolment check failed, read as not enrolled:"
                           << failureText(std::current_exception());

@@ -37,6 +37,9 @@ public:
     QCoro::Task<QList<CourseUnitModel>> getCourseCurriculum(qint64 courseId);
     // Never fails: any failure reads as "not enrolled".
     QCoro::Task<EnrollmentState> checkEnrollment(qint64 courseId);
+    // The same answer for callers that must tell a failure from "not enrolled" (a figure made
+    // from a failed answer would be wrong): failures reach the caller.
+    QCoro::Task<EnrollmentState> readEnrollment(qint64 courseId);
     // Never fails and nobody waits for it: a lost tick is dropped here (callers that must not lose
     // one keep their own queue).
     QCoro::Task<> updateLessonProgress(bool completed, qint64 courseId, qint64 lessonId);

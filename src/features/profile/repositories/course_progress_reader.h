@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/catalogue/repositories/courses_repository.h"
 #include "features/profile/models/learning_summary.h"
 
 #include <QCoroTask>
@@ -12,8 +13,7 @@
 class ApiConsumer;
 
 // Reads what the profile's learning figures are made of: the enrolled courses, each course's
-// curriculum and the student's ticks in it. These are course endpoints; the profile reads them
-// itself so that it depends on no other feature.
+// curriculum and the student's ticks in it, through the course endpoints' repository.
 class CourseProgressReader {
 public:
     explicit CourseProgressReader(std::shared_ptr<ApiConsumer> api);
@@ -30,5 +30,5 @@ public:
     QCoro::Task<LearningSummary> summary();
 
 private:
-    std::shared_ptr<ApiConsumer> m_api;
+    CoursesRepository m_courses;
 };
