@@ -253,8 +253,11 @@ void CardGridView::paintEvent(QPaintEvent *event) {
     const auto [firstLine, lastLine] = linesIn(event->rect().top(), event->rect().bottom());
     if (firstLine < 0) return;
     if (m_placeholders > 0) {
-        for (int row = firstLine * m_columns; row < std::min(count, (lastLine + 1) * m_columns); ++row)
+        for (int row = firstLine * m_columns; row < std::min(count, (lastLine + 1) * m_columns); ++row) {
+            painter.save();
             m_painter->paintPlaceholder(painter, cardRect(row), layoutDirection());
+            painter.restore();
+        }
         return;
     }
 
