@@ -11,6 +11,7 @@
 #include "core/widgets/heading_label.h"
 #include "core/widgets/page_header.h"
 #include "features/catalogue/catalogue_routes.h"
+#include "features/catalogue/pages/catalogue_frame.h"
 #include "features/catalogue/widgets/category_card_painter.h"
 #include "features/catalogue/widgets/category_grid_model.h"
 #include "features/home/repositories/home_repository.h"
@@ -19,23 +20,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-namespace {
-
-ScaffoldPage::Options frame() {
-    ScaffoldPage::Options options;
-    options.maxContentWidth = CategoryScreen::kMaxContentWidth;
-    options.insets = QMargins(40, 40, 40, 40);
-    options.spacing = 30;
-    options.footerGap = 60;
-    options.widthSteps = {CategoryScreen::kCompactBelow};
-    options.measure = ScaffoldPage::Measure::Window;
-    return options;
-}
-
-} // namespace
-
 CategoryScreen::CategoryScreen(Design design, QWidget *parent)
-    : ScaffoldPage(frame(), parent)
+    : ScaffoldPage(CatalogueFrame::options(30, 60), parent)
     , m_design(std::move(design)) {
     setWindowTitle(m_design.windowTitle);
     QVBoxLayout *column = columnLayout();
@@ -98,12 +84,10 @@ void CategoryScreen::finish(std::vector<CategoryModel> categories) {
 }
 
 void CategoryScreen::updateCompact() {
-    const bool compact = measuredWidth() >= 0 && measuredWidth() < kCompactBelow;
+    const bool compact = CatalogueFrame::isCompact(this);
     if (compact == m_compact) return;
     m_compact = compact;
-    const int inset = compact ? 10 : 40;
-    columnLayout()->setContentsMargins(inset, inset, inset, inset);
-    AppStyle::setFont(m_heading, AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
+    CatalogueFrame::apply(this, m_heading, compact);
     m_painter->setMetrics({compact ? m_design.pictureCompact : m_design.picture,
                            compact ? m_design.namePlaceholderCompact : m_design.namePlaceholder,
                            m_design.pillPlaceholder});

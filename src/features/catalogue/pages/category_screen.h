@@ -21,8 +21,6 @@ class PageHeader;
 class CategoryScreen : public ScaffoldPage {
     Q_OBJECT
 public:
-    static constexpr int kCompactBelow = 700;
-    static constexpr int kMaxContentWidth = 1200;
     static inline const QString kChooseLabel = QStringLiteral("اختر القسم");
 
     struct Design {

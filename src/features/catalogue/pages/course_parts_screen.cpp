@@ -8,6 +8,7 @@
 #include "core/widgets/card_grid_view.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/page_header.h"
+#include "features/catalogue/pages/catalogue_frame.h"
 #include "features/catalogue/widgets/course_card_painter.h"
 #include "features/catalogue/widgets/course_grid_model.h"
 
@@ -17,17 +18,6 @@
 #include <chrono>
 
 namespace {
-
-ScaffoldPage::Options frame() {
-    ScaffoldPage::Options options;
-    options.maxContentWidth = 1200;
-    options.insets = QMargins(40, 40, 40, 40);
-    options.spacing = 30;
-    options.footerGap = 60;
-    options.widthSteps = {CoursePartsScreen::kCompactBelow};
-    options.measure = ScaffoldPage::Measure::Window;
-    return options;
-}
 
 CourseCard samplePart(const QString &title, const QString &picture, int index) {
     CourseCard card;
@@ -50,7 +40,7 @@ QList<CourseCard> sampleParts() {
 } // namespace
 
 CoursePartsScreen::CoursePartsScreen(const QString &title, QWidget *parent)
-    : ScaffoldPage(frame(), parent)
+    : ScaffoldPage(CatalogueFrame::options(30, 60), parent)
     , m_title(title) {
     setObjectName(QStringLiteral("CoursePartsScreen"));
     setWindowTitle(m_title);
@@ -86,11 +76,8 @@ int CoursePartsScreen::columnsFor(int windowWidth) {
 }
 
 void CoursePartsScreen::applyLayout() {
-    const bool compact = measuredWidth() >= 0 && measuredWidth() < kCompactBelow;
-    const int inset = compact ? 10 : 40;
-    columnLayout()->setContentsMargins(inset, inset, inset, inset);
-    if (auto *heading = findChild<HeadingLabel *>(QStringLiteral("CoursePartsHeading")))
-        AppStyle::setFont(heading, AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
+    const bool compact = CatalogueFrame::isCompact(this);
+    CatalogueFrame::apply(this, findChild<HeadingLabel *>(QStringLiteral("CoursePartsHeading")), compact);
     m_grid->setGrid(m_grid->columnsFor(m_grid->width()), compact ? 0.85 : 0.8, 30);
 }
 

@@ -13,7 +13,6 @@ class PageHeader;
 class CoursePartsScreen : public ScaffoldPage {
     Q_OBJECT
 public:
-    static constexpr int kCompactBelow = 700;
     static constexpr int kLoadingMs = 1500;
     static constexpr int kPlaceholders = 4;
     static inline const QString kDefaultTitle = QStringLiteral("تفاصيل المسار");

@@ -13,6 +13,7 @@
 #include "core/widgets/heading_label.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/page_header.h"
+#include "features/catalogue/pages/catalogue_frame.h"
 #include "features/catalogue/repositories/courses_repository.h"
 #include "features/catalogue/widgets/course_card_painter.h"
 #include "features/catalogue/widgets/course_grid_model.h"
@@ -26,23 +27,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-namespace {
-
-ScaffoldPage::Options frame() {
-    ScaffoldPage::Options options;
-    options.maxContentWidth = CoursesScreen::kMaxContentWidth;
-    options.insets = QMargins(40, 40, 40, 40);
-    options.spacing = 26;
-    options.footerGap = 40;
-    options.widthSteps = {CoursesScreen::kCompactBelow};
-    options.measure = ScaffoldPage::Measure::Window;
-    return options;
-}
-
-} // namespace
-
 CoursesScreen::CoursesScreen(CatalogueRoute::CoursesArguments arguments, QWidget *parent)
-    : ScaffoldPage(frame(), parent)
+    : ScaffoldPage(CatalogueFrame::options(26, 40), parent)
     , m_arguments(std::move(arguments)) {
     setObjectName(QStringLiteral("CoursesScreen"));
     setWindowTitle(m_arguments.title.isEmpty() ? kHeading : m_arguments.title);
@@ -229,11 +215,9 @@ QCoro::Task<> CoursesScreen::showFilters() {
 }
 
 void CoursesScreen::updateCompact() {
-    const bool compact = measuredWidth() >= 0 && measuredWidth() < kCompactBelow;
+    const bool compact = CatalogueFrame::isCompact(this);
     if (compact == m_compact) return;
     m_compact = compact;
-    const int inset = compact ? 10 : 40;
-    columnLayout()->setContentsMargins(inset, inset, inset, inset);
-    AppStyle::setFont(m_heading, AppTypography::styled(AppTypography::Style::h2, compact ? 24 : 32, 700));
+    CatalogueFrame::apply(this, m_heading, compact);
     m_grid->setGrid(m_grid->columnsFor(m_grid->width()), compact ? 0.9 : 0.85, kSpacing);
 }

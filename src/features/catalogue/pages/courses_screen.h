@@ -23,8 +23,6 @@ class QToolButton;
 class CoursesScreen : public ScaffoldPage {
     Q_OBJECT
 public:
-    static constexpr int kCompactBelow = 700;
-    static constexpr int kMaxContentWidth = 1200;
     static constexpr int kPlaceholders = 6;
     static constexpr int kSpacing = 30;
 
