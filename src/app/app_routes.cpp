@@ -1,9 +1,12 @@
 #include "app/app_routes.h"
 
+#include "app/my_app.h"
+
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/widgets/success_screen.h"
 #include "features/auth/auth_routes.h"
+#include "features/captain/captain_routes.h"
 #include "features/home/home_routes.h"
 #include "features/library/library_routes.h"
 #include "features/shell/shell_routes.h"
@@ -18,4 +21,6 @@ void registerAppRoutes() {
     registerAuthRoutes(registry);
     registerHomeRoutes(registry);
     registerLibraryRoutes(registry);
+    registerCaptainRoutes(registry);
+    MyApp::setInstructorFrameFactory(&makeCaptainFrame);
 }
