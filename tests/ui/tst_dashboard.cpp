@@ -290,15 +290,19 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(queryValue(request, "startDate"), now.addDays(-30).date().toString(Qt::ISODate));
         QCOMPARE(queryValue(request, "endDate"), now.date().toString(Qt::ISODate));
-        const Json answer = m_server->call("GET", QStringLiteral("/captain/stats?") +
-                                                      QString::fromStdString(request["query"].get<std::string>()),
-                                           Json(), m_server->signIn(QString::fromLatin1(TestServer::captainPhone),
-                                                                    TestServer::captainPassword))
+        const Json answer = m_server
+                                ->call("GET",
+                                       QStringLiteral("/captain/stats?") +
+                                           QString::fromStdString(request["query"].get<std::string>()),
+                                       Json(),
+                                       m_server->signIn(QString::fromLatin1(TestServer::captainPhone),
+                                                        TestServer::captainPassword))
                                 .body;
         QCOMPARE(page->tiles()[0]->value(), QString::number(answer["studentCount"].get<int>()));
-        QCOMPARE(page->tiles()[2]->value(), QString::fromStdString(answer["earnings"].get<std::string>()) + " د.أ");
-        QCOMPARE(page->dateChip()->text(),
-                 arabicDayMonth(now.addDays(-30).date()) + QStringLiteral(" - ") + arabicDayMonth(now.date()));
+        QCOMPARE(page->tiles()[2]->value(),
+                 QString::fromStdString(answer["earnings"].get<std::string>()) + " د.أ");
+        QCOMPARE(page->dateChip()->text(), arabicDayMonth(now.addDays(-30).date()) + QStringLiteral(" - ") +
+                                               arabicDayMonth(now.date()));
         QCOMPARE(page->tiles()[3]->accessibleName(),
                  QStringLiteral("الرصيد المتاح: ") + page->tiles()[3]->value());
         // The latest subscriptions of the period, in the table of a wide window.
@@ -324,9 +328,9 @@ private Q_SLOTS:
         QWidget *grid = picker->calendar()->findChild<QTableView *>();
         picker->calendar()->setSelectedDate(QDate(2023, 3, 1));
         grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Space);            // starts the period
-        QTest::keyClick(grid, Qt::Key_Down);             // a week later
-        QTest::keyClick(grid, Qt::Key_Return);           // ends it
+        QTest::keyClick(grid, Qt::Key_Space);  // starts the period
+        QTest::keyClick(grid, Qt::Key_Down);   // a week later
+        QTest::keyClick(grid, Qt::Key_Return); // ends it
         QCOMPARE(picker->start(), std::optional(QDate(2023, 3, 1)));
         QCOMPARE(picker->end(), std::optional(QDate(2023, 3, 8)));
         QTest::keyClick(picker->saveButton(), Qt::Key_Space);
@@ -402,9 +406,11 @@ private Q_SLOTS:
         QTest::addColumn<Heights>("heights");
         const std::optional<qreal> none;
         QTest::newRow("3 elements: slots 0-2, bare tracks after")
-            << QList<double>{2, 4, 1} << Heights{0.5, 1.0, 0.25, none, none, none, none, none, none, none, none, none};
+            << QList<double>{2, 4, 1}
+            << Heights{0.5, 1.0, 0.25, none, none, none, none, none, none, none, none, none};
         QTest::newRow("1 % of the largest is drawn at 5 %")
-            << QList<double>{1, 100} << Heights{0.05, 1.0, none, none, none, none, none, none, none, none, none, none};
+            << QList<double>{1, 100}
+            << Heights{0.05, 1.0, none, none, none, none, none, none, none, none, none, none};
         QTest::newRow("all zero: tracks only") << QList<double>{0, 0, 0} << Heights(12);
         QTest::newRow("the default [0]") << QList<double>{0} << Heights(12);
         QTest::newRow("more than 12 values: the first 12")
@@ -561,7 +567,8 @@ private Q_SLOTS:
             AppTheme::instance()->setDark(dark, false);
             const ThemeColors &c = AppTheme::instance()->colors();
             for (SidebarTile *tile : frame->sidebar()->entries())
-                QVERIFY2(Contrast::ratio(tile->labelColour(), tile->isActive() ? tile->fillColour() : c.surface) >= 4.5,
+                QVERIFY2(Contrast::ratio(tile->labelColour(),
+                                         tile->isActive() ? tile->fillColour() : c.surface) >= 4.5,
                          qPrintable(tile->text()));
             SidebarTile *signOut = frame->sidebar()->signOutTile();
             QVERIFY(Contrast::ratio(signOut->labelColour(), c.surface) >= 4.5);

@@ -19,8 +19,8 @@ public:
         QString verb;
         QString path;
         Json query;
-        Json body;              // a JSON body, or null
-        QStringList formParts;  // the names of a form's parts
+        Json body;             // a JSON body, or null
+        QStringList formParts; // the names of a form's parts
         bool multipart = false;
     };
     std::vector<Call> calls;
@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTest::newRow("no dates") << QDate() << QDate() << QByteArray("{}");
         QTest::newRow("both") << QDate(2024, 3, 5) << QDate(2024, 4, 4)
                               << QByteArray(R"({"startDate":"2024-03-05","endDate":"2024-04-04"})");
-        QTest::newRow("start only") << QDate(2023, 1, 1) << QDate() << QByteArray(R"({"startDate":"2023-01-01"})");
+        QTest::newRow("start only") << QDate(2023, 1, 1) << QDate()
+                                    << QByteArray(R"({"startDate":"2023-01-01"})");
     }
     void statsQuery() {
         QFETCH(QDate, start);
@@ -100,19 +101,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("profile") << 0 << "GET" << "members/42" << QByteArray("null");
-        QTest::newRow("profile update") << 1 << "PATCH" << "members/42"
-                                        << QByteArray(R"({"name":"م","governorate":"عمان","specialty":"رياضيات","bio":""})");
-        QTest::newRow("courses") << 2 << "GET" << "captain/courses" << QByteArray("null");
-        QTest::newRow("announcements") << 3 << "GET" << "captain/announcements" << QByteArray("null");
+        QTest::newRow("profile") << 0 << "GET"
+                                 << "members/42" << QByteArray("null");
+        QTest::newRow("profile update")
+            << 1 << "PATCH"
+            << "members/42"
+            << QByteArray(R"({"name":"م","governorate":"عمان","specialty":"رياضيات","bio":""})");
+        QTest::newRow("courses") << 2 << "GET"
+                                 << "captain/courses" << QByteArray("null");
+        QTest::newRow("announcements") << 3 << "GET"
+                                       << "captain/announcements" << QByteArray("null");
         QTest::newRow("announcement to a course")
-            << 4 << "POST" << "captain/announcements" << QByteArray(R"({"course_id":7,"title":"t","content":"c"})");
+            << 4 << "POST"
+            << "captain/announcements" << QByteArray(R"({"course_id":7,"title":"t","content":"c"})");
         QTest::newRow("announcement to all (no course_id key)")
-            << 5 << "POST" << "captain/announcements" << QByteArray(R"({"title":"t","content":"c"})");
-        QTest::newRow("payment methods") << 6 << "GET" << "payment-methods" << QByteArray("null");
-        QTest::newRow("withdrawals") << 7 << "GET" << "captain/withdrawals" << QByteArray("null");
-        QTest::newRow("withdrawal request") << 8 << "POST" << "captain/withdrawals"
-                                            << QByteArray(R"({"amount":12.5,"method":"زين كاش","account_details":"079"})");
+            << 5 << "POST"
+            << "captain/announcements" << QByteArray(R"({"title":"t","content":"c"})");
+        QTest::newRow("payment methods") << 6 << "GET"
+                                         << "payment-methods" << QByteArray("null");
+        QTest::newRow("withdrawals") << 7 << "GET"
+                                     << "captain/withdrawals" << QByteArray("null");
+        QTest::newRow("withdrawal request")
+            << 8 << "POST"
+            << "captain/withdrawals"
+            << QByteArray(R"({"amount":12.5,"method":"زين كاش","account_details":"079"})");
     }
     void requests() {
         QFETCH(int, operation);
@@ -120,18 +132,34 @@ private Q_SLOTS:
         api->answer = list ? Json::array() : Json::object();
         const QString id = QStringLiteral("42");
         switch (operation) {
-        case 0: wait(repo->getCaptainProfile(id)); break;
+        case 0:
+            wait(repo->getCaptainProfile(id));
+            break;
         case 1:
             wait(repo->updateCaptainProfile(
                 {QStringLiteral("م"), QStringLiteral("عمان"), QStringLiteral("رياضيات"), QString()}, id));
             break;
-        case 2: wait(repo->getMyCourses()); break;
-        case 3: wait(repo->getAnnouncements()); break;
-        case 4: wait(repo->addAnnouncement(QStringLiteral("c"), 7, QStringLiteral("t"))); break;
-        case 5: wait(repo->addAnnouncement(QStringLiteral("c"), std::nullopt, QStringLiteral("t"))); break;
-        case 6: wait(repo->getPaymentMethods()); break;
-        case 7: wait(repo->getWithdrawalHistory()); break;
-        case 8: wait(repo->requestWithdrawal(QStringLiteral("079"), QStringLiteral("زين كاش"), 12.5)); break;
+        case 2:
+            wait(repo->getMyCourses());
+            break;
+        case 3:
+            wait(repo->getAnnouncements());
+            break;
+        case 4:
+            wait(repo->addAnnouncement(QStringLiteral("c"), 7, QStringLiteral("t")));
+            break;
+        case 5:
+            wait(repo->addAnnouncement(QStringLiteral("c"), std::nullopt, QStringLiteral("t")));
+            break;
+        case 6:
+            wait(repo->getPaymentMethods());
+            break;
+        case 7:
+            wait(repo->getWithdrawalHistory());
+            break;
+        case 8:
+            wait(repo->requestWithdrawal(QStringLiteral("079"), QStringLiteral("زين كاش"), 12.5));
+            break;
         }
         QCOMPARE(api->calls.size(), size_t(1));
         const auto &call = api->calls.front();
@@ -157,7 +185,8 @@ private Q_SLOTS:
         api->answer = Json::parse(R"({"avatar": "/uploads/b.png"})");
         QCOMPARE(wait(repo->uploadAvatar(QStringLiteral("/tmp/me.png"))), QStringLiteral("/uploads/b.png"));
         api->answer = Json::parse(R"({"banner": "/uploads/c.png"})");
-        QCOMPARE(wait(repo->uploadBanner(QStringLiteral("/tmp/cover.png"))), QStringLiteral("/uploads/c.png"));
+        QCOMPARE(wait(repo->uploadBanner(QStringLiteral("/tmp/cover.png"))),
+                 QStringLiteral("/uploads/c.png"));
 
         QCOMPARE(api->calls.size(), size_t(4));
         QCOMPARE(api->calls[0].path, QStringLiteral("members/9"));
@@ -178,7 +207,8 @@ private Q_SLOTS:
         QTest::newRow("stats as a list") << 3 << QByteArray("[]");
         QTest::newRow("profile as a list") << 4 << QByteArray(R"([{"name": "x"}])");
         QTest::newRow("a course without an id") << 0 << QByteArray(R"([{"title": "x"}])");
-        QTest::newRow("a withdrawal that is not an object") << 2 << QByteArray(R"([{"status": "pending"}, 3])");
+        QTest::newRow("a withdrawal that is not an object")
+            << 2 << QByteArray(R"([{"status": "pending"}, 3])");
     }
     void answersOfTheWrongShapeFail() {
         QFETCH(int, operation);
@@ -186,11 +216,21 @@ private Q_SLOTS:
         api->answer = Json::parse(answer.toStdString());
         std::exception_ptr failure;
         switch (operation) {
-        case 0: failure = TaskOutcome::failureOf(repo->getMyCourses()); break;
-        case 1: failure = TaskOutcome::failureOf(repo->getAnnouncements()); break;
-        case 2: failure = TaskOutcome::failureOf(repo->getWithdrawalHistory()); break;
-        case 3: failure = TaskOutcome::failureOf(repo->getStats()); break;
-        case 4: failure = TaskOutcome::failureOf(repo->getCaptainProfile(QStringLiteral("1"))); break;
+        case 0:
+            failure = TaskOutcome::failureOf(repo->getMyCourses());
+            break;
+        case 1:
+            failure = TaskOutcome::failureOf(repo->getAnnouncements());
+            break;
+        case 2:
+            failure = TaskOutcome::failureOf(repo->getWithdrawalHistory());
+            break;
+        case 3:
+            failure = TaskOutcome::failureOf(repo->getStats());
+            break;
+        case 4:
+            failure = TaskOutcome::failureOf(repo->getCaptainProfile(QStringLiteral("1")));
+            break;
         }
         QVERIFY(TaskOutcome::isA<DecodeError>(failure));
     }
@@ -206,8 +246,8 @@ private Q_SLOTS:
             << QStringList{"5", "12", "186.00", "161.5", "20.00"} << 161.5;
         QTest::newRow("missing, null and lists") << QByteArray(R"({"courseCount": null, "earnings": [1]})")
                                                  << QStringList{"0", "0", "0.00", "0.00", "0.00"} << 0.0;
-        QTest::newRow("a balance that is not a number") << QByteArray(R"({"balance": "abc"})")
-                                                        << QStringList{"0", "0", "0.00", "abc", "0.00"} << 0.0;
+        QTest::newRow("a balance that is not a number")
+            << QByteArray(R"({"balance": "abc"})") << QStringList{"0", "0", "0.00", "abc", "0.00"} << 0.0;
     }
     void statsFigures() {
         QFETCH(QByteArray, answer);
@@ -225,7 +265,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("students");
         QTest::addColumn<QList<double>>("earnings");
         QTest::newRow("numbers and numeric texts")
-            << QByteArray(R"([{"studentCount": 3, "earnings": "12.5"}, {"studentCount": "4", "earnings": 7.25},
+            << QByteArray(
+                   R"([{"studentCount": 3, "earnings": "12.5"}, {"studentCount": "4", "earnings": 7.25},
                              {"studentCount": " 2 ", "earnings": "abc"}])")
             << QList<double>{3, 4, 2} << QList<double>{12.5, 7.25, 0};
         QTest::newRow("other types read as 0")
@@ -234,7 +275,8 @@ private Q_SLOTS:
             << QList<double>{0, 0, 0, 100} << QList<double>{0, 0, 0, 0};
         QTest::newRow("empty series becomes [0]") << QByteArray("[]") << QList<double>{0} << QList<double>{0};
         QTest::newRow("missing chartData") << QByteArray() << QList<double>{0} << QList<double>{0};
-        QTest::newRow("chartData not a list") << QByteArray(R"({"1": 2})") << QList<double>{0} << QList<double>{0};
+        QTest::newRow("chartData not a list")
+            << QByteArray(R"({"1": 2})") << QList<double>{0} << QList<double>{0};
     }
     void chartSeries() {
         QFETCH(QByteArray, chartData);
@@ -271,23 +313,24 @@ private Q_SLOTS:
     }
 
     void recordsReadTheirKeys() {
-        const PayoutMethod active = PayoutMethod::fromJson(Json::parse(R"({"name": "زين كاش", "is_active": 1})"));
+        const PayoutMethod active =
+            PayoutMethod::fromJson(Json::parse(R"({"name": "زين كاش", "is_active": 1})"));
         QVERIFY(active.isActive);
         QVERIFY(PayoutMethod::fromJson(Json::parse(R"({"is_active": true})")).isActive);
         QVERIFY(!PayoutMethod::fromJson(Json::parse(R"({"is_active": 0})")).isActive);
         QVERIFY(!PayoutMethod::fromJson(Json::parse(R"({"is_active": "1"})")).isActive);
 
-        const WithdrawalRecord withdrawal = WithdrawalRecord::fromJson(
-            Json::parse(R"({"status": "pending", "method": "m", "amount": 10.0, "created_at": "2025-02-03T04:05:06Z"})"));
+        const WithdrawalRecord withdrawal = WithdrawalRecord::fromJson(Json::parse(
+            R"({"status": "pending", "method": "m", "amount": 10.0, "created_at": "2025-02-03T04:05:06Z"})"));
         QCOMPARE(withdrawal.amount, std::optional<QString>(QStringLiteral("10.0")));
         QCOMPARE(withdrawal.createdAt->date(), QDate(2025, 2, 3));
 
-        const AnnouncementRecord toAll =
-            AnnouncementRecord::fromJson(Json::parse(R"({"title": "t", "content": "c", "course_title": null})"));
+        const AnnouncementRecord toAll = AnnouncementRecord::fromJson(
+            Json::parse(R"({"title": "t", "content": "c", "course_title": null})"));
         QVERIFY(!toAll.courseTitle);
 
-        const CaptainMember member = CaptainMember::fromJson(
-            Json::parse(R"({"name": "أحمد", "photo": "/uploads/p.png", "bio": null, "created_at": "2024-01-01T00:00:00Z"})"));
+        const CaptainMember member = CaptainMember::fromJson(Json::parse(
+            R"({"name": "أحمد", "photo": "/uploads/p.png", "bio": null, "created_at": "2024-01-01T00:00:00Z"})"));
         QCOMPARE(member.name, std::optional<QString>(QStringLiteral("أحمد")));
         QVERIFY(!member.bio && !member.banner);
         QCOMPARE(member.createdAt->date(), QDate(2024, 1, 1));

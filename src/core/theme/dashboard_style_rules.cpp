@@ -23,13 +23,24 @@ QString dashboardStyleRules(const ThemeColors &c) {
                "QPushButton[variant=\"dateChip\"]:hover { background-color: %4; }"
                "QPushButton[variant=\"dateChip\"]:focus { border: 2px solid %5; padding: 7px 15px; }")
                .arg(hex(c.surface), hex(c.textMain), hex(c.fieldBorder), argb(c.primary, 0.08f), hex(ring));
+    css +=
+        QStringLiteral(
+            "QPushButton[variant=\"dashText\"] { background-color: transparent; color: %1; padding: 8px 12px;"
+            " border-radius: 10px; }"
+            "QPushButton[variant=\"dashText\"]:hover { background-color: %2; }"
+            "QPushButton[variant=\"dashText\"]:focus { border: 2px solid %3; padding: 6px 10px; }")
+            .arg(hex(brandOnPage), argb(c.primary, 0.10f), hex(ring));
+    // The range picker's month bar: the month and year on the card, not on a coloured band.
     css += QStringLiteral(
-               "QPushButton[variant=\"dashText\"] { background-color: transparent; color: %1; padding: 8px 12px;"
-               " border-radius: 10px; }"
-               "QPushButton[variant=\"dashText\"]:hover { background-color: %2; }"
-               "QPushButton[variant=\"dashText\"]:focus { border: 2px solid %3; padding: 6px 10px; }")
-               .arg(hex(brandOnPage), argb(c.primary, 0.10f), hex(ring));
-    css += QStringLiteral("QLabel[variant=\"dashMuted\"] { color: %1; }")
-               .arg(hex(Contrast::readable(Contrast::readable(c.textSecondary, c.pageBackground), c.surface)));
+               "QCalendarWidget#RangeCalendar QWidget#qt_calendar_navigationbar { background-color: %1; }"
+               "QCalendarWidget#RangeCalendar QToolButton { color: %2; font-size: 15px; font-weight: 700;"
+               " padding: 4px 8px; }"
+               "QCalendarWidget#RangeCalendar QToolButton::menu-indicator { image: none; width: 0px; }")
+               .arg(hex(c.surface), hex(c.textMain));
+    css += QStringLiteral("QLabel[variant=\"dashTitle\"] { font-size: 28px; font-weight: 800; }"
+                          "QLabel[variant=\"dashTitleNarrow\"] { font-size: 22px; font-weight: 800; }");
+    css +=
+        QStringLiteral("QLabel[variant=\"dashMuted\"] { color: %1; }")
+            .arg(hex(Contrast::readable(Contrast::readable(c.textSecondary, c.pageBackground), c.surface)));
     return css;
 }

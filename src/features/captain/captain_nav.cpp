@@ -12,7 +12,8 @@ const QList<NavItem> &items() {
         {QStringLiteral(":/assets/icons/home.svg"), QStringLiteral("الرئيسية"), Routes::captainDashboard},
         {QStringLiteral(":/assets/icons/platform.svg"), QStringLiteral("المنصة"), Routes::home},
         {QStringLiteral(":/assets/icons/courses.svg"), QStringLiteral("دوراتي"), Routes::captainCourses},
-        {QStringLiteral(":/assets/icons/announcement.svg"), QStringLiteral("إعلان"), Routes::captainAnnouncements},
+        {QStringLiteral(":/assets/icons/announcement.svg"), QStringLiteral("إعلان"),
+         Routes::captainAnnouncements},
         {QStringLiteral(":/assets/icons/withdraw.svg"), QStringLiteral("طلب سحب"), Routes::captainWithdraw},
         {QStringLiteral(":/assets/icons/profile.svg"), QStringLiteral("البروفايل"), Routes::profile},
     };
@@ -20,9 +21,15 @@ const QList<NavItem> &items() {
 }
 
 const QStringList &unframedRoutes() {
-    static const QStringList routes{Routes::splash,        QStringLiteral("/onboarding"), Routes::login,
-                                    Routes::registration,  Routes::forgotPassword,        Routes::otp,
-                                    Routes::resetPassword, Routes::success,               QStringLiteral("/complete-profile")};
+    static const QStringList routes{Routes::splash,
+                                    QStringLiteral("/onboarding"),
+                                    Routes::login,
+                                    Routes::registration,
+                                    Routes::forgotPassword,
+                                    Routes::otp,
+                                    Routes::resetPassword,
+                                    Routes::success,
+                                    QStringLiteral("/complete-profile")};
     return routes;
 }
 

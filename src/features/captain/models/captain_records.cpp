@@ -58,7 +58,8 @@ PayoutMethod PayoutMethod::fromJson(const Json &object) {
     PayoutMethod method;
     method.name = optText(object, "name");
     if (const auto it = object.find("is_active"); it != object.end())
-        method.isActive = (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() == 1);
+        method.isActive =
+            (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() == 1);
     return method;
 }
 

@@ -73,8 +73,8 @@ DashboardHomePage::DashboardHomePage(Navigate onNavigate, QWidget *parent)
     m_title->setObjectName(QStringLiteral("DashboardTitle"));
     m_title->setWordWrap(true);
     const std::optional<QString> &name = AuthHelper::name();
-    m_greeting = new QLabel(
-        kGreeting + (name && !name->trimmed().isEmpty() ? *name : kDefaultName) + kWave, content);
+    m_greeting =
+        new QLabel(kGreeting + (name && !name->trimmed().isEmpty() ? *name : kDefaultName) + kWave, content);
     m_greeting->setObjectName(QStringLiteral("DashboardGreeting"));
     m_greeting->setWordWrap(true);
     m_greeting->setTextFormat(Qt::PlainText);
@@ -132,10 +132,12 @@ DashboardHomePage::DashboardHomePage(Navigate onNavigate, QWidget *parent)
     m_tiles = {
         new StatCard(kStudentsTile, m_stats.studentCount(), QStringLiteral(":/assets/icons/students.svg"), {},
                      courses),
-        new StatCard(kCoursesTile, m_stats.courseCount(), QStringLiteral(":/assets/icons/courses.svg"), {}, courses),
-        new StatCard(kEarningsTile, m_stats.earnings() + kCurrency, QStringLiteral(":/assets/icons/money.svg")),
-        new StatCard(kBalanceTile, m_stats.balance() + kCurrency, QStringLiteral(":/assets/icons/withdraw.svg"),
-                     StatCard::kWithdrawBadge,
+        new StatCard(kCoursesTile, m_stats.courseCount(), QStringLiteral(":/assets/icons/courses.svg"), {},
+                     courses),
+        new StatCard(kEarningsTile, m_stats.earnings() + kCurrency,
+                     QStringLiteral(":/assets/icons/money.svg")),
+        new StatCard(kBalanceTile, m_stats.balance() + kCurrency,
+                     QStringLiteral(":/assets/icons/withdraw.svg"), StatCard::kWithdrawBadge,
                      [this] {
                          if (m_onNavigate) m_onNavigate(CaptainNav::Withdraw);
                      }),
@@ -161,7 +163,8 @@ DashboardHomePage::DashboardHomePage(Navigate onNavigate, QWidget *parent)
 
     m_chartGrid = new GridBox([](int) { return GridBox::Shape{1, 1.7}; }, 20, content);
     m_chartGrid->setObjectName(QStringLiteral("DashboardCharts"));
-    m_charts = {new MiniChartCard(ChartItem::students(m_stats)), new MiniChartCard(ChartItem::earnings(m_stats))};
+    m_charts = {new MiniChartCard(ChartItem::students(m_stats)),
+                new MiniChartCard(ChartItem::earnings(m_stats))};
     for (MiniChartCard *chart : std::as_const(m_charts))
         m_chartGrid->addCell(chart);
     layout->addWidget(m_chartGrid);
@@ -175,7 +178,8 @@ DashboardHomePage::DashboardHomePage(Navigate onNavigate, QWidget *parent)
     showStats();
     setLoading(true);
     // Asked once the page is on the stack, so that even an answer that comes at once finds it there.
-    QMetaObject::invokeMethod(this, [this] { fetchStats(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { fetchStats(); }, Qt::QueuedConnection);
 }
 
 void DashboardHomePage::refresh() {
@@ -228,7 +232,8 @@ void DashboardHomePage::showStats() {
 
 QCoro::Task<> DashboardHomePage::chooseRange() {
     QPointer<DashboardHomePage> self(this);
-    const DateRange initial = m_range.value_or(DateRange{QDate::currentDate().addDays(-kPeriodDays), QDate::currentDate()});
+    const DateRange initial =
+        m_range.value_or(DateRange{QDate::currentDate().addDays(-kPeriodDays), QDate::currentDate()});
     const std::optional<DateRange> chosen =
         co_await DateRangePicker::pick(this, initial, firstSelectableDay(), lastSelectableDay());
     if (!chosen || !stillShown(self)) co_return;
@@ -239,7 +244,9 @@ QCoro::Task<> DashboardHomePage::chooseRange() {
 
 void DashboardHomePage::updateNarrow() {
     m_narrow = widthClass() == 0;
-    m_title->setFont(AppTypography::styled(AppTypography::Style::h2, m_narrow ? 22 : 28, 800));
+    // Its size comes from the style sheet: a font set again after the sheet has polished the label
+    // does not hold.
+    AppStyle::setVariant(m_title, m_narrow ? "dashTitleNarrow" : "dashTitle");
     const bool narrow = m_narrow;
     m_tileGrid->setShapeRule([narrow](int width) {
         return GridBox::Shape{width > 900 ? 4 : width > 600 ? 3 : 2, narrow ? 1.2 : 1.4};
@@ -264,5 +271,6 @@ void DashboardHomePage::restyle() {
     AppStyle::setVariant(m_greeting, "dashMuted");
     const QColor brand = Contrast::readable(c.primary, c.surface);
     m_dateChip->setIcon(AppIcon::icon(QStringLiteral("calendar"), brand, 18));
-    m_refreshButton->setIcon(AppIcon::icon(QStringLiteral("refresh"), Contrast::readable(c.primary, c.pageBackground), 18));
+    m_refreshButton->setIcon(
+        AppIcon::icon(QStringLiteral("refresh"), Contrast::readable(c.primary, c.pageBackground), 18));
 }

@@ -19,8 +19,8 @@ constexpr int kFocusMargin = 24;
 constexpr int kPullIdleMs = 400; // a pause in the wheel starts a new pull
 
 bool reachable(const QWidget *page, const QWidget *w) {
-    return page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-           !w->focusProxy();
+    return page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
 }
 
 } // namespace
@@ -61,7 +61,8 @@ DashboardPage::DashboardPage(const Options &options, QWidget *parent)
     bodyLayout->addStretch(1);
     m_scroll->setWidget(body);
 
-    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::ControlModifier | Qt::Key_R)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::ControlModifier | Qt::Key_R)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { refresh(); });
@@ -194,6 +195,8 @@ void DashboardPage::measure() {
 void DashboardPage::keepFocusInView(QWidget *focused) {
     QWidget *body = m_scroll->widget();
     if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) return;
+    // A click gives the focus too: scrolling then would move the row away before the button is up.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
     if (focused->height() + 2 * kFocusMargin > m_scroll->viewport()->height()) return;
     m_scroll->ensureWidgetVisible(focused, kFocusMargin, kFocusMargin);
 }

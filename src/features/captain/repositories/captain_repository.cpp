@@ -46,7 +46,8 @@ Json CaptainRepository::statsQuery(const std::optional<QDate> &start, const std:
 }
 
 QCoro::Task<CaptainStats> CaptainRepository::getStats(std::optional<QDate> start, std::optional<QDate> end) {
-    co_return CaptainStats::fromJson(co_await m_api->get(QStringLiteral("captain/stats"), statsQuery(start, end)));
+    co_return CaptainStats::fromJson(
+        co_await m_api->get(QStringLiteral("captain/stats"), statsQuery(start, end)));
 }
 
 QCoro::Task<QString> CaptainRepository::resolveMember(std::optional<QString> memberId) {
@@ -63,7 +64,8 @@ QCoro::Task<CaptainMember> CaptainRepository::getCaptainProfile(std::optional<QS
     co_return CaptainMember::fromJson(co_await m_api->get(path));
 }
 
-QCoro::Task<> CaptainRepository::updateCaptainProfile(ProfileChanges changes, std::optional<QString> memberId) {
+QCoro::Task<> CaptainRepository::updateCaptainProfile(ProfileChanges changes,
+                                                      std::optional<QString> memberId) {
     const QString path = memberPath(co_await resolveMember(std::move(memberId)));
     Json body = Json::object();
     body["name"] = json::toStd(changes.name);
@@ -102,7 +104,8 @@ QCoro::Task<std::vector<AnnouncementRecord>> CaptainRepository::getAnnouncements
     co_return listOf<AnnouncementRecord>(co_await m_api->get(path), path);
 }
 
-QCoro::Task<> CaptainRepository::addAnnouncement(QString content, std::optional<qint64> courseId, QString title) {
+QCoro::Task<> CaptainRepository::addAnnouncement(QString content, std::optional<qint64> courseId,
+                                                 QString title) {
     Json body = Json::object();
     if (courseId) body["course_id"] = *courseId;
     body["title"] = json::toStd(title);

@@ -44,7 +44,8 @@ public:
     // The member operations take the member id; without one they use the signed-in member's
     // (NoSignedInMember when there is none).
     QCoro::Task<CaptainMember> getCaptainProfile(std::optional<QString> memberId = std::nullopt);
-    QCoro::Task<> updateCaptainProfile(ProfileChanges changes, std::optional<QString> memberId = std::nullopt);
+    QCoro::Task<> updateCaptainProfile(ProfileChanges changes,
+                                       std::optional<QString> memberId = std::nullopt);
     // Each returns the new picture's address.
     QCoro::Task<QString> uploadAvatar(QString filePath, std::optional<QString> memberId = std::nullopt);
     QCoro::Task<QString> uploadBanner(QString filePath, std::optional<QString> memberId = std::nullopt);

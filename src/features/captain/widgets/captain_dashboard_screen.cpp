@@ -95,15 +95,18 @@ CaptainDashboardScreen::CaptainDashboardScreen(Navigator *content, QWidget *pare
     cycleBack->setContext(Qt::WindowShortcut);
     connect(cycleBack, &QShortcut::activated, this, [this] { cycleFocus(false); });
 
-    connect(AuthHelper::currentRouteNotifier(), &TextNotifier::changed, this, &CaptainDashboardScreen::routeChanged);
+    connect(AuthHelper::currentRouteNotifier(), &TextNotifier::changed, this,
+            &CaptainDashboardScreen::routeChanged);
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] {
         const ThemeColors &c = AppTheme::instance()->colors();
-        m_menuButton->setIcon(AppIcon::icon(QStringLiteral("menu"), Contrast::readable(c.primary, c.surface, 3.0), 24));
+        m_menuButton->setIcon(
+            AppIcon::icon(QStringLiteral("menu"), Contrast::readable(c.primary, c.surface, 3.0), 24));
         update();
     });
-    m_menuButton->setIcon(AppIcon::icon(
-        QStringLiteral("menu"),
-        Contrast::readable(AppTheme::instance()->colors().primary, AppTheme::instance()->colors().surface, 3.0), 24));
+    m_menuButton->setIcon(AppIcon::icon(QStringLiteral("menu"),
+                                        Contrast::readable(AppTheme::instance()->colors().primary,
+                                                           AppTheme::instance()->colors().surface, 3.0),
+                                        24));
 
     m_route = AuthHelper::currentRouteNotifier()->value();
     m_body->hide();
@@ -185,7 +188,8 @@ void CaptainDashboardScreen::activateEntry(int index) {
 void CaptainDashboardScreen::signOut() {
     closeDrawer();
     // The frame goes with the role; the sign-out runs on its own from the event loop.
-    QMetaObject::invokeMethod(qApp, [] { SignOut::toSignIn(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { SignOut::toSignIn(); }, Qt::QueuedConnection);
 }
 
 void CaptainDashboardScreen::resizeEvent(QResizeEvent *event) {

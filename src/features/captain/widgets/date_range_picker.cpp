@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/contrast.h"
+#include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/overlay_host.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,11 +48,38 @@ RangeCalendar::RangeCalendar(QWidget *parent)
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    connect(AppTheme::instance(), &AppTheme::changed, this, &RangeCalendar::restyle);
+    restyle();
     connect(this, &QCalendarWidget::clicked, this, &RangeCalendar::dayChosen);
     connect(this, &QCalendarWidget::activated, this, &RangeCalendar::dayChosen);
     if (auto *view = findChild<QTableView *>()) {
         view->installEventFilter(this);
         view->setAccessibleName(DateRangePicker::kTitle);
+    }
+}
+
+void RangeCalendar::restyle() {
+    const ThemeColors &c = AppTheme::instance()->colors();
+    // No weekend in red: the day names read alike, in the theme's text colour.
+    QTextCharFormat dayName;
+    dayName.setForeground(c.textMain);
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        setWeekdayTextFormat(Qt::DayOfWeek(day), dayName);
+    QTextCharFormat header = headerTextFormat();
+    header.setForeground(c.textMain);
+    header.setBackground(c.surface);
+    setHeaderTextFormat(header);
+    // The month arrows point the way the months run: right to left, the earlier month on the right.
+    const QColor ink = Contrast::readable(c.primary, c.surface, 3.0);
+    if (auto *previous = findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))) {
+        previous->setIcon(AppIcon::icon(QStringLiteral("chevron_right"), ink, 24));
+        previous->setAccessibleName(QStringLiteral("الشهر السابق"));
+        previous->setToolTip(previous->accessibleName());
+    }
+    if (auto *next = findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"))) {
+        next->setIcon(AppIcon::icon(QStringLiteral("chevron_left"), ink, 24));
+        next->setAccessibleName(QStringLiteral("الشهر التالي"));
+        next->setToolTip(next->accessibleName());
     }
 }
 
@@ -171,8 +200,9 @@ void DateRangePicker::choose(QDate day) {
 }
 
 void DateRangePicker::updateState() {
-    const QString start = m_start ? arabicDayMonth(*m_start) + QLatin1Char(' ') + QString::number(m_start->year())
-                                  : kStartPrompt;
+    const QString start = m_start
+                              ? arabicDayMonth(*m_start) + QLatin1Char(' ') + QString::number(m_start->year())
+                              : kStartPrompt;
     const QString end =
         m_end ? arabicDayMonth(*m_end) + QLatin1Char(' ') + QString::number(m_end->year()) : kEndPrompt;
     m_summary->setText(start + QStringLiteral(" - ") + end);
@@ -182,15 +212,16 @@ void DateRangePicker::updateState() {
 }
 
 QCoro::Task<std::optional<DateRange>> DateRangePicker::pick(QWidget *anchor, DateRange initial, QDate first,
-                                                             QDate last) {
+                                                            QDate last) {
     OverlayHost *host = OverlayHost::of(anchor);
     if (!host) co_return std::nullopt;
     auto *picker = new DateRangePicker(initial, first, last);
     const QWidget *window = anchor->window();
     // At most 500 wide on wider windows; on narrow ones all the width the dialog's margins leave.
     if (window && window->width() <= kWideWindowAbove) picker->setMaximumWidth(QWIDGETSIZE_MAX);
-    picker->setMinimumWidth(window && window->width() > kWideWindowAbove ? kMaxWidth
-                                                                        : std::max(280, window ? window->width() - 32 : 320));
+    picker->setMinimumWidth(window && window->width() > kWideWindowAbove
+                                ? kMaxWidth
+                                : std::max(280, window ? window->width() - 32 : 320));
     connect(picker, &DateRangePicker::confirmed, picker, [picker](const DateRange &range) {
         OverlayHost::close(picker, QVariant::fromValue(QVariantList{range.first, range.second}));
     });

@@ -29,6 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void restyle();
+
     std::optional<QDate> m_start;
     std::optional<QDate> m_end;
 };
@@ -51,7 +53,8 @@ public:
 
     // Shows the picker over the window of `anchor` and gives the confirmed range, or nothing when
     // the picker was left.
-    static QCoro::Task<std::optional<DateRange>> pick(QWidget *anchor, DateRange initial, QDate first, QDate last);
+    static QCoro::Task<std::optional<DateRange>> pick(QWidget *anchor, DateRange initial, QDate first,
+                                                      QDate last);
 
     RangeCalendar *calendar() const { return m_calendar; }
     QPushButton *saveButton() const { return m_save; }

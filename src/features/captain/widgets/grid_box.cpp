@@ -45,7 +45,8 @@ int GridBox::heightForWidth(int width) const {
     const int columns = std::max(1, shape.columns);
     const int rows = int((m_cells.size() + columns - 1) / columns);
     if (rows == 0) return 0;
-    const int cellHeight = int(std::lround(cellWidth(width, shape) / std::max<qreal>(0.1, shape.aspectRatio)));
+    const int cellHeight =
+        int(std::lround(cellWidth(width, shape) / std::max<qreal>(0.1, shape.aspectRatio)));
     return rows * cellHeight + (rows - 1) * m_spacing;
 }
 

@@ -67,7 +67,8 @@ void MiniChartCard::updateAccessibleText() {
     setAccessibleName(m_item.title + QStringLiteral(": ") + latestText(m_item));
     QStringList months;
     for (int i = 0; i < kSlots && i < m_item.chartData.size(); ++i)
-        months.append(QString::fromUtf8(kMonths[i]) + QStringLiteral(": ") + wholeNumber(m_item.chartData[i]));
+        months.append(QString::fromUtf8(kMonths[i]) + QStringLiteral(": ") +
+                      wholeNumber(m_item.chartData[i]));
     setAccessibleDescription(months.join(QStringLiteral("، ")));
 }
 
@@ -97,12 +98,15 @@ void MiniChartCard::paintEvent(QPaintEvent *) {
     const QRect header(kPadding, kPadding, inner, headerHeight);
     painter.setFont(valueFont);
     painter.setPen(Contrast::readable(accentColour, c.surface));
-    painter.drawText(header, (rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, latest);
+    painter.drawText(header,
+                     (rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     latest);
     painter.setFont(titleFont);
     painter.setPen(c.textMain);
     const int titleRoom = std::max(0, inner - valueWidth - 12);
     const QString title = QFontMetrics(titleFont).elidedText(m_item.title, Qt::ElideRight, titleRoom);
-    painter.drawText(header, (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, title);
+    painter.drawText(
+        header, (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, title);
 
     // Footer: the first and the last month.
     const QFont monthFont = AppTypography::styled(AppTypography::Style::bodySmall, 11);
@@ -110,13 +114,19 @@ void MiniChartCard::paintEvent(QPaintEvent *) {
     const QRect footer(kPadding, height() - kPadding - footerHeight, inner, footerHeight);
     painter.setFont(monthFont);
     painter.setPen(Contrast::readable(c.textSecondary, c.surface));
-    painter.drawText(footer, (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, kFirstMonth);
-    painter.drawText(footer, (rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, kLastMonth);
+    painter.drawText(footer,
+                     (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     kFirstMonth);
+    painter.drawText(footer,
+                     (rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter,
+                     kLastMonth);
 
     // The plot between them.
     const QRectF plot(kPadding, header.bottom() + 14, inner, footer.top() - 8 - (header.bottom() + 14));
     if (plot.height() <= 4) return;
-    painter.setPen(QPen(c.divider, 1));
+    QColor gridLine = c.divider;
+    if (c.isDark) gridLine.setAlphaF(0.2f); // the dark theme's divider is a light grey
+    painter.setPen(QPen(gridLine, 1));
     for (int line = 0; line < kGridLines; ++line) {
         const qreal y = plot.top() + plot.height() * line / (kGridLines - 1);
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -140,7 +150,8 @@ void MiniChartCard::paintEvent(QPaintEvent *) {
         painter.save();
         painter.setClipRect(QRectF(x, plot.bottom() - barHeight, barWidth, barHeight));
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(x, plot.bottom() - barHeight, barWidth, barHeight + corner), corner, corner);
+        bar.addRoundedRect(QRectF(x, plot.bottom() - barHeight, barWidth, barHeight + corner), corner,
+                           corner);
         painter.fillPath(bar, accentColour);
         painter.restore();
     }

@@ -36,8 +36,8 @@ protected:
         painter.setPen(palette().color(foregroundRole()));
         painter.setFont(font());
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        painter.drawText(contentsRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())) |
-                                             Qt::TextSingleLine,
+        painter.drawText(contentsRect(),
+                         int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextSingleLine,
                          shown);
     }
 };
@@ -189,11 +189,12 @@ void SidebarContent::restyle() {
     AppStyle::setTone(m_name, AppStyle::Tone::Main);
     AppStyle::setTone(m_role, AppStyle::Tone::Main);
     const QColor brand = Contrast::readable(c.primary, c.surface, 3.0);
-    m_avatarIcon->setPixmap(AppIcon::pixmap(QStringLiteral(":/assets/icons/profile.svg"), kAvatarRadius * 2, brand));
+    m_avatarIcon->setPixmap(
+        AppIcon::pixmap(QStringLiteral(":/assets/icons/profile.svg"), kAvatarRadius * 2, brand));
     for (QToolButton *button : {m_collapse, m_expand})
         if (button)
-            button->setIcon(AppIcon::icon(button == m_collapse ? QStringLiteral("menu_open") : QStringLiteral("menu"),
-                                          brand, 24));
+            button->setIcon(AppIcon::icon(
+                button == m_collapse ? QStringLiteral("menu_open") : QStringLiteral("menu"), brand, 24));
     update();
 }
 

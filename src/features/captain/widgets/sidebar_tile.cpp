@@ -16,9 +16,9 @@ constexpr qreal kRadius = 12;
 constexpr int kPadding = 13; // the icon sits in the middle of the 72 wide collapsed bar
 
 QColor blend(const QColor &a, const QColor &b, qreal t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 } // namespace
 
@@ -128,11 +128,14 @@ void SidebarTile::paintEvent(QPaintEvent *) {
     const int textStart = kPadding + kIconSize + 14;
     const int textWidth = width() - textStart - kPadding;
     if (textWidth <= 0) return;
-    const QRect textRect = rightToLeft ? QRect(kPadding, 0, textWidth, height()) : QRect(textStart, 0, textWidth, height());
+    const QRect textRect =
+        rightToLeft ? QRect(kPadding, 0, textWidth, height()) : QRect(textStart, 0, textWidth, height());
     painter.setPen(ink);
     painter.setFont(font());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textWidth);
-    painter.drawText(textRect, Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+    painter.drawText(textRect,
+                     Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                         Qt::TextSingleLine,
                      shown);
 }
 

@@ -117,10 +117,10 @@ void StatCard::paintEvent(QPaintEvent *) {
         QColor tint = withdraw ? c.amber : c.success;
         tint.setAlphaF(0.18f);
         // The tint over the card, for the contrast of the badge's text.
-        const QColor under = QColor::fromRgbF(
-            float(c.surface.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF()),
-            float(c.surface.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF()),
-            float(c.surface.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF()));
+        const QColor under =
+            QColor::fromRgbF(float(c.surface.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF()),
+                             float(c.surface.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF()),
+                             float(c.surface.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF()));
         const QColor ink = Contrast::readable(withdraw ? c.amber.darker(170) : c.success, under);
         const QFont badgeFont = AppTypography::styled(AppTypography::Style::labelMedium, 11, 700);
         const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(m_badge) + 20;
@@ -134,7 +134,9 @@ void StatCard::paintEvent(QPaintEvent *) {
     }
 
     // The value, then the title, at the bottom of the tile.
-    const int textAlign = (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+    // Physical sides (AlignAbsolute): a right-to-left painter would mirror them again.
+    const int textAlign = (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                          Qt::AlignVCenter | Qt::TextSingleLine;
     const QFont valueFont = AppTypography::styled(AppTypography::Style::h4, valuePixelSize(), 700);
     const QFont titleFont = AppTypography::styled(AppTypography::Style::bodySmall, titlePixelSize(), 500);
     const int titleHeight = QFontMetrics(titleFont).height();
@@ -143,10 +145,12 @@ void StatCard::paintEvent(QPaintEvent *) {
     const QRect valueRect(kPadding, titleRect.top() - 4 - valueHeight, innerWidth(), valueHeight);
     painter.setFont(valueFont);
     painter.setPen(Contrast::readable(c.primary, c.surface));
-    painter.drawText(valueRect, textAlign, QFontMetrics(valueFont).elidedText(text(), Qt::ElideRight, innerWidth()));
+    painter.drawText(valueRect, textAlign,
+                     QFontMetrics(valueFont).elidedText(text(), Qt::ElideRight, innerWidth()));
     painter.setFont(titleFont);
     painter.setPen(Contrast::readable(c.textSecondary, c.surface));
-    painter.drawText(titleRect, textAlign, QFontMetrics(titleFont).elidedText(m_title, Qt::ElideRight, innerWidth()));
+    painter.drawText(titleRect, textAlign,
+                     QFontMetrics(titleFont).elidedText(m_title, Qt::ElideRight, innerWidth()));
 }
 
 void StatCard::keyPressEvent(QKeyEvent *event) {

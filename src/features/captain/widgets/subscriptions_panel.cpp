@@ -90,8 +90,9 @@ SubscriptionCard::SubscriptionCard(const SubscriptionRow &row, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setText(row.student);
-    setAccessibleName(QStringList{row.student, row.course, row.amount, kDateLabel + QLatin1Char(' ') + row.date}.join(
-        QStringLiteral("، ")));
+    setAccessibleName(
+        QStringList{row.student, row.course, row.amount, kDateLabel + QLatin1Char(' ') + row.date}.join(
+            QStringLiteral("، ")));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
     connect(this, &QAbstractButton::clicked, this, [this] { SubscriptionsPanel::openCourse(m_row); });
@@ -108,8 +109,9 @@ void SubscriptionCard::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-    const int end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    // Physical sides (AlignAbsolute): a right-to-left painter would mirror them again.
+    const int start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    const int end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
     if (hasFocus()) {
         painter.setPen(QPen(Contrast::readable(c.amber, c.surface, 3.0), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 13, 13);
@@ -118,7 +120,8 @@ void SubscriptionCard::paintEvent(QPaintEvent *) {
     const QColor main = c.textMain;
     const QColor muted = Contrast::readable(c.textSecondary, c.surface);
     const int iconX = rtl ? width() - pad - 20 : pad;
-    painter.drawPixmap(QRect(iconX, pad + 2, 20, 20), AppIcon::pixmap(kPersonIcon, 20, muted, devicePixelRatioF()));
+    painter.drawPixmap(QRect(iconX, pad + 2, 20, 20),
+                       AppIcon::pixmap(kPersonIcon, 20, muted, devicePixelRatioF()));
     const QFont nameFont = AppTypography::styled(AppTypography::Style::bodyLarge, 15, 700);
     const QFont smallFont = AppTypography::styled(AppTypography::Style::bodySmall, 13);
     const QFont amountFont = AppTypography::styled(AppTypography::Style::bodyLarge, 15, 800);
@@ -163,7 +166,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override {
         const int key = event->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            currentIndex().isValid()) {
             Q_EMIT activated(currentIndex());
             event->accept();
             return;
@@ -219,7 +223,8 @@ SubscriptionsPanel::SubscriptionsPanel(QWidget *parent)
         m_table->setColumnWidth(i, kColumnWidths[i]);
     m_table->setCursor(Qt::PointingHandCursor);
     const auto open = [this](const QModelIndex &index) {
-        if (index.isValid() && index.row() < m_model->rows().size()) openCourse(m_model->rows().at(index.row()));
+        if (index.isValid() && index.row() < m_model->rows().size())
+            openCourse(m_model->rows().at(index.row()));
     };
     connect(m_table, &QTableView::clicked, this, open);
     connect(m_table, &QTableView::activated, this, open);
@@ -285,7 +290,8 @@ void SubscriptionsPanel::fitTable() {
     // The page scrolls, not the table: it is as tall as its rows (and the sideways bar).
     const int rows = int(m_model->rows().size());
     const int header = m_table->horizontalHeader()->sizeHint().height();
-    m_table->setFixedHeight(header + rows * kRowHeight + m_table->horizontalScrollBar()->sizeHint().height() + 4);
+    m_table->setFixedHeight(header + rows * kRowHeight + m_table->horizontalScrollBar()->sizeHint().height() +
+                            4);
 }
 
 void SubscriptionsPanel::paintEvent(QPaintEvent *) {
