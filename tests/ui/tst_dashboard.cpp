@@ -24,9 +24,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <QCoroTask>
 
@@ -464,6 +467,34 @@ private Q_SLOTS:
         AppFixture::click(page->refreshButton());
         QVERIFY(app.waitForReplies(kStats, 3));
         QTRY_VERIFY(!page->isStale());
+    }
+
+    // Pulling past the top of the scroll with the wheel asks again; a short pull or one further
+    // down the page does not.
+    void pullingPastTheTopRefreshes() {
+        signIn();
+        AppFixture app({1280, 600});
+        DashboardHomePage *page = openDashboard(app);
+        QWidget *viewport = page->scrollArea()->viewport();
+        const auto wheel = [viewport](int delta) {
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const int before = statsRequests();
+        wheel(120);
+        QVERIFY(app.waitUntilIdle());
+        QCOMPARE(statsRequests(), before);
+        page->scrollArea()->verticalScrollBar()->setValue(200);
+        for (int i = 0; i < 4; ++i)
+            wheel(120); // the scroll moves up first: no refresh
+        page->scrollArea()->verticalScrollBar()->setValue(0);
+        for (int i = 0; i < 3; ++i)
+            wheel(120);
+        QVERIFY(app.waitForReplies(kStats, 2));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(statsRequests(), before + 1);
     }
 
     // Tiles and rows lead on: students and courses to the courses page, the balance to the
