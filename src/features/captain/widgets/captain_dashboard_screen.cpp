@@ -88,12 +88,13 @@ CaptainDashboardScreen::CaptainDashboardScreen(Navigator *content, QWidget *pare
     connect(m_resize, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { m_sidebar->setFixedWidth(value.toInt()); });
 
-    auto *cycle = new QShortcut(QKeySequence(Qt::Key_F6), this);
-    cycle->setContext(Qt::WindowShortcut);
-    connect(cycle, &QShortcut::activated, this, [this] { cycleFocus(true); });
-    auto *cycleBack = new QShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F6), this);
-    cycleBack->setContext(Qt::WindowShortcut);
-    connect(cycleBack, &QShortcut::activated, this, [this] { cycleFocus(false); });
+    // Two regions only, so F6 and Shift+F6 both move to the other one.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_F6), QKeySequence(Qt::ShiftModifier | Qt::Key_F6)}) {
+        auto *swap = new QShortcut(keys, this);
+        swap->setContext(Qt::WindowShortcut);
+        connect(swap, &QShortcut::activated, this, &CaptainDashboardScreen::swapFocusRegion);
+    }
 
     connect(AuthHelper::currentRouteNotifier(), &TextNotifier::changed, this,
             &CaptainDashboardScreen::routeChanged);
@@ -235,8 +236,7 @@ bool CaptainDashboardScreen::focusNextPrevChild(bool next) {
     return true;
 }
 
-void CaptainDashboardScreen::cycleFocus(bool forward) {
-    Q_UNUSED(forward);
+void CaptainDashboardScreen::swapFocusRegion() {
     const QList<QWidget *> frame = frameTabOrder();
     Page *page = m_content->top();
     if (frame.isEmpty() || !page) return;

@@ -70,7 +70,7 @@ private:
     void routeChanged(const std::optional<QString> &route);
     void updateLayout();
     void closeDrawer();
-    void cycleFocus(bool forward);
+    void swapFocusRegion();
     QList<QWidget *> frameTabOrder() const;
 
     Navigator *m_content = nullptr;
