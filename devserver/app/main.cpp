@@ -33,9 +33,12 @@ int main(int argc, char **argv) {
     const QCommandLineOption dataOption(QStringLiteral("data"),
                                         QStringLiteral("Folder for the database and uploads."),
                                         QStringLiteral("DIR"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"),
-                                        QStringLiteral("Content of a new database: demo or empty."),
-                                        QStringLiteral("demo|empty"), QStringLiteral("empty"));
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"),
+        QStringLiteral("Content of a new database: demo, empty, or large (the demo "
+                       "with 500 more universities and a department of "
+                       "5,000 courses)."),
+        QStringLiteral("demo|empty|large"), QStringLiteral("empty"));
     const QCommandLineOption testControlOption(QStringLiteral("test-control"),
                                                QStringLiteral("Mount the /__test/ control surface."));
     const QCommandLineOption approveDelayOption(
@@ -82,8 +85,10 @@ int main(int argc, char **argv) {
     const QString seed = parser.value(seedOption);
     if (seed == u"demo")
         options.seed = DevServerOptions::Seed::Demo;
+    else if (seed == u"large")
+        options.seed = DevServerOptions::Seed::Large;
     else if (seed != u"empty")
-        return fail(QStringLiteral("--seed must be demo or empty"));
+        return fail(QStringLiteral("--seed must be demo, empty or large"));
     options.testControl = parser.isSet(testControlOption);
     options.autoApproveDelayMs = parser.value(approveDelayOption).toInt(&ok);
     if (!ok) return fail(QStringLiteral("--approve-delay needs a number of milliseconds"));
@@ -108,7 +113,7 @@ int main(int argc, char **argv) {
                   .arg(options.address.toString())
                   .arg(server.port())
                   .arg(options.dataDir));
-    if (options.seed == DevServerOptions::Seed::Demo) {
+    if (DevServerOptions::hasDemo(options.seed)) {
         for (const DevServer::DemoAccount &account : server.demoAccounts())
             printLine(QStringLiteral("[devserver] demo %1: %2 / %3")
                           .arg(account.role, account.phone, account.password));

@@ -123,7 +123,8 @@ bool DevServer::start(const DevServerOptions &options) {
 
     try {
         Seed::ensureBasics(ctx);
-        if (options.seed == DevServerOptions::Seed::Demo) Seed::demo(ctx);
+        if (DevServerOptions::hasDemo(options.seed)) Seed::demo(ctx);
+        if (options.seed == DevServerOptions::Seed::Large) Seed::large(ctx);
     } catch (const std::exception &e) {
         d->error = QStringLiteral("cannot prepare the data: %1").arg(QString::fromUtf8(e.what()));
         return false;
@@ -141,7 +142,7 @@ bool DevServer::start(const DevServerOptions &options) {
         d->testControl->registerRoutes(d->testRouter);
     }
 
-    if (options.seed == DevServerOptions::Seed::Demo && options.autoApproveDelayMs > 0) {
+    if (DevServerOptions::hasDemo(options.seed) && options.autoApproveDelayMs > 0) {
         ctx.scheduleAutoApprove = [this](qint64 id) { d->scheduleAutoApprove(id); };
         try {
             // Requests left under review by an earlier run get their approval too.

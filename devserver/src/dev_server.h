@@ -8,7 +8,9 @@
 #include <memory>
 
 struct DevServerOptions {
-    enum class Seed { Empty, Demo };
+    // Large: the demo, 500 more universities, and one department of 5,000 courses (benchmarks).
+    enum class Seed { Empty, Demo, Large };
+    static bool hasDemo(Seed seed) { return seed != Seed::Empty; }
 
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0; // 0 picks a free port

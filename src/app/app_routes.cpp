@@ -7,6 +7,7 @@
 #include "core/widgets/success_screen.h"
 #include "features/auth/auth_routes.h"
 #include "features/captain/captain_routes.h"
+#include "features/catalogue/catalogue_routes.h"
 #include "features/home/home_routes.h"
 #include "features/library/library_routes.h"
 #include "features/shell/shell_routes.h"
@@ -23,4 +24,5 @@ void registerAppRoutes() {
     registerLibraryRoutes(registry);
     registerCaptainRoutes(registry);
     MyApp::setInstructorFrameFactory(&makeCaptainFrame);
+    registerCatalogueRoutes(registry);
 }

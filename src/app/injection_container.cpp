@@ -5,6 +5,7 @@
 #include "core/di/core_services.h"
 #include "features/auth/repositories/auth_repository.h"
 #include "features/captain/repositories/captain_repository.h"
+#include "features/catalogue/repositories/courses_repository.h"
 #include "features/home/repositories/home_repository.h"
 #include "features/library/repositories/library_repository.h"
 
@@ -23,5 +24,6 @@ void initInjection() {
     registerRepository<HomeRepository>();
     registerRepository<LibraryRepository>();
     registerRepository<CaptainRepository>();
+    registerRepository<CoursesRepository>();
     registerAppRoutes();
 }

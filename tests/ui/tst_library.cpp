@@ -2,16 +2,16 @@
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
 #include "core/widgets/app_snackbar.h"
+#include "core/widgets/card_grid_accessible.h"
+#include "core/widgets/card_grid_view.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/page_header.h"
 #include "features/library/library_routes.h"
 #include "features/library/models/library_node.h"
 #include "features/library/pages/library_screen.h"
-#include "features/library/widgets/library_grid_accessible.h"
 #include "features/library/widgets/library_grid_model.h"
-#include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
-#include "features/library/widgets/page_header.h"
 #include "ui/app_fixture.h"
 
 #include <QAbstractItemModel>
@@ -59,7 +59,7 @@ LibraryScreen *screenOnTop(AppFixture &app) {
 LibraryScreen *openCard(AppFixture &app, int row) {
     LibraryScreen *from = screenOnTop(app);
     if (!from || !from->grid() || !from->grid()->model()) return nullptr;
-    LibraryGridView *grid = from->grid();
+    CardGridView *grid = from->grid();
     const QRect card = grid->cardRect(row);
     if (card.isNull()) return nullptr;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, card.center());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen->grid());
         QCOMPARE(list->childCount(), 0);
         QVERIFY(list->state().busy);
-        QCOMPARE(list->text(QAccessible::Description), LibraryGridAccessible::kLoading);
+        QCOMPARE(list->text(QAccessible::Description), CardGridAccessible::kLoading);
         QTRY_VERIFY_WITH_TIMEOUT(screen->grid()->height() > 0, 10000);
         // A placeholder opens nothing.
         QTest::mouseClick(screen->grid()->viewport(), Qt::LeftButton, {},
@@ -555,7 +555,7 @@ private Q_SLOTS:
         AppFixture app;
         auto *root = qobject_cast<LibraryScreen *>(app.open(Routes::library, LibraryRoute::root()));
         QVERIFY(loaded(root));
-        LibraryGridView *grid = root->grid();
+        CardGridView *grid = root->grid();
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
         QVERIFY(list);
         QCOMPARE(list->role(), QAccessible::List);
@@ -595,7 +595,7 @@ private Q_SLOTS:
         AppFixture app({1000, 800});
         auto *screen =
             qobject_cast<LibraryScreen *>(app.open(Routes::library, LibraryRoute::pathArguments({1})));
-        LibraryGridView *grid = screen->grid();
+        CardGridView *grid = screen->grid();
         QCOMPARE(grid->columns(), 3);
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
         const QList<LibraryNode> colleges = *rootLibrary().children()->at(1).children();

@@ -1,8 +1,8 @@
 // The home page's records as the repository reads them from list answers: categories
 // (universities, departments) and comments.
+#include "core/json/record_list.h"
 #include "features/home/models/category_model.h"
 #include "features/home/models/comment_model.h"
-#include "features/home/models/record_list.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,10 +1,12 @@
 #include "core/services/image_loader.h"
+#include "core/services/thumbnails.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -105,6 +107,45 @@ private Q_SLOTS:
     void onlyWebAddressesAreFetched() {
         QFETCH(QString, address);
         QVERIFY(QCoro::waitFor(m_loader->load(QUrl(address))).isNull());
+    }
+
+    // A painted card's picture: decoded at the size it is shown (not the picture's own), kept in
+    // memory, and fetched again by a later visit from the disk cache, not the server.
+    void thumbnailsDecodeAtTheShownSize() {
+        const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
+        QImage big(1200, 800, QImage::Format_RGB32);
+        big.fill(QColor(0x76, 0x4B, 0xA2));
+        QVERIFY(big.save(QDir(uploads).filePath(QStringLiteral("big.jpg"))));
+        const QString path = QStringLiteral("/uploads/big.jpg");
+
+        auto thumbnails = std::make_unique<Thumbnails>(m_loader.get());
+        QSignalSpy ready(thumbnails.get(), &Thumbnails::ready);
+        QCOMPARE(thumbnails->get(path, 150).state, Thumbnails::State::Loading);
+        QCOMPARE(thumbnails->get(path, 150).state, Thumbnails::State::Loading); // one load, not two
+        QVERIFY(ready.wait(10000));
+        const Thumbnails::Lookup shown = thumbnails->get(path, 150);
+        QCOMPARE(shown.state, Thumbnails::State::Ready);
+        QVERIFY2(std::min(shown.image.width(), shown.image.height()) < 400, "decoded at full size");
+        QVERIFY(std::min(shown.image.width(), shown.image.height()) >= 150);
+        QVERIFY(thumbnails->usedBytes() < 1200LL * 800 * 4);
+        QCOMPARE(m_server->requests(path).size(), size_t(1));
+
+        // A new session's memory is empty; the picture comes from the disk cache. An upload is sent
+        // without a lifetime, so the copy is checked with its tag (the server answers 304, no body).
+        auto later = std::make_unique<Thumbnails>(m_loader.get());
+        QSignalSpy laterReady(later.get(), &Thumbnails::ready);
+        later->get(path, 150);
+        QVERIFY(laterReady.wait(10000));
+        QCOMPARE(later->get(path, 150).state, Thumbnails::State::Ready);
+        const auto requests = m_server->requests(path);
+        QCOMPARE(requests.size(), size_t(2));
+        QVERIFY(requests[1]["headers"].dump().find("if-none-match") != std::string::npos);
+
+        // A picture that cannot be had fails, and is not asked for again at once.
+        QCOMPARE(later->get(QStringLiteral("/uploads/missing.png"), 100).state, Thumbnails::State::Loading);
+        QVERIFY(laterReady.wait(10000));
+        QCOMPARE(later->get(QStringLiteral("/uploads/missing.png"), 100).state, Thumbnails::State::Failed);
+        QCOMPARE(later->get(QString(), 100).state, Thumbnails::State::Failed);
     }
 
 private:

@@ -37,7 +37,7 @@ HttpResponse notFound() {
 }
 
 // Answers with the whole file, or with one byte range when asked (players seek with ranges).
-HttpResponse fileResponse(const HttpRequest &request, QFile &file, const QByteArray &mimeType) {
+HttpResponse fileBody(const HttpRequest &request, QFile &file, const QByteArray &mimeType) {
     const qint64 size = file.size();
     qint64 first = 0;
     qint64 last = size - 1;
@@ -79,6 +79,26 @@ HttpResponse fileResponse(const HttpRequest &request, QFile &file, const QByteAr
                                         QByteArray::number(last) + '/' + QByteArray::number(size);
         response.addHeader("Content-Range", contentRange);
     }
+    return response;
+}
+
+// Files never change under one name and size; the tag lets a client that kept a copy ask again
+// and get an empty 304 answer.
+QByteArray entityTag(const QFile &file) {
+    const QByteArray identity = file.fileName().toUtf8() + '|' + QByteArray::number(file.size()) + '|' +
+                                QByteArray::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    return '"' + QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(20) + '"';
+}
+
+HttpResponse fileResponse(const HttpRequest &request, QFile &file, const QByteArray &mimeType) {
+    const QByteArray tag = entityTag(file);
+    if (request.header("if-none-match").trimmed() == tag) {
+        HttpResponse unchanged = HttpResponse::raw(304, mimeType, {});
+        unchanged.addHeader("ETag", tag);
+        return unchanged;
+    }
+    HttpResponse response = fileBody(request, file, mimeType);
+    response.addHeader("ETag", tag);
     return response;
 }
 

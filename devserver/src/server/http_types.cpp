@@ -57,6 +57,8 @@ QByteArray reasonPhrase(int status) {
         return "No Content";
     case 206:
         return "Partial Content";
+    case 304:
+        return "Not Modified";
     case 400:
         return "Bad Request";
     case 401:

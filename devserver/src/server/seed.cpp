@@ -84,7 +84,8 @@ struct CourseSeed {
     const char *title;
     const char *price; // the JSON literal answered for the course
     int college;       // index into the colleges created below (0-based)
-    int teacher;       // 0: the demo instructor, 1 and 2: sample teachers, -1: no teacher record
+    int teacher;       // 0: the demo instructor, 1 and 2: sample teachers, -1: no teacher record, -2: no name
+                       // either
     const char *description;
 };
 
@@ -142,6 +143,7 @@ const CourseSeed kCourses[] = {
     {"الميكانيك الهندسي", "8", 10, 2, nullptr},
     {"Calculus (2024)", "6", 11, 0, "التفاضل والتكامل لطلاب كلية العلوم."},
     {"الكيمياء التحليلية", "7", 11, 1, nullptr},
+    {"مقدمة في الإحصاء", "0", 0, -2, "درس تمهيدي مجاني بلا اسم مدرّس."},
 };
 
 struct TeacherSeed {
@@ -274,8 +276,9 @@ void demo(ServerContext &ctx) {
              i % 9 == 8 ? QVariant() : QVariant(QStringLiteral("/uploads/seed/course-%1.jpg").arg(i % 8 + 1)),
              QString::fromLatin1(c.price), universityIds[kColleges[c.college].university],
              collegeIds[c.college], hasTeacher ? QVariant(teacherIds[c.teacher]) : QVariant(),
-             hasTeacher ? QVariant(QString::fromUtf8(kTeachers[c.teacher].name))
-                        : QVariant(QStringLiteral("فريق تيلفارا")),
+             hasTeacher        ? QVariant(QString::fromUtf8(kTeachers[c.teacher].name))
+             : c.teacher == -2 ? QVariant() // a course whose teacher has no name at all
+                               : QVariant(QStringLiteral("فريق تيلفارا")),
              hasTeacher && i % 7 != 6 ? QVariant(QString::fromLatin1(kTeachers[c.teacher].image))
                                       : QVariant(),
              i, daysAgo(300 - i)});

@@ -63,11 +63,14 @@ bool ImageLoader::isLoading(const QUrl &url) const {
     return m_inFlight.contains(keyOf(url));
 }
 
-QCoro::Task<QImage> ImageLoader::load(QUrl url) {
+bool ImageLoader::isFetchable(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        co_return QImage();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QCoro::Task<QImage> ImageLoader::load(QUrl url) {
+    if (!isFetchable(url)) co_return QImage();
     const QString key = keyOf(url);
     if (const QImage *image = m_memory.object(key)) co_return *image;
     if (!m_inFlight.contains(key)) start(key, url);
@@ -76,8 +79,7 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url) {
     co_return co_await PendingAwaiter(m_inFlight.value(key));
 }
 
-void ImageLoader::start(const QString &key, const QUrl &url) {
-    m_inFlight.insert(key, std::make_shared<Pending>());
+QNetworkReply *ImageLoader::request(const QUrl &url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
@@ -91,16 +93,29 @@ void ImageLoader::start(const QString &key, const QUrl &url) {
     connect(reply, &QNetworkReply::readyRead, reply, [reply] {
         if (reply->bytesAvailable() > kMaxBodyBytes) reply->abort();
     });
+    return reply;
+}
+
+QByteArray ImageLoader::bodyOf(QNetworkReply *reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || !(status == 0 || (status >= 200 && status < 300)))
+        return {};
+    QByteArray body = reply->readAll();
+    if (body.size() > kMaxBodyBytes) body.clear(); // the last chunk came with the end
+    return body;
+}
+
+void ImageLoader::start(const QString &key, const QUrl &url) {
+    m_inFlight.insert(key, std::make_shared<Pending>());
+    QNetworkReply *reply = request(url);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
 }
 
 void ImageLoader::finished(QNetworkReply *reply, const QString &key) {
     reply->deleteLater();
     QImage image;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
-        QByteArray body = reply->readAll();
-        if (body.size() > kMaxBodyBytes) body.clear(); // the last chunk came with the end
+    QByteArray body = bodyOf(reply);
+    if (!body.isEmpty()) {
         QBuffer buffer(&body);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);

@@ -42,6 +42,14 @@ public:
 
     void setMemoryCacheBytes(qint64 bytes);
 
+    // A GET of a picture through the loader's network and disk cache, cut off above
+    // kMaxBodyBytes. The caller owns the reply; bodyOf() gives what it brought.
+    QNetworkReply *request(const QUrl &url);
+    // The body of a finished picture reply, or nothing when it failed or was refused.
+    static QByteArray bodyOf(QNetworkReply *reply);
+    // Whether the loader fetches `url` at all (http and https with a host).
+    static bool isFetchable(const QUrl &url);
+
 Q_SIGNALS:
     // A load finished (null image on failure).
     void imageReady(const QString &key, const QImage &image);

@@ -31,6 +31,10 @@ struct ThemeColors {
     QColor error;
     QColor success;
     QColor amber;
+    // The brand colours where they are text or thin lines on the page or a card: as dark (light
+    // theme) or as light (dark theme) as a 4.5:1 contrast needs.
+    QColor primaryText;
+    QColor accentText;
 
     QColor textMain;      // titles and body text on the page background
     QColor textSecondary; // medium and small body text

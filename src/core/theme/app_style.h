@@ -14,9 +14,15 @@ enum class Tone {
     Faint,     // small print on dark bands
     OnColor,   // white text on a coloured band
     Error,     // a warning or an action that undoes something
+    Accent,    // the warm accent: headings that invite a choice
 };
 
 void setTone(QWidget *widget, Tone tone);
+
+// Sets a widget's font and keeps it: the application style sheet, when it polishes a widget again
+// (a tone or theme change), puts back the font the widget had when first polished, which would
+// undo a size chosen later (a compact layout's smaller heading).
+void setFont(QWidget *widget, const QFont &font);
 
 // Any other named variant of a widget (property "variant": "text", "outlined", "divider", …).
 void setVariant(QWidget *widget, const char *variant);

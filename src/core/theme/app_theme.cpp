@@ -152,6 +152,8 @@ ThemeColors ThemeColors::light() {
     c.error = QColor(AppColors::error);
     c.success = QColor(AppColors::success);
     c.amber = QColor(AppColors::amber);
+    c.primaryText = QColor(AppColors::primary);
+    c.accentText = QColor(0x8A, 0x5A, 0x00);
     c.textMain = QColor(AppColors::textMainLight);
     c.textSecondary = QColor(AppColors::textSecondary);
     c.hint = QColor(0x9E, 0x9E, 0x9E);
@@ -171,6 +173,8 @@ ThemeColors ThemeColors::dark() {
     ThemeColors c = light();
     c.isDark = true;
     c.textMain = QColor(AppColors::textMainDark);
+    c.primaryText = QColor(0x7F, 0xB3, 0xE6);
+    c.accentText = QColor(AppColors::amber);
     c.hint = QColor(0x7F, 0x8C, 0x8D);
     c.pageBackground = QColor(AppColors::pageBackgroundDark);
     c.surface = QColor(AppColors::surfaceDark);
@@ -346,9 +350,24 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                           "*[tone=\"faint\"] { color: %4; }"
                           "*[tone=\"onColor\"] { color: %5; background: transparent; }"
                           "QWidget[variant=\"divider\"] { background: %6; }"
-                          "*[tone=\"error\"], QPushButton[tone=\"error\"] { color: %7; }")
-               .arg(hex(c.textMain), hex(c.textSecondary), primary, rgba(c.onPrimary, 0.6), hex(c.onPrimary),
-                    hex(c.divider), hex(c.error));
+                          "*[tone=\"error\"], QPushButton[tone=\"error\"] { color: %7; }"
+                          "*[tone=\"accent\"] { color: %8; }")
+               .arg(hex(c.textMain), hex(c.textSecondary), hex(c.primaryText), rgba(c.onPrimary, 0.6),
+                    hex(c.onPrimary), hex(c.divider), hex(c.error), hex(c.accentText));
+    // Choice chips (a filter's options): the chosen one filled with the brand colour.
+    css += QStringLiteral(
+               "QPushButton[variant=\"chip\"] { background-color: %1; color: %2; border: 1px solid %3;"
+               " border-radius: 16px; padding: 6px 16px; font-weight: 500; }"
+               "QPushButton[variant=\"chip\"]:checked { background-color: %4; color: %5; border-color: %4;"
+               " font-weight: 700; }"
+               "QPushButton[variant=\"chip\"]:focus { border: 2px solid %6; padding: 5px 15px; }"
+               "QPushButton[variant=\"chip\"]:disabled { color: %7; }")
+               .arg(rgba(c.textMain, 0.06), hex(c.textMain), hex(c.fieldBorder), hex(c.primary),
+                    hex(c.onPrimary), hex(c.primaryText), rgba(c.textMain, 0.45));
+    // A button whose action is under way: grey, with a spinner in place of its label.
+    css += QStringLiteral("QPushButton[variant=\"busy\"], QPushButton[variant=\"busy\"]:hover {"
+                          " background-color: %1; color: %2; }")
+               .arg(hex(QColor(0x9E, 0x9E, 0x9E)), onPrimary);
     // A filled button for what cannot be undone.
     css += QStringLiteral("QPushButton[variant=\"danger\"] { background-color: %1; color: %2; }"
                           "QPushButton[variant=\"danger\"]:hover { background-color: %3; }")

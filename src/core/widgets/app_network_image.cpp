@@ -2,6 +2,7 @@
 
 #include "core/api/server_config.h"
 #include "core/services/image_loader.h"
+#include "core/services/thumbnails.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/shimmer.h"
@@ -36,9 +37,7 @@ AppNetworkImage::~AppNetworkImage() {
 }
 
 QString AppNetworkImage::resolveAddress(const QString &address) {
-    if (address.isEmpty()) return QString();
-    if (address.startsWith(QLatin1String("http"))) return address;
-    return ServerConfig::originPath(address);
+    return Thumbnails::resolve(address);
 }
 
 void AppNetworkImage::setAddress(const QString &address) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -18,6 +19,35 @@ void paintSurface(QWidget *widget, qreal radius) {
     painter.fillPath(card, colors.surface);
     painter.setPen(QPen(colors.fieldBorder, 1));
     painter.drawPath(card);
+}
+
+void paintRaised(QPainter &painter, const QPainterPath &shape, bool hovered, bool focused) {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    QColor shadow = colors.textMain;
+    for (int i = 1; i <= 4; ++i) {
+        shadow.setAlphaF(float((hovered ? 0.035 : 0.02) * (5 - i) / 4.0));
+        painter.fillPath(QPainterPath(shape).translated(0, i + (hovered ? 2 : 0)), shadow);
+    }
+    painter.fillPath(shape, colors.surface);
+    painter.setPen(QPen(focused ? colors.primaryText : colors.fieldBorder, focused ? 2.0 : 1.0));
+    painter.drawPath(shape);
+}
+
+void scaleAbout(QPainter &painter, const QRectF &rect, qreal scale) {
+    if (qFuzzyCompare(scale, 1.0)) return;
+    const QPointF centre = rect.center();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+}
+
+void drawCover(QPainter &painter, const QRectF &target, const QImage &image) {
+    if (image.isNull() || target.isEmpty()) return;
+    const qreal scale = std::max(target.width() / image.width(), target.height() / image.height());
+    const QSizeF shown(target.width() / scale, target.height() / scale);
+    const QRectF source(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2),
+                        shown);
+    painter.drawImage(target, image, source);
 }
 
 } // namespace CardPainting

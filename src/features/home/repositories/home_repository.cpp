@@ -1,7 +1,7 @@
 #include "features/home/repositories/home_repository.h"
 
 #include "core/api/api_consumer.h"
-#include "features/home/models/record_list.h"
+#include "core/json/record_list.h"
 
 HomeRepository::HomeRepository(std::shared_ptr<ApiConsumer> api)
     : m_api(std::move(api)) {}

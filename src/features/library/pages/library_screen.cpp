@@ -9,14 +9,15 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
+#include "core/widgets/card_grid_view.h"
 #include "core/widgets/external_link.h"
+#include "core/widgets/page_header.h"
 #include "core/widgets/shimmer.h"
 #include "features/library/library_routes.h"
 #include "features/library/repositories/library_repository.h"
 #include "features/library/widgets/library_grid_model.h"
-#include "features/library/widgets/library_grid_view.h"
 #include "features/library/widgets/modern_file_view.h"
-#include "features/library/widgets/page_header.h"
+#include "features/library/widgets/modern_folder_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,7 +184,7 @@ void LibraryScreen::rebuildBody() {
 
     const bool hasChildren = m_node.childCount() > 0;
     if (m_loading || hasChildren) {
-        m_grid = new LibraryGridView(m_body);
+        m_grid = new CardGridView(std::make_shared<FolderCardPainter>(), m_body);
         m_grid->setObjectName(QStringLiteral("LibraryGrid"));
         m_grid->setAccessibleName(m_node.title());
         if (m_loading) {
@@ -192,7 +193,7 @@ void LibraryScreen::rebuildBody() {
             auto *model = new LibraryGridModel(m_grid);
             model->setNodes(*m_node.children());
             m_grid->setModel(model);
-            connect(m_grid, &LibraryGridView::cardActivated, this,
+            connect(m_grid, &CardGridView::cardActivated, this,
                     [this](const QModelIndex &index) { openChild(index.row()); });
         }
         applyGrid();
@@ -222,7 +223,7 @@ void LibraryScreen::rebuildBody() {
 }
 
 void LibraryScreen::applyGrid() {
-    if (m_grid) m_grid->setGrid(m_narrow ? 1 : 3, m_narrow ? 1.6 : 1.3);
+    if (m_grid) m_grid->setGrid(m_narrow ? 1 : 3, m_narrow ? 1.6 : 1.3, FolderCardPainter::kSpacing);
 }
 
 // The body's texts and pictures take their colours when built.

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class LibraryGridView;
+class CardGridView;
 class ModernFileView;
 class PageHeader;
 class QVBoxLayout;
@@ -46,7 +46,7 @@ public:
 
     PageHeader *pageHeader() const { return m_pageHeader; }
     // The folder grid (cards or loading placeholders); null on a document or an empty folder.
-    LibraryGridView *grid() const { return m_grid; }
+    CardGridView *grid() const { return m_grid; }
     // The document body; null on a folder or while loading.
     ModernFileView *fileView() const { return m_fileView; }
     // The empty state; null unless an empty folder is shown.
@@ -86,7 +86,7 @@ private:
     PageHeader *m_pageHeader = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
-    LibraryGridView *m_grid = nullptr;
+    CardGridView *m_grid = nullptr;
     ModernFileView *m_fileView = nullptr;
     QWidget *m_empty = nullptr;
 };

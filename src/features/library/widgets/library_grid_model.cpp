@@ -22,7 +22,9 @@ QVariant LibraryGridModel::data(const QModelIndex &index, int role) const {
     case CaptionRole:
         return node.isFile() ? kFileCaption : kFolderCaption;
     case Qt::AccessibleTextRole:
-        return QString(node.title() + QStringLiteral("، ") + (node.isFile() ? kFileCaption : kFolderCaption));
+        return node.title();
+    case Qt::AccessibleDescriptionRole:
+        return node.isFile() ? kFileCaption : kFolderCaption;
     case Qt::ToolTipRole:
         return node.title();
     case NodeRole:

@@ -1,8 +1,12 @@
 #include "features/library/widgets/modern_folder_card.h"
 
+#include "features/library/widgets/library_grid_model.h"
+#include "features/library/widgets/shimmer_folder_card.h"
+
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/card_painting.h"
 #include "core/widgets/text_painting.h"
 
 #include <QPainter>
@@ -18,24 +22,12 @@ void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF centre = QRectF(rect).center();
-    painter.translate(centre);
-    painter.scale(scale, scale);
-    painter.translate(-centre);
+    CardPainting::scaleAbout(painter, rect, scale);
 
     const QRectF card = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(card, 16, 16);
-
-    // A soft shadow, a little deeper under the pointer.
-    QColor shadow = colors.textMain;
-    for (int i = 1; i <= 4; ++i) {
-        shadow.setAlphaF(float((hovered ? 0.035 : 0.02) * (5 - i) / 4.0));
-        painter.fillPath(QPainterPath(shape).translated(0, i + (hovered ? 2 : 0)), shadow);
-    }
-    painter.fillPath(shape, colors.surface);
-    painter.setPen(QPen(focused ? colors.primary : colors.fieldBorder, focused ? 2.0 : 1.0));
-    painter.drawPath(shape);
+    CardPainting::paintRaised(painter, shape, hovered, focused);
 
     // The kind's outline, large and faint, cut by the card's bottom corner at the row's end.
     painter.save();
@@ -85,3 +77,17 @@ void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, 
 }
 
 } // namespace ModernFolderCard
+
+void FolderCardPainter::paintCard(QPainter &painter, const QRect &rect, const QModelIndex &index,
+                                  const State &state) const {
+    ModernFolderCard::Data data;
+    data.title = index.data(Qt::DisplayRole).toString();
+    data.caption = index.data(LibraryGridModel::CaptionRole).toString();
+    data.isFile = index.data(LibraryGridModel::IsFileRole).toBool();
+    ModernFolderCard::paint(painter, rect, data, state.scale, state.hovered, state.focused, state.direction);
+}
+
+void FolderCardPainter::paintPlaceholder(QPainter &painter, const QRect &rect,
+                                         Qt::LayoutDirection direction) const {
+    ShimmerFolderCard::paint(painter, rect, direction);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/card_grid_view.h"
+
 #include <QRect>
 #include <QString>
 
@@ -8,7 +10,7 @@ class QPainter;
 // One card of a library folder: the kind's picture (folder or PDF) with a forward arrow at the
 // row's other end, the title (two lines at most), a one-line caption, and a faint outline of
 // the kind in the bottom corner. Painted, not built from widgets, so that a folder of hundreds
-// of entries stays one widget (LibraryGridView).
+// of entries stays one widget (a CardGridView with FolderCardPainter).
 namespace ModernFolderCard {
 
 struct Data {
@@ -22,3 +24,13 @@ void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, 
            Qt::LayoutDirection direction);
 
 } // namespace ModernFolderCard
+
+// Draws a library folder's cards (LibraryGridModel rows) and their loading stand-ins.
+class FolderCardPainter : public CardPainter {
+public:
+    static constexpr int kSpacing = 20;
+
+    void paintCard(QPainter &painter, const QRect &rect, const QModelIndex &index,
+                   const State &state) const override;
+    void paintPlaceholder(QPainter &painter, const QRect &rect, Qt::LayoutDirection direction) const override;
+};

@@ -1,10 +1,8 @@
-#include "features/library/widgets/library_grid_view.h"
+#include "core/widgets/card_grid_view.h"
 
+#include "core/services/thumbnails.h"
+#include "core/widgets/card_grid_accessible.h"
 #include "core/widgets/shimmer.h"
-#include "features/library/widgets/library_grid_accessible.h"
-#include "features/library/widgets/library_grid_model.h"
-#include "features/library/widgets/modern_folder_card.h"
-#include "features/library/widgets/shimmer_folder_card.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -16,8 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-LibraryGridView::LibraryGridView(QWidget *parent)
-    : QAbstractItemView(parent) {
+CardGridView::CardGridView(std::shared_ptr<const CardPainter> painter, QWidget *parent)
+    : QAbstractItemView(parent)
+    , m_painter(std::move(painter)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -32,45 +31,60 @@ LibraryGridView::LibraryGridView(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    LibraryGridAccessible::install();
+    CardGridAccessible::install();
+    // A picture a card asked for has arrived: repaint what is in view (only visible rows paint).
+    connect(Thumbnails::instance(), &Thumbnails::ready, viewport(), qOverload<>(&QWidget::update));
 }
 
-void LibraryGridView::setGrid(int columns, qreal aspectRatio) {
+void CardGridView::setGrid(int columns, qreal aspectRatio, int spacing) {
     columns = std::max(1, columns);
-    if (columns == m_columns && qFuzzyCompare(aspectRatio, m_aspect)) return;
+    spacing = std::max(0, spacing);
+    if (columns == m_columns && qFuzzyCompare(aspectRatio, m_aspect) && spacing == m_spacing) return;
     m_columns = columns;
     m_aspect = aspectRatio;
+    m_spacing = spacing;
     updateGeometryHint();
     viewport()->update();
 }
 
-int LibraryGridView::itemCount() const {
+void CardGridView::setColumnRule(std::function<int(int width)> rule) {
+    m_columnRule = std::move(rule);
+    m_columns = columnsFor(width());
+    updateGeometryHint();
+    viewport()->update();
+}
+
+int CardGridView::columnsFor(int width) const {
+    return m_columnRule ? std::max(1, m_columnRule(width)) : m_columns;
+}
+
+int CardGridView::itemCount() const {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
-int LibraryGridView::slotCount() const {
+int CardGridView::slotCount() const {
     return m_placeholders > 0 ? m_placeholders : itemCount();
 }
 
 // The placeholders' sheen runs only while they are shown.
-void LibraryGridView::followShimmer() {
+void CardGridView::followShimmer() {
     if (m_placeholders > 0 && isVisible())
         Shimmer::follow(viewport());
     else
         Shimmer::unfollow(viewport());
 }
 
-void LibraryGridView::showEvent(QShowEvent *event) {
+void CardGridView::showEvent(QShowEvent *event) {
     QAbstractItemView::showEvent(event);
     followShimmer();
 }
 
-void LibraryGridView::hideEvent(QHideEvent *event) {
+void CardGridView::hideEvent(QHideEvent *event) {
     Shimmer::unfollow(viewport());
     QAbstractItemView::hideEvent(event);
 }
 
-void LibraryGridView::setPlaceholderCount(int count) {
+void CardGridView::setPlaceholderCount(int count) {
     count = std::max(0, count);
     if (count == m_placeholders) return;
     m_placeholders = count;
@@ -81,46 +95,48 @@ void LibraryGridView::setPlaceholderCount(int count) {
     viewport()->update();
 }
 
-QSizeF LibraryGridView::cardSize(int width) const {
-    const qreal cardWidth = std::max<qreal>(1.0, (width - (m_columns - 1) * kSpacing) / qreal(m_columns));
+QSizeF CardGridView::cardSize(int width) const {
+    const qreal cardWidth = std::max<qreal>(1.0, (width - (m_columns - 1) * m_spacing) / qreal(m_columns));
     return {cardWidth, cardWidth / m_aspect};
 }
 
-int LibraryGridView::heightForWidth(int width) const {
-    const int rows = rowCountOf(slotCount());
+int CardGridView::heightForWidth(int width) const {
+    const int columns = columnsFor(width);
+    const int count = slotCount();
+    const int rows = (count + columns - 1) / columns;
     if (rows == 0) return 0;
-    const qreal cardHeight = cardSize(width).height();
-    return int(std::ceil(rows * cardHeight + (rows - 1) * kSpacing));
+    const qreal cardWidth = std::max<qreal>(1.0, (width - (columns - 1) * m_spacing) / qreal(columns));
+    return int(std::ceil(rows * cardWidth / m_aspect + (rows - 1) * m_spacing));
 }
 
-QSize LibraryGridView::sizeHint() const {
+QSize CardGridView::sizeHint() const {
     const int width = std::max(this->width(), 300);
     return {width, heightForWidth(width)};
 }
 
-QRect LibraryGridView::cardRect(int row) const {
+QRect CardGridView::cardRect(int row) const {
     if (row < 0 || row >= slotCount()) return {};
     const int width = viewport()->width();
     const QSizeF card = cardSize(width);
     const int column = row % m_columns;
     const int line = row / m_columns;
-    const qreal fromStart = column * (card.width() + kSpacing);
+    const qreal fromStart = column * (card.width() + m_spacing);
     const qreal x = layoutDirection() == Qt::RightToLeft ? width - fromStart - card.width() : fromStart;
-    const qreal y = line * (card.height() + kSpacing);
+    const qreal y = line * (card.height() + m_spacing);
     return QRectF(x, y, card.width(), card.height()).toAlignedRect().adjusted(0, 0, -1, -1);
 }
 
-QRect LibraryGridView::paintedRect(int row) const {
+QRect CardGridView::paintedRect(int row) const {
     const QRect card = cardRect(row);
     const int grow = int(std::ceil(std::max(card.width(), card.height()) * (kHoverScale - 1.0) / 2.0)) + 2;
     return card.adjusted(-grow, -grow, grow, grow);
 }
 
-QRect LibraryGridView::visualRect(const QModelIndex &index) const {
+QRect CardGridView::visualRect(const QModelIndex &index) const {
     return index.isValid() ? cardRect(index.row()) : QRect();
 }
 
-void LibraryGridView::scrollTo(const QModelIndex &index, ScrollHint) {
+void CardGridView::scrollTo(const QModelIndex &index, ScrollHint) {
     // The page's scroll area scrolls, not this view.
     const QRect rect = visualRect(index);
     if (rect.isNull()) return;
@@ -135,21 +151,21 @@ void LibraryGridView::scrollTo(const QModelIndex &index, ScrollHint) {
     }
 }
 
-QModelIndex LibraryGridView::indexAt(const QPoint &point) const {
+QModelIndex CardGridView::indexAt(const QPoint &point) const {
     const int count = itemCount();
     if (count == 0 || m_placeholders > 0 || point.y() < 0) return {};
     const QSizeF card = cardSize(viewport()->width());
-    const int line = int(point.y() / (card.height() + kSpacing));
+    const int line = int(point.y() / (card.height() + m_spacing));
     const qreal fromStart =
         layoutDirection() == Qt::RightToLeft ? viewport()->width() - point.x() : point.x();
-    const int column = int(fromStart / (card.width() + kSpacing));
+    const int column = int(fromStart / (card.width() + m_spacing));
     if (column < 0 || column >= m_columns) return {};
     const int row = line * m_columns + column;
     if (row >= count || !cardRect(row).contains(point)) return {};
     return model()->index(row, 0, rootIndex());
 }
 
-QModelIndex LibraryGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+QModelIndex CardGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int count = itemCount();
     if (count == 0 || m_placeholders > 0) return {};
     const int current = currentIndex().isValid() ? currentIndex().row() : -1;
@@ -193,7 +209,7 @@ QModelIndex LibraryGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
     return model()->index(row, 0, rootIndex());
 }
 
-void LibraryGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
+void CardGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
     const QModelIndex index = indexAt(rect.normalized().center());
     if (index.isValid())
         selectionModel()->select(index, command);
@@ -201,44 +217,60 @@ void LibraryGridView::setSelection(const QRect &rect, QItemSelectionModel::Selec
         selectionModel()->clearSelection();
 }
 
-QRegion LibraryGridView::visualRegionForSelection(const QItemSelection &selection) const {
+QRegion CardGridView::visualRegionForSelection(const QItemSelection &selection) const {
     QRegion region;
     for (const QModelIndex &index : selection.indexes())
         region += paintedRect(index.row());
     return region;
 }
 
-void LibraryGridView::paintEvent(QPaintEvent *event) {
+std::pair<int, int> CardGridView::linesIn(int top, int bottom) const {
     const int count = slotCount();
-    if (count == 0) return;
+    if (count == 0 || bottom < top) return {-1, -1};
+    const QSizeF card = cardSize(viewport()->width());
+    const qreal step = card.height() + m_spacing;
+    const int first = std::max(0, int((top - card.height()) / step));
+    const int last = std::min(rowCountOf(count) - 1, int(bottom / step) + 1);
+    return first <= last ? std::pair{first, last} : std::pair{-1, -1};
+}
+
+std::pair<int, int> CardGridView::visibleRows() const {
+    if (!isVisible() || m_placeholders > 0) return {-1, -1};
+    const QRect shown = viewport()->visibleRegion().boundingRect();
+    if (shown.isEmpty()) return {-1, -1};
+    const auto [firstLine, lastLine] = linesIn(shown.top(), shown.bottom());
+    if (firstLine < 0) return {-1, -1};
+    return {firstLine * m_columns, std::min(itemCount() - 1, (lastLine + 1) * m_columns - 1)};
+}
+
+void CardGridView::paintEvent(QPaintEvent *event) {
+    const int count = slotCount();
+    if (count == 0 || !m_painter) return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setLayoutDirection(layoutDirection());
+    // Only the rows the exposed area touches: a grid of thousands costs what a screenful costs.
+    const auto [firstLine, lastLine] = linesIn(event->rect().top(), event->rect().bottom());
+    if (firstLine < 0) return;
     if (m_placeholders > 0) {
-        for (int row = 0; row < m_placeholders; ++row)
-            ShimmerFolderCard::paint(painter, cardRect(row), layoutDirection());
+        for (int row = firstLine * m_columns; row < std::min(count, (lastLine + 1) * m_columns); ++row)
+            m_painter->paintPlaceholder(painter, cardRect(row), layoutDirection());
         return;
     }
 
-    // Only the rows the exposed area touches: a folder of thousands costs what a screenful costs.
-    const QSizeF card = cardSize(viewport()->width());
-    const qreal step = card.height() + kSpacing;
-    const QRect exposed = event->rect();
-    const int firstLine = std::max(0, int((exposed.top() - card.height()) / step));
-    const int lastLine = std::min(rowCountOf(count) - 1, int(exposed.bottom() / step) + 1);
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus();
-
     // The hovered card is drawn last so that its growth overlaps its neighbours.
     int grownRow = -1;
     auto drawRow = [&](int row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        ModernFolderCard::Data data;
-        data.title = index.data(Qt::DisplayRole).toString();
-        data.caption = index.data(LibraryGridModel::CaptionRole).toString();
-        data.isFile = index.data(LibraryGridModel::IsFileRole).toBool();
-        ModernFolderCard::paint(painter, cardRect(row), data, hoverScale(row), m_hovered == row,
-                                focused && current.isValid() && current.row() == row, layoutDirection());
+        CardPainter::State state;
+        state.scale = hoverScale(row);
+        state.hovered = m_hovered == row;
+        state.focused = focused && current.isValid() && current.row() == row;
+        state.direction = layoutDirection();
+        painter.save();
+        m_painter->paintCard(painter, cardRect(row), model()->index(row, 0, rootIndex()), state);
+        painter.restore();
     };
     for (int line = firstLine; line <= lastLine; ++line) {
         for (int column = 0; column < m_columns; ++column) {
@@ -254,7 +286,11 @@ void LibraryGridView::paintEvent(QPaintEvent *event) {
     if (grownRow >= 0) drawRow(grownRow);
 }
 
-void LibraryGridView::setHovered(int row) {
+void CardGridView::updateCard(int row) {
+    if (row >= 0 && row < slotCount()) viewport()->update(paintedRect(row));
+}
+
+void CardGridView::setHovered(int row) {
     if (row == m_hovered) return;
     const int previous = m_hovered;
     m_hovered = row;
@@ -263,7 +299,7 @@ void LibraryGridView::setHovered(int row) {
     viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void LibraryGridView::animateScale(int row, qreal to) {
+void CardGridView::animateScale(int row, qreal to) {
     QVariantAnimation *animation = m_animations.value(row);
     if (!animation) {
         animation = new QVariantAnimation(this);
@@ -286,13 +322,13 @@ void LibraryGridView::animateScale(int row, qreal to) {
     animation->start();
 }
 
-void LibraryGridView::mouseMoveEvent(QMouseEvent *event) {
+void CardGridView::mouseMoveEvent(QMouseEvent *event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     setHovered(index.isValid() ? index.row() : -1);
     QAbstractItemView::mouseMoveEvent(event);
 }
 
-void LibraryGridView::mouseReleaseEvent(QMouseEvent *event) {
+void CardGridView::mouseReleaseEvent(QMouseEvent *event) {
     const QModelIndex pressed = indexAt(event->position().toPoint());
     const QPersistentModelIndex before = currentIndex();
     QAbstractItemView::mouseReleaseEvent(event);
@@ -300,7 +336,7 @@ void LibraryGridView::mouseReleaseEvent(QMouseEvent *event) {
         Q_EMIT cardActivated(pressed);
 }
 
-void LibraryGridView::keyPressEvent(QKeyEvent *event) {
+void CardGridView::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -317,25 +353,25 @@ void LibraryGridView::keyPressEvent(QKeyEvent *event) {
     QAbstractItemView::keyPressEvent(event);
 }
 
-void LibraryGridView::activateCard(int row) {
+void CardGridView::activateCard(int row) {
     if (row < 0 || row >= cardCount()) return;
     const QModelIndex index = model()->index(row, 0, rootIndex());
     setCurrentIndex(index);
     Q_EMIT cardActivated(index);
 }
 
-void LibraryGridView::focusCard(int row) {
+void CardGridView::focusCard(int row) {
     if (row < 0 || row >= cardCount()) return;
     setCurrentIndex(model()->index(row, 0, rootIndex()));
     setFocus(Qt::OtherFocusReason);
 }
 
-void LibraryGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+void CardGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QAbstractItemView::currentChanged(current, previous);
     if (hasFocus()) announceCurrent();
 }
 
-void LibraryGridView::focusInEvent(QFocusEvent *event) {
+void CardGridView::focusInEvent(QFocusEvent *event) {
     QAbstractItemView::focusInEvent(event);
     // The focus event of the view itself follows this one; the current card is named after it,
     // so that it is what a screen reader reads last.
@@ -348,7 +384,7 @@ void LibraryGridView::focusInEvent(QFocusEvent *event) {
 }
 
 // Tells assistive technology that the current card has the focus.
-void LibraryGridView::announceCurrent() {
+void CardGridView::announceCurrent() {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || current.row() >= cardCount()) return;
     QAccessibleEvent event(this, QAccessible::Focus);
@@ -357,35 +393,36 @@ void LibraryGridView::announceCurrent() {
 }
 
 // The list items are no longer the ones a screen reader may hold.
-void LibraryGridView::cardsReplaced() {
+void CardGridView::cardsReplaced() {
     if (!QAccessible::isActive()) return;
-    if (auto *grid = dynamic_cast<LibraryGridAccessible *>(QAccessible::queryAccessibleInterface(this)))
+    if (auto *grid = dynamic_cast<CardGridAccessible *>(QAccessible::queryAccessibleInterface(this)))
         grid->forgetCards();
     QAccessibleEvent event(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
 }
 
-void LibraryGridView::leaveEvent(QEvent *event) {
+void CardGridView::leaveEvent(QEvent *event) {
     setHovered(-1);
     QAbstractItemView::leaveEvent(event);
 }
 
-bool LibraryGridView::viewportEvent(QEvent *event) {
+bool CardGridView::viewportEvent(QEvent *event) {
     if (event->type() == QEvent::Leave) setHovered(-1);
     return QAbstractItemView::viewportEvent(event);
 }
 
-void LibraryGridView::resizeEvent(QResizeEvent *event) {
+void CardGridView::resizeEvent(QResizeEvent *event) {
     QAbstractItemView::resizeEvent(event);
+    if (m_columnRule) m_columns = columnsFor(width());
     updateGeometryHint();
 }
 
-void LibraryGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
+void CardGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometryHint();
 }
 
-void LibraryGridView::reset() {
+void CardGridView::reset() {
     QAbstractItemView::reset();
     cardsReplaced();
     qDeleteAll(m_animations);
@@ -396,7 +433,7 @@ void LibraryGridView::reset() {
     viewport()->update();
 }
 
-void LibraryGridView::updateGeometryHint() {
+void CardGridView::updateGeometryHint() {
     const int wanted = heightForWidth(width());
     if (height() != wanted) setFixedHeight(wanted);
     updateGeometry();

@@ -3,20 +3,20 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
-class LibraryGridView;
+class CardGridView;
 
-// What assistive technology sees of a LibraryGridView, whose cards are painted rather than being
+// What assistive technology sees of a CardGridView, whose cards are painted rather than being
 // widgets: a list named like the view whose children are the cards, each a list item named by its
 // title, described by its caption, with a press action that opens it. While the view shows loading
 // placeholders the list is busy, described as loading, and has no items.
-class LibraryGridAccessible : public QAccessibleWidget {
+class CardGridAccessible : public QAccessibleWidget {
 public:
     static inline const QString kLoading = QStringLiteral("جارٍ التحميل");
 
-    // Gives every LibraryGridView this interface; safe to call more than once.
+    // Gives every CardGridView this interface; safe to call more than once.
     static void install();
 
-    explicit LibraryGridAccessible(LibraryGridView *view);
+    explicit CardGridAccessible(CardGridView *view);
 
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
@@ -32,10 +32,10 @@ public:
     void forgetCards();
 
 protected:
-    ~LibraryGridAccessible() override;
+    ~CardGridAccessible() override;
 
 private:
-    LibraryGridView *view() const;
+    CardGridView *view() const;
 
     // One registered interface per row, so that a screen reader sees the same object each time.
     mutable QHash<int, QAccessible::Id> m_cards;

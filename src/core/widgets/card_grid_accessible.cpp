@@ -1,7 +1,6 @@
-#include "features/library/widgets/library_grid_accessible.h"
+#include "core/widgets/card_grid_accessible.h"
 
-#include "features/library/widgets/library_grid_model.h"
-#include "features/library/widgets/library_grid_view.h"
+#include "core/widgets/card_grid_view.h"
 
 #include <QPointer>
 #include <QWindow>
@@ -9,9 +8,9 @@
 namespace {
 
 // One card of the grid. It holds the view weakly and its row, and reads everything else live.
-class LibraryCardAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class CardAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    LibraryCardAccessible(LibraryGridView *view, int row)
+    CardAccessible(CardGridView *view, int row)
         : m_view(view)
         , m_row(row) {}
 
@@ -31,10 +30,12 @@ public:
         if (!isValid()) return {};
         const QModelIndex index = this->index();
         switch (t) {
-        case QAccessible::Name:
-            return index.data(Qt::DisplayRole).toString();
+        case QAccessible::Name: {
+            const QString name = index.data(Qt::AccessibleTextRole).toString();
+            return name.isEmpty() ? index.data(Qt::DisplayRole).toString() : name;
+        }
         case QAccessible::Description:
-            return index.data(LibraryGridModel::CaptionRole).toString();
+            return index.data(Qt::AccessibleDescriptionRole).toString();
         default:
             return {};
         }
@@ -84,25 +85,25 @@ public:
         return {};
     }
 
-    const LibraryGridView *view() const { return m_view; }
+    const CardGridView *view() const { return m_view; }
     int row() const { return m_row; }
 
 private:
     QModelIndex index() const { return m_view->model()->index(m_row, 0, m_view->rootIndex()); }
 
-    QPointer<LibraryGridView> m_view;
+    QPointer<CardGridView> m_view;
     int m_row;
 };
 
 QAccessibleInterface *gridFactory(const QString &className, QObject *object) {
-    if (className == QLatin1String("LibraryGridView"))
-        if (auto *view = qobject_cast<LibraryGridView *>(object)) return new LibraryGridAccessible(view);
+    if (className == QLatin1String("CardGridView"))
+        if (auto *view = qobject_cast<CardGridView *>(object)) return new CardGridAccessible(view);
     return nullptr;
 }
 
 } // namespace
 
-void LibraryGridAccessible::install() {
+void CardGridAccessible::install() {
     static const bool installed = [] {
         QAccessible::installFactory(gridFactory);
         return true;
@@ -110,62 +111,62 @@ void LibraryGridAccessible::install() {
     Q_UNUSED(installed);
 }
 
-LibraryGridAccessible::LibraryGridAccessible(LibraryGridView *view)
+CardGridAccessible::CardGridAccessible(CardGridView *view)
     : QAccessibleWidget(view, QAccessible::List) {}
 
-LibraryGridAccessible::~LibraryGridAccessible() {
+CardGridAccessible::~CardGridAccessible() {
     forgetCards();
 }
 
-LibraryGridView *LibraryGridAccessible::view() const {
-    return static_cast<LibraryGridView *>(widget());
+CardGridView *CardGridAccessible::view() const {
+    return static_cast<CardGridView *>(widget());
 }
 
-void LibraryGridAccessible::forgetCards() {
+void CardGridAccessible::forgetCards() {
     for (const QAccessible::Id id : std::as_const(m_cards))
         QAccessible::deleteAccessibleInterface(id);
     m_cards.clear();
 }
 
-QAccessible::Role LibraryGridAccessible::role() const {
+QAccessible::Role CardGridAccessible::role() const {
     return QAccessible::List;
 }
 
-QAccessible::State LibraryGridAccessible::state() const {
+QAccessible::State CardGridAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     if (view()->placeholderCount() > 0) state.busy = true;
     return state;
 }
 
-QString LibraryGridAccessible::text(QAccessible::Text t) const {
+QString CardGridAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Description && view()->placeholderCount() > 0) return kLoading;
     return QAccessibleWidget::text(t);
 }
 
-int LibraryGridAccessible::childCount() const {
+int CardGridAccessible::childCount() const {
     return view()->cardCount();
 }
 
-QAccessibleInterface *LibraryGridAccessible::child(int index) const {
+QAccessibleInterface *CardGridAccessible::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     if (const auto id = m_cards.constFind(index); id != m_cards.constEnd())
         return QAccessible::accessibleInterface(*id);
-    auto *card = new LibraryCardAccessible(view(), index);
+    auto *card = new CardAccessible(view(), index);
     m_cards.insert(index, QAccessible::registerAccessibleInterface(card));
     return card;
 }
 
-int LibraryGridAccessible::indexOfChild(const QAccessibleInterface *child) const {
-    const auto *card = dynamic_cast<const LibraryCardAccessible *>(child);
+int CardGridAccessible::indexOfChild(const QAccessibleInterface *child) const {
+    const auto *card = dynamic_cast<const CardAccessible *>(child);
     return card && card->view() == view() && card->isValid() ? card->row() : -1;
 }
 
-QAccessibleInterface *LibraryGridAccessible::childAt(int x, int y) const {
+QAccessibleInterface *CardGridAccessible::childAt(int x, int y) const {
     const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
     return index.isValid() ? child(index.row()) : nullptr;
 }
 
-QAccessibleInterface *LibraryGridAccessible::focusChild() const {
+QAccessibleInterface *CardGridAccessible::focusChild() const {
     const QModelIndex current = view()->currentIndex();
     if (!view()->hasFocus() || !current.isValid()) return nullptr;
     return child(current.row());

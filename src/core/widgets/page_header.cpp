@@ -1,4 +1,4 @@
-#include "features/library/widgets/page_header.h"
+#include "core/widgets/page_header.h"
 
 #include "core/widgets/heading_label.h"
 
