@@ -542,6 +542,9 @@ private Q_SLOTS:
         frameOf(app);
         DashboardHomePage *page = openDashboard(app);
         QCOMPARE(page->isNarrow(), narrow);
+        // The title's size holds through the style sheet's later polishes.
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("DashboardTitle"))->font().pixelSize(),
+                 narrow ? 22 : 28);
         QCOMPARE(page->subscriptions()->table()->isVisible(), !narrow);
         QCOMPARE(page->refreshButton()->isVisible(), !narrow);
         const int rows = page->subscriptions()->model()->rowCount();

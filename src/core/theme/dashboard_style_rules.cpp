@@ -37,8 +37,6 @@ QString dashboardStyleRules(const ThemeColors &c) {
                " padding: 4px 8px; }"
                "QCalendarWidget#RangeCalendar QToolButton::menu-indicator { image: none; width: 0px; }")
                .arg(hex(c.surface), hex(c.textMain));
-    css += QStringLiteral("QLabel[variant=\"dashTitle\"] { font-size: 28px; font-weight: 800; }"
-                          "QLabel[variant=\"dashTitleNarrow\"] { font-size: 22px; font-weight: 800; }");
     css +=
         QStringLiteral("QLabel[variant=\"dashMuted\"] { color: %1; }")
             .arg(hex(Contrast::readable(Contrast::readable(c.textSecondary, c.pageBackground), c.surface)));

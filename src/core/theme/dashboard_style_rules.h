@@ -8,5 +8,4 @@
 //   QPushButton[variant="dateChip"]   the period chip: a raised pill with an icon
 //   QPushButton[variant="dashText"]   a text button in the brand colour, readable on both themes
 //   QLabel[variant="dashMuted"]       quieter text, readable on both themes
-//   QLabel[variant="dashTitle"]       the page title (28 px; "dashTitleNarrow" 22 px)
 QString dashboardStyleRules(const ThemeColors &colors);

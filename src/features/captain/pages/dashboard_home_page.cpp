@@ -244,9 +244,7 @@ QCoro::Task<> DashboardHomePage::chooseRange() {
 
 void DashboardHomePage::updateNarrow() {
     m_narrow = widthClass() == 0;
-    // Its size comes from the style sheet: a font set again after the sheet has polished the label
-    // does not hold.
-    AppStyle::setVariant(m_title, m_narrow ? "dashTitleNarrow" : "dashTitle");
+    AppStyle::setFont(m_title, AppTypography::styled(AppTypography::Style::h2, m_narrow ? 22 : 28, 800));
     const bool narrow = m_narrow;
     m_tileGrid->setShapeRule([narrow](int width) {
         return GridBox::Shape{width > 900 ? 4 : width > 600 ? 3 : 2, narrow ? 1.2 : 1.4};
