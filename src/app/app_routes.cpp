@@ -1,9 +1,12 @@
 #include "app/app_routes.h"
 
+#include "app/my_app.h"
+
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/widgets/success_screen.h"
 #include "features/auth/auth_routes.h"
+#include "features/captain/captain_routes.h"
 #include "features/catalogue/catalogue_routes.h"
 #include "features/home/home_routes.h"
 #include "features/legal/legal_routes.h"
@@ -22,6 +25,8 @@ void registerAppRoutes() {
     registerAuthRoutes(registry);
     registerHomeRoutes(registry);
     registerLibraryRoutes(registry);
+    registerCaptainRoutes(registry);
+    MyApp::setInstructorFrameFactory(&makeCaptainFrame);
     registerCatalogueRoutes(registry);
     // The instructor's own profile page is not built yet: an instructor meets the fallback page.
     registerProfileRoutes(registry,

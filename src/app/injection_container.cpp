@@ -4,6 +4,7 @@
 #include "core/api/api_consumer.h"
 #include "core/di/core_services.h"
 #include "features/auth/repositories/auth_repository.h"
+#include "features/captain/repositories/captain_repository.h"
 #include "features/catalogue/repositories/courses_repository.h"
 #include "features/home/repositories/home_repository.h"
 #include "features/library/repositories/library_repository.h"
@@ -24,6 +25,7 @@ void initInjection() {
     registerRepository<AuthRepository>();
     registerRepository<HomeRepository>();
     registerRepository<LibraryRepository>();
+    registerRepository<CaptainRepository>();
     registerRepository<CoursesRepository>();
     registerRepository<ProfileRepository>();
     registerRepository<CourseProgressReader>();

@@ -21,6 +21,10 @@ void MyApp::setInstructorFrameFactory(FrameFactory factory) {
     frameFactory() = std::move(factory);
 }
 
+MyApp::FrameFactory MyApp::instructorFrameFactory() {
+    return frameFactory();
+}
+
 MyApp::MyApp(QWidget *parent)
     : QWidget(parent) {
     setWindowTitle(QStringLiteral("Tilvara"));
@@ -69,8 +73,11 @@ void MyApp::wrapForRole(const std::optional<QString> &role) {
     layout->removeWidget(m_navigator);
     m_navigator->setParent(m_updaterWrapper);
     if (m_frame) {
+        // Later, not now: the role may change from inside the frame's own handlers (its sign-out).
         layout->removeWidget(m_frame);
-        delete m_frame;
+        m_frame->hide();
+        m_frame->deleteLater();
+        m_frame = nullptr;
     }
     if (framed) {
         m_frame = frameFactory()(m_navigator);

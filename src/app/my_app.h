@@ -19,6 +19,7 @@ public:
     // into its own layout. Without a factory the page stack is shown unframed for every role.
     using FrameFactory = std::function<QWidget *(Navigator *navigator)>;
     static void setInstructorFrameFactory(FrameFactory factory);
+    static FrameFactory instructorFrameFactory();
 
     explicit MyApp(QWidget *parent = nullptr);
     ~MyApp() override;

@@ -46,10 +46,17 @@ private Q_SLOTS:
             QVERIFY2(all.contains(key), key);
         QVERIFY(all["courseCount"].get<int>() >= 5);
         QCOMPARE(all["chartData"].size(), size_t(12));
+        // Numbers and numeric texts, mixed.
+        bool texts = false, numbers = false;
         for (const Json &month : all["chartData"]) {
-            QVERIFY(month["studentCount"].is_number());
-            QVERIFY(month["earnings"].is_number());
+            for (const char *key : {"studentCount", "earnings"}) {
+                const Json &value = month[key];
+                QVERIFY2(value.is_number() || (value.is_string() && !value.get<std::string>().empty()), key);
+                if (value.is_string()) std::stod(value.get<std::string>()); // reads as a number
+                (value.is_string() ? texts : numbers) = true;
+            }
         }
+        QVERIFY(texts && numbers);
         const Json row = all["recentSubscriptions"][0];
         for (const char *key : {"student_name", "course_title", "date", "price", "course_id"})
             QVERIFY2(row.contains(key), key);

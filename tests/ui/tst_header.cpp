@@ -7,6 +7,7 @@
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
+#include "features/captain/widgets/captain_dashboard_screen.h"
 #include "features/home/pages/home_screen.h"
 #include "features/notifications/widgets/notification_overlay.h"
 #include "features/shell/widgets/custom_header.h"
@@ -63,11 +64,14 @@ class TestHeader : public QObject {
 
     static CustomHeader *headerOf(Page *page) { return page ? page->findChild<CustomHeader *>() : nullptr; }
 
-    // The home page's header at a given window width.
-    CustomHeader *homeHeader(AppFixture &app, const QVariantMap &arguments = {}) {
+    // The home page's header, once it is as wide as the window (or as `width`).
+    CustomHeader *homeHeader(AppFixture &app, const QVariantMap &arguments = {}, int width = -1) {
         CustomHeader *header = headerOf(app.open(Routes::home, arguments));
-        AppFixture::waitFor([header] { return header && header->width() == header->window()->width(); },
-                            2000);
+        AppFixture::waitFor(
+            [header, width] {
+                return header && header->width() == (width < 0 ? header->window()->width() : width);
+            },
+            2000);
         return header;
     }
 
@@ -109,8 +113,11 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
         QFETCH(QStringList, menu);
         if (!role.isEmpty()) signIn(role);
-        AppFixture app({width, 700});
-        CustomHeader *header = homeHeader(app);
+        // An instructor's pages sit beside the dashboard frame's sidebar: the header is that much
+        // narrower than the window.
+        const bool framed = Roles::isInstructor(role);
+        AppFixture app({framed ? width + CaptainDashboardScreen::kExpandedWidth : width, 700});
+        CustomHeader *header = homeHeader(app, {}, width);
         QVERIFY(header);
         QCOMPARE(header->width(), width);
         QCOMPARE(header->isNarrow(), narrow);

@@ -16,6 +16,8 @@
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/overlay_host.h"
 #include "features/auth/pages/login_screen.h"
+#include "features/captain/pages/dashboard_home_page.h"
+#include "features/captain/widgets/stat_card.h"
 #include "features/home/pages/home_screen.h"
 #include "features/home/widgets/feedback_form.h"
 #include "features/home/widgets/testimonials_section.h"
@@ -51,7 +53,7 @@ constexpr auto kLongSilence = 20000ms;
 // Beyond the deadline: the event loop, the page's own reaction, a busy machine.
 constexpr int kSlackMs = 4000;
 
-enum class Place { Splash, Settings, SignIn, Opinions, Feedback, Library, Notifications };
+enum class Place { Splash, Settings, SignIn, Opinions, Feedback, Library, Notifications, Dashboard };
 
 struct Target {
     const char *name;
@@ -68,6 +70,7 @@ const Target kTargets[] = {
     {"home feedback", Place::Feedback, "/comments", "POST"},
     {"library", Place::Library, "/library", "GET"},
     {"notification panel", Place::Notifications, "/notifications", "GET"},
+    {"instructor dashboard", Place::Dashboard, "/captain/stats", "GET"},
 };
 
 // "held" is the gate: the request is taken and never answered.
@@ -114,6 +117,17 @@ class TestHostileAnswers : public QObject {
         user.phone = phone;
         user.role = QStringLiteral("طالب");
         user.token = QString::fromLatin1(m_server->signIn(phone, QStringLiteral("Secret@123")));
+        QCoro::waitFor(AuthHelper::login(user));
+    }
+
+    void signInInstructor() {
+        AuthHelper::SignIn user;
+        user.id = QStringLiteral("2");
+        user.name = QStringLiteral("أحمد");
+        user.phone = QString::fromLatin1(TestServer::captainPhone);
+        user.role = Roles::captain;
+        user.token = QString::fromLatin1(
+            m_server->signIn(QString::fromLatin1(TestServer::captainPhone), TestServer::captainPassword));
         QCoro::waitFor(AuthHelper::login(user));
     }
 
@@ -199,6 +213,7 @@ private Q_SLOTS:
             m_server->setAppVersions(QStringLiteral("1.0.0"), QStringLiteral("1.1.0"),
                                      QStringLiteral("/downloads/setup.exe"));
         if (where.place == Place::Notifications) signInStudent(true);
+        if (where.place == Place::Dashboard) signInInstructor();
 
         AppFixture app;
         std::function<bool()> settled;
@@ -210,6 +225,7 @@ private Q_SLOTS:
         HomeScreen *home = nullptr;
         LibraryScreen *library = nullptr;
         NotificationOverlay *panel = nullptr;
+        DashboardHomePage *dashboard = nullptr;
         switch (where.place) {
         case Place::Splash:
             m_server->addFault(faultFor(where, kind));
@@ -281,6 +297,13 @@ private Q_SLOTS:
             settled = [&] { return !panel->isRefreshing(); };
             break;
         }
+        case Place::Dashboard:
+            m_server->addFault(faultFor(where, kind));
+            clock.start();
+            dashboard = qobject_cast<DashboardHomePage *>(app.open(Routes::captainDashboard));
+            QVERIFY(dashboard);
+            settled = [&] { return !dashboard->isLoading(); };
+            break;
         }
 
         const int limitMs = int(deadline.count()) + kSlackMs;
@@ -332,6 +355,15 @@ private Q_SLOTS:
         case Place::Notifications:
             // The list keeps what it showed.
             QCOMPARE(panel->model()->rowCount(), 1);
+            break;
+        case Place::Dashboard:
+            // Still an object with every value of another type: read as far as it can be. Anything
+            // else leaves the zeros, marked as not current, with no notice.
+            if (kind != QLatin1String("wrongTypes")) {
+                QVERIFY(dashboard->isStale() && dashboard->staleBand()->isVisible());
+                QCOMPARE(dashboard->tiles()[3]->value(), QStringLiteral("0.00 د.أ"));
+            }
+            QVERIFY(AppSnackbar::visibleMessages(app.root()).isEmpty());
             break;
         }
 

@@ -46,10 +46,15 @@ public:
 
 class TestNavigation : public QObject {
     Q_OBJECT
+    MyApp::FrameFactory m_instructorFrame; // the program's own, put back after each test
+
 private Q_SLOTS:
-    void initTestCase() { AppFixture::initProcess(); }
+    void initTestCase() {
+        AppFixture::initProcess();
+        m_instructorFrame = MyApp::instructorFrameFactory();
+    }
     void init() { AppFixture::initTest(); }
-    void cleanup() { MyApp::setInstructorFrameFactory({}); }
+    void cleanup() { MyApp::setInstructorFrameFactory(m_instructorFrame); }
 
     // A route without a page shows the header, says so in Arabic, names the route, and offers the
     // ways out that apply: back to a page beneath, sign-out for whoever is signed in.
@@ -137,11 +142,11 @@ private Q_SLOTS:
         QTRY_COMPARE(app.top()->routeName(), QStringLiteral("/below"));
     }
 
-    // An instructor whose start ends on the dashboard that is not built signs out from it.
+    // An instructor on a page that is not built yet signs out from it.
     void instructorSignsOutFromTheFallback() {
         signIn(Roles::captain);
         AppFixture app;
-        auto *page = qobject_cast<FallbackPage *>(app.open(Routes::captainDashboard));
+        auto *page = qobject_cast<FallbackPage *>(app.open(Routes::captainCourses));
         QVERIFY(page);
         QVERIFY(!page->backButton()->isVisible());
         AppFixture::click(page->signOutButton());

@@ -6,7 +6,8 @@
 #include "core/updater/update_check.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/overlay_host.h"
-#include "features/shell/pages/fallback_page.h"
+#include "features/captain/widgets/captain_dashboard_screen.h"
+#include "features/captain/widgets/sidebar_tile.h"
 #include "features/shell/widgets/custom_header.h"
 #include "features/splash/pages/splash_screen.h"
 #include "ui/app_fixture.h"
@@ -101,21 +102,21 @@ private Q_SLOTS:
         QCOMPARE(app.navigator()->depth(), 1);
     }
 
-    // A restart with a stored instructor session lands on the dashboard, which has no page yet:
-    // the page it shows offers sign-out, and sign-out leads to the sign-in page.
+    // A restart with a stored instructor session lands on the dashboard inside its frame, whose
+    // sign-out leads to the sign-in page.
     void instructorRestartHasAWayOut() {
         storeSignedIn(true, Opt(Roles::captain), Opt(Statuses::active), Opt("0791234567"));
         AppFixture app({1000, 700});
         app.open(Routes::splash);
         QVERIFY(leftSplash(app));
-        auto *page = qobject_cast<FallbackPage *>(app.top());
-        QVERIFY(page);
-        QCOMPARE(page->routeName(), Routes::captainDashboard);
-        QTRY_VERIFY(page->signOutButton()->isVisible());
-        QVERIFY(page->header()->userButton()); // the header's menu signs out too
-        AppFixture::click(page->signOutButton());
+        QCOMPARE(app.top()->routeName(), Routes::captainDashboard);
+        auto *frame = qobject_cast<CaptainDashboardScreen *>(app.root()->frame());
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->isReady() && frame->sidebar()->signOutTile()->isVisible());
+        AppFixture::click(frame->sidebar()->signOutTile());
         QTRY_COMPARE(app.top()->routeName(), Routes::login);
         QVERIFY(!AuthHelper::loggedIn());
+        QTRY_VERIFY(!app.root()->frame());
     }
 
     void optionalUpdateWaitsForTheDialog() {

@@ -1,10 +1,13 @@
 // Renders one route of the client at a window size to a PNG, offscreen:
 //   tilvara-snapshot ROUTE [--args JSON] [--size WxH] [--server URL | --demo] [--wait MS]
 //                    [--sign-in PHONE:PASSWORD] [--click OBJECT] [--scroll PX] --out FILE.png
+// With --demo, an instructor route ("/captain-...") signs in the demo instructor unless --sign-in says
+// otherwise.
 #include "app/demo/demo_server.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
+#include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
 #include "core/di/service_locator.h"
 #include "core/json/json.h"
@@ -116,8 +119,13 @@ int main(int argc, char **argv) {
     }
 
     Startup::initServices();
-    if (parser.isSet(signIn)) {
-        const QString credentials = parser.value(signIn);
+    // The instructor pages on the demo server are shown to its demo instructor unless told otherwise.
+    QString credentials = parser.value(signIn);
+    if (credentials.isEmpty() && demoServer && positional.first().startsWith(QLatin1String("/captain-"))) {
+        for (const DemoServer::Account &account : demoServer->accounts())
+            if (Roles::isInstructor(account.role)) credentials = account.phone + u':' + account.password;
+    }
+    if (!credentials.isEmpty()) {
         const qsizetype colon = credentials.indexOf(u':');
         if (colon <= 0) {
             qCritical() << "--sign-in needs PHONE:PASSWORD";

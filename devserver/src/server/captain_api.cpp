@@ -119,8 +119,15 @@ Json statsJson(ServerContext &ctx, qint64 teacherId, const Range &range) {
         Json point = Json::object();
         point["month"] = month + 1;
         point["label"] = kMonthNames[month];
-        point["studentCount"] = monthStudents[month].size();
-        point["earnings"] = double(monthEarnings[month]) / 100.0;
+        // Some months come as numeric texts, as the real server's figures sometimes do.
+        if (month % 4 == 2)
+            point["studentCount"] = toStd(QString::number(monthStudents[month].size()));
+        else
+            point["studentCount"] = monthStudents[month].size();
+        if (month % 3 == 1)
+            point["earnings"] = toStd(moneyText(monthEarnings[month]));
+        else
+            point["earnings"] = double(monthEarnings[month]) / 100.0;
         chart.push_back(std::move(point));
     }
 

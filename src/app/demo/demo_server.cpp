@@ -41,9 +41,11 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
     qInfo().noquote() << "Demo server:" << baseUrl << "data in" << dataDir;
     // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
     // console as the server "sends" them.
-    for (const DevServer::DemoAccount &account : accounts)
+    for (const DevServer::DemoAccount &account : accounts) {
         qInfo().noquote()
             << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
+        demo->m_accounts.append({account.role, account.phone, account.password});
+    }
     return demo;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QThread>
 
@@ -16,6 +17,14 @@ public:
     static std::unique_ptr<DemoServer> start(const QString &dataDir);
     ~DemoServer();
 
+    // The demo seed's sample accounts (role, phone and password), as the server announced them.
+    struct Account {
+        QString role;
+        QString phone;
+        QString password;
+    };
+    const QList<Account> &accounts() const { return m_accounts; }
+
     DemoServer(const DemoServer &) = delete;
     DemoServer &operator=(const DemoServer &) = delete;
 
@@ -24,4 +33,5 @@ private:
     QThread m_thread;
     QObject *m_context = nullptr;  // lives in m_thread
     DevServer *m_server = nullptr; // lives in m_thread
+    QList<Account> m_accounts;
 };

@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_typography.h"
+#include "core/theme/dashboard_style_rules.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -387,6 +388,7 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                           " border-radius: 12px; }")
                .arg(rgba8(c.primary, 26), rgba8(c.error, 26), rgba8(c.error, 90));
     css += pageChromeRules(c);
+    css += dashboardStyleRules(c);
     return css;
 }
 
