@@ -267,14 +267,15 @@ private Q_SLOTS:
         fault.path = "/settings";
         fault.delayMs = 300;
         fault.times = 1;
+        fault.hold = "afterDelay"; // reached once the delay is over
         server->addFault(fault);
         QNetworkReply *reply = network.get(QNetworkRequest(url("/settings")));
         QVERIFY(received("/settings"));
         reply->abort();
         reply->deleteLater();
-        // The server's delayed answer then finds its connection gone: the delay itself is under
-        // test, and nothing outside the server marks its end.
-        QTest::qWait(400);
+        // The delay ends with the client gone; the answer then goes to the closed connection.
+        QVERIFY(server->waitUntilHeld("afterDelay"));
+        server->openGate("afterDelay");
         QCOMPARE(getRaw(network, url("/settings")).status, 200);
     }
 

@@ -27,7 +27,8 @@ bool reachable(const QWidget *page, const QWidget *w) {
 
 DashboardPage::DashboardPage(const Options &options, QWidget *parent)
     : Page(parent)
-    , m_options(options) {
+    , m_options(options)
+    , m_widths(options.widthSteps) {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -180,15 +181,9 @@ void DashboardPage::measure() {
         const QWidget *win = window();
         width = win ? win->width() : this->width();
     }
-    if (width == m_measuredWidth) return;
-    const bool first = m_measuredWidth < 0;
-    m_measuredWidth = width;
-    int widthClass = 0;
-    for (const int step : m_options.widthSteps)
-        if (width >= step) ++widthClass;
-    const bool classChanged = first || widthClass != m_widthClass;
-    m_widthClass = widthClass;
-    if (classChanged) Q_EMIT widthClassChanged(widthClass);
+    const WidthClasses::Change change = m_widths.update(width);
+    if (!change.width) return;
+    if (change.widthClass) Q_EMIT widthClassChanged(m_widths.widthClass());
     Q_EMIT measuredWidthChanged(width);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/routes/page.h"
+#include "features/shell/pages/width_classes.h"
 
 #include <QList>
 #include <QMargins>
@@ -46,8 +47,8 @@ public:
     QWidget *column() const { return m_column; }
     QVBoxLayout *columnLayout() const { return m_columnLayout; }
 
-    int widthClass() const { return m_widthClass; }
-    int measuredWidth() const { return m_measuredWidth; }
+    int widthClass() const { return m_widths.widthClass(); }
+    int measuredWidth() const { return m_widths.width(); }
 
     // The controls Tab reaches, in visual order.
     QList<QWidget *> tabOrder() const;
@@ -82,7 +83,6 @@ private:
     QVBoxLayout *m_columnLayout = nullptr;
     QTimer *m_pullReset = nullptr;
     int m_pull = 0;
-    int m_widthClass = 0;
-    int m_measuredWidth = -1;
+    WidthClasses m_widths;
     QMetaObject::Connection m_focusWatch;
 };

@@ -79,7 +79,7 @@ ContactScreen::ContactScreen(QWidget *parent)
 QCoro::Task<> ContactScreen::load() {
     QPointer<ContactScreen> self(this);
     SiteSettings settings = co_await SettingsService::getSettings();
-    if (!self) co_return;
+    if (!stillShown(self)) co_return;
     self->m_settings = std::move(settings);
     self->m_loading = false;
     self->build();
@@ -268,7 +268,7 @@ QCoro::Task<> ContactScreen::send() {
     if (!self) co_return;
     switch (outcome) {
     case ContactRepository::Outcome::Created:
-        AppSnackbar::showSuccess(self, kSent);
+        if (stillShown(self)) AppSnackbar::showSuccess(self, kSent);
         self->m_name->clear();
         self->m_phone->clear();
         self->m_subject->clear();
@@ -277,7 +277,7 @@ QCoro::Task<> ContactScreen::send() {
     case ContactRepository::Outcome::Accepted:
         break; // taken without saying it was stored: the fields stay as they are
     case ContactRepository::Outcome::Failed:
-        AppSnackbar::showError(self, kSendFailed);
+        if (stillShown(self)) AppSnackbar::showError(self, kSendFailed);
         break;
     }
     self->setSending(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/routes/page.h"
+#include "features/shell/pages/width_classes.h"
 
 #include <QList>
 #include <QMargins>
@@ -46,9 +47,9 @@ public:
     // A full-width widget above the column (in the order added) or below it, before the footer.
     void addBand(QWidget *band, Band where);
 
-    int widthClass() const { return m_widthClass; }
+    int widthClass() const { return m_widths.widthClass(); }
     // The width the classes are measured on (body or window), as last seen.
-    int measuredWidth() const { return m_measuredWidth; }
+    int measuredWidth() const { return m_widths.width(); }
 
     // The controls Tab reaches, in the order it reaches them: the header's, the content's, then
     // the footer's, whenever each was built.
@@ -82,7 +83,6 @@ private:
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     int m_columnIndex = 0; // the column's place in the body layout
-    int m_widthClass = 0;
-    int m_measuredWidth = -1;
+    WidthClasses m_widths;
     QMetaObject::Connection m_focusWatch;
 };
