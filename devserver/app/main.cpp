@@ -117,6 +117,9 @@ int main(int argc, char **argv) {
         for (const DevServer::DemoAccount &account : server.demoAccounts())
             printLine(QStringLiteral("[devserver] demo %1: %2 / %3")
                           .arg(account.role, account.phone, account.password));
+        const QStringList codes = server.unusedCardCodes();
+        if (!codes.isEmpty())
+            printLine(QStringLiteral("[devserver] unused card codes: ") + codes.join(QStringLiteral(", ")));
     }
     if (options.testControl) printLine(QStringLiteral("[devserver] test control is on under /__test/"));
     return app.exec();

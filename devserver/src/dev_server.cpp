@@ -9,6 +9,7 @@
 #include "server/test_control_api.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTimer>
 
 using namespace devserver;
@@ -187,4 +188,14 @@ QUrl DevServer::baseUrl() const {
 
 QList<DevServer::DemoAccount> DevServer::demoAccounts() const {
     return Seed::demoAccounts(d->ctx.options);
+}
+
+QStringList DevServer::unusedCardCodes(int limit) const {
+    QStringList codes;
+    QSqlQuery query = d->ctx.db.exec(QStringLiteral("SELECT code FROM coupons WHERE used_by IS NULL AND "
+                                                    "course_id IS NULL ORDER BY created_at, code LIMIT ?"),
+                                     {limit});
+    while (query.next())
+        codes << query.value(0).toString();
+    return codes;
 }

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -62,6 +63,9 @@ public:
         QString password;
     };
     QList<DemoAccount> demoAccounts() const;
+    // Card codes for any course that no one has used yet (at most `limit`, oldest first): what a
+    // newcomer enrols with.
+    QStringList unusedCardCodes(int limit = 5) const;
 
 private:
     struct Impl;

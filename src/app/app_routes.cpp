@@ -8,6 +8,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/captain/captain_routes.h"
 #include "features/catalogue/catalogue_routes.h"
+#include "features/course/course_routes.h"
 #include "features/home/home_routes.h"
 #include "features/legal/legal_routes.h"
 #include "features/library/library_routes.h"
@@ -28,6 +29,7 @@ void registerAppRoutes() {
     registerCaptainRoutes(registry);
     MyApp::setInstructorFrameFactory(&makeCaptainFrame);
     registerCatalogueRoutes(registry);
+    registerCourseRoutes(registry);
     // The instructor's own profile page is not built yet: an instructor meets the fallback page.
     registerProfileRoutes(registry,
                           [](const QVariantMap &) -> Page * { return new FallbackPage(Routes::profile); });

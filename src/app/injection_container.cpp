@@ -3,6 +3,7 @@
 #include "app/app_routes.h"
 #include "core/api/api_consumer.h"
 #include "core/di/core_services.h"
+#include "core/services/lesson_progress_queue.h"
 #include "features/auth/repositories/auth_repository.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/catalogue/repositories/courses_repository.h"
@@ -29,5 +30,7 @@ void initInjection() {
     registerRepository<CoursesRepository>();
     registerRepository<ProfileRepository>();
     registerRepository<CourseProgressReader>();
+    LessonProgressQueue::install(
+        [](LessonTick tick) { return sl().get<CoursesRepository>().sendLessonProgress(tick); });
     registerAppRoutes();
 }

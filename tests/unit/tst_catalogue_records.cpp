@@ -2,6 +2,7 @@
 #include "core/errors/server_exception.h"
 #include "core/task_outcome.h"
 #include "features/catalogue/models/course_catalogue.h"
+#include "features/catalogue/models/course_progress.h"
 #include "features/catalogue/repositories/courses_repository.h"
 
 #include <QCoroTask>
@@ -359,6 +360,80 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, initials);
         QCOMPARE(CourseCatalogue::initials(name), initials);
+    }
+
+    void progress_data() {
+        QTest::addColumn<QList<int>>("unitSizes"); // lessons numbered 1, 2, ... across the units
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("3 of 7") << QList<int>{4, 3} << QStringList{"1", "5", "7"} << 3 << 7 << 42;
+        // A tick of a lesson that is not in this curriculum never counts: no 114 %.
+        QTest::newRow("a tick from elsewhere")
+            << QList<int>{4, 3} << QStringList{"1", "2", "3", "4", "5", "6", "7", "99"} << 7 << 7 << 100;
+        QTest::newRow("no lessons") << QList<int>{} << QStringList{"1"} << 0 << 0 << 0;
+        QTest::newRow("nothing ticked") << QList<int>{2} << QStringList{} << 0 << 2 << 0;
+    }
+    void progress() {
+        QFETCH(QList<int>, unitSizes);
+        QFETCH(QStringList, ticked);
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(int, percent);
+        QList<CourseUnitModel> curriculum;
+        qint64 next = 1;
+        for (int size : unitSizes) {
+            QList<CourseLessonModel> lessons;
+            for (int i = 0; i < size; ++i, ++next)
+                lessons.append(CourseLessonModel(next, QStringLiteral("درس"), QString()));
+            curriculum.append(CourseUnitModel(QStringLiteral("وحدة"), lessons));
+        }
+        const CourseProgress progress =
+            CourseProgress::of(curriculum, QSet<QString>(ticked.cbegin(), ticked.cend()));
+        QCOMPARE(progress.done, done);
+        QCOMPARE(progress.total, total);
+        QCOMPARE(progress.percent(), percent);
+    }
+
+    void shareText_data() {
+        QTest::addColumn<QString>("price"); // "-": none
+        QTest::addColumn<QString>("teacher");
+        QTest::addColumn<QString>("teacherLine");
+        QTest::addColumn<QString>("priceLine");
+        QTest::newRow("free") << QStringLiteral("0") << QStringLiteral("-")
+                              << QStringLiteral("👨🏫 بواسطة: تيلفارا التعليمي")
+                              << QStringLiteral("💰 مجاني الآن!");
+        QTest::newRow("0.0 is a price")
+            << QStringLiteral("0.0") << QStringLiteral("أحمد") << QStringLiteral("👨🏫 بواسطة: أحمد")
+            << QStringLiteral("💰 بسعر 0.0 د.أ");
+        QTest::newRow("no price") << QStringLiteral("-") << QStringLiteral("أحمد")
+                                  << QStringLiteral("👨🏫 بواسطة: أحمد") << QStringLiteral("💰 مجاني الآن!");
+    }
+    void shareText() {
+        QFETCH(QString, price);
+        QFETCH(QString, teacher);
+        QFETCH(QString, teacherLine);
+        QFETCH(QString, priceLine);
+        const auto given = [](const QString &text) {
+            return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text);
+        };
+        CourseModel::Fields fields;
+        fields.id = 12;
+        fields.title = QStringLiteral("الفيزياء");
+        fields.price = given(price);
+        fields.teacherName = given(teacher);
+        const QStringList lines =
+            CourseTexts::shareText(CourseModel(fields), 12, QStringLiteral("example.test/courses/"))
+                .split(u'\n');
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("🎓 تعرف على: *الفيزياء*"), teacherLine, priceLine, QString(),
+                              QStringLiteral("🔗 شاهد تفاصيل الكورس هنا: example.test/courses/12")}));
+        // Without a course or an id: the default title and no link.
+        const QStringList bare =
+            CourseTexts::shareText(std::nullopt, std::nullopt, QStringLiteral("x/")).split(u'\n');
+        QCOMPARE(bare.first(), QStringLiteral("🎓 تعرف على: *كورس مميز*"));
+        QCOMPARE(bare.last(), QStringLiteral("🔗 شاهد تفاصيل الكورس هنا: "));
     }
 };
 

@@ -101,7 +101,7 @@ private Q_SLOTS:
     void init() {
         TestEnvironment::resetState();
         ServerConfig::setBaseUrl(m_server->baseUrl().toString());
-        AuthHelper::setSignedInHook({});
+        AuthHelper::clearSignedInHooks();
         m_server->clearFaults();
         m_server->clearRequests();
         DeviceService::setFacility(nullptr);

@@ -18,6 +18,7 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
     QString error;
     QString baseUrl;
     QList<DevServer::DemoAccount> accounts;
+    QStringList cardCodes;
     DemoServer *self = demo.get();
     // Built, started and later destroyed on its own thread: its sockets and database belong there.
     QMetaObject::invokeMethod(
@@ -31,6 +32,7 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
             error = self->m_server->errorString();
             baseUrl = self->m_server->baseUrl().toString();
             accounts = self->m_server->demoAccounts();
+            cardCodes = self->m_server->unusedCardCodes();
         },
         Qt::BlockingQueuedConnection);
     if (!started) {
@@ -46,6 +48,9 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
             << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
         demo->m_accounts.append({account.role, account.phone, account.password});
     }
+    // Card codes to enrol with, as a staff member would hand them out.
+    if (!cardCodes.isEmpty())
+        qInfo().noquote() << QStringLiteral("Demo card codes: %1").arg(cardCodes.join(QStringLiteral(", ")));
     return demo;
 }
 

@@ -7,6 +7,7 @@
 #include "core/utils/in_flight.h"
 
 #include <functional>
+#include <vector>
 
 namespace Keys {
 const QString isLoggedIn = QStringLiteral("is_logged_in");
@@ -46,13 +47,14 @@ InFlight &loading() {
     return load;
 }
 
-std::function<void()> &signedInHook() {
-    static std::function<void()> hook;
-    return hook;
+std::vector<std::function<void()>> &signedInHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
 }
 
 void notifySignedIn() {
-    if (signedInHook()) signedInHook()();
+    for (const auto &hook : signedInHooks())
+        hook();
 }
 
 void storeIfPresent(const QString &key, const std::optional<QString> &value) {
@@ -228,8 +230,12 @@ void AuthHelper::setNavigatorKey(QObject *navigator) {
     navigatorSlot() = navigator;
 }
 
-void AuthHelper::setSignedInHook(std::function<void()> hook) {
-    signedInHook() = std::move(hook);
+void AuthHelper::addSignedInHook(std::function<void()> hook) {
+    signedInHooks().push_back(std::move(hook));
+}
+
+void AuthHelper::clearSignedInHooks() {
+    signedInHooks().clear();
 }
 
 void AuthHelper::resetForTests() {

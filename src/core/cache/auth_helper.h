@@ -70,9 +70,12 @@ public:
     static QObject *navigatorKey();
     static void setNavigatorKey(QObject *navigator);
 
-    // Called after the fields are loaded for a signed-in user and after every sign-in.
-    // The notification service installs itself here; nothing is waited for.
-    static void setSignedInHook(std::function<void()> hook);
+    // Called after the fields are loaded for a signed-in user and after every sign-in, in the
+    // order added. The notification service and the lesson progress queue install themselves
+    // here; nothing is waited for.
+    static void addSignedInHook(std::function<void()> hook);
+    // Tests: no hook any more.
+    static void clearSignedInHooks();
 
     // Tests: forget everything held in memory (not the stores).
     static void resetForTests();

@@ -44,7 +44,7 @@ NotificationService::NotificationService()
 NotificationService::~NotificationService() = default;
 
 void NotificationService::install() {
-    AuthHelper::setSignedInHook([] { NotificationService::instance().fetchNotifications(); });
+    AuthHelper::addSignedInHook([] { NotificationService::instance().fetchNotifications(); });
 }
 
 int NotificationService::unreadCount() const {

@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_typography.h"
+#include "core/theme/course_style_rules.h"
 #include "core/theme/dashboard_style_rules.h"
 
 #include <QApplication>
@@ -389,6 +390,7 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                .arg(rgba8(c.primary, 26), rgba8(c.error, 26), rgba8(c.error, 90));
     css += pageChromeRules(c);
     css += dashboardStyleRules(c);
+    css += courseStyleRules(c);
     return css;
 }
 

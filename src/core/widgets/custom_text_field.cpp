@@ -147,6 +147,10 @@ void CustomTextField::setText(const QString &text) {
     m_edit->setText(text);
 }
 
+void CustomTextField::setLabelShown(bool shown) {
+    m_label->setVisible(shown);
+}
+
 QString CustomTextField::label() const {
     return m_label->text();
 }

@@ -30,6 +30,10 @@ public:
     void setText(const QString &text);
     QString label() const;
 
+    // Whether the label stands above the box (it does by default). Hidden, it still names the field
+    // to screen readers; the hint then says what the field is for.
+    void setLabelShown(bool shown);
+
     void setHiddenText(bool hidden);
     bool isHiddenText() const;
     void setKeyboardKind(KeyboardKind kind);

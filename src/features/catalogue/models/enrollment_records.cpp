@@ -1,5 +1,7 @@
 #include "features/catalogue/models/enrollment_records.h"
 
+#include "core/json/record_fields.h"
+
 EnrollmentState EnrollmentState::fromJson(const Json &body) {
     EnrollmentState state;
     if (!body.is_object()) return state;
@@ -21,11 +23,14 @@ CouponCheck CouponCheck::fromJson(const Json &body) {
     const auto valid = body.find("valid");
     check.valid = valid != body.end() && valid->is_boolean() && valid->get<bool>();
     check.message = json::optString(body, "message").value_or(QString());
+    // The code's owner fills the enrolment form: a field of another type than text is an answer
+    // the form cannot take, and the check fails as a whole.
     if (const auto member = body.find("member"); member != body.end() && member->is_object()) {
-        check.member =
-            CouponMember{json::optString(*member, "first_name"), json::optString(*member, "last_name"),
-                         json::optString(*member, "phone"), json::optString(*member, "university"),
-                         json::optString(*member, "governorate")};
+        const QString what = QStringLiteral("card code owner");
+        check.member = CouponMember{
+            json::optionalText(*member, "first_name", what), json::optionalText(*member, "last_name", what),
+            json::optionalText(*member, "phone", what), json::optionalText(*member, "university", what),
+            json::optionalText(*member, "governorate", what)};
     }
     return check;
 }

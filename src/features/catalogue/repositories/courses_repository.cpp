@@ -56,14 +56,17 @@ QCoro::Task<EnrollmentState> CoursesRepository::checkEnrollment(qint64 courseId)
     co_return EnrollmentState();
 }
 
+QCoro::Task<> CoursesRepository::sendLessonProgress(LessonTick tick) {
+    Json body = Json::object();
+    body["course_id"] = tick.courseId;
+    body["lesson_id"] = tick.lessonId;
+    body["completed"] = tick.completed;
+    co_await m_api->post(QStringLiteral("course-enrollments/lesson-progress"), RequestBody(std::move(body)));
+}
+
 QCoro::Task<> CoursesRepository::updateLessonProgress(bool completed, qint64 courseId, qint64 lessonId) {
     try {
-        Json body = Json::object();
-        body["course_id"] = courseId;
-        body["lesson_id"] = lessonId;
-        body["completed"] = completed;
-        co_await m_api->post(QStringLiteral("course-enrollments/lesson-progress"),
-                             RequestBody(std::move(body)));
+        co_await sendLessonProgress({courseId, lessonId, completed});
     } catch (...) {
         qInfo().noquote() << "Lesson progress not sent:" << failureText(std::current_exception());
     }

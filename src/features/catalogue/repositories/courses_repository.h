@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/lesson_progress_queue.h"
 #include "features/catalogue/models/course_model.h"
 #include "features/catalogue/models/course_unit_model.h"
 #include "features/catalogue/models/enrollment_records.h"
@@ -43,6 +44,8 @@ public:
     // Never fails and nobody waits for it: a lost tick is dropped here (callers that must not lose
     // one keep their own queue).
     QCoro::Task<> updateLessonProgress(bool completed, qint64 courseId, qint64 lessonId);
+    // The same request for the lesson progress queue: throws when the server did not take it.
+    QCoro::Task<> sendLessonProgress(LessonTick tick);
     // Throws MyCoursesError for any failure.
     QCoro::Task<QList<CourseModel>> getMyCourses();
     QCoro::Task<CouponCheck> validateCoupon(qint64 courseId, QString couponCode);

@@ -66,6 +66,10 @@ ScaffoldPage::ScaffoldPage(const Options &options, QWidget *parent)
     m_footer = new CustomFooter(body);
     m_bodyLayout->addWidget(m_footer);
     m_scroll->setWidget(body);
+    if (!options.chrome) {
+        m_header->hide();
+        m_footer->hide();
+    }
 
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { themeChanged(); });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,

@@ -27,6 +27,7 @@ public:
 
     struct Options {
         bool platformHeader = false;
+        bool chrome = true; // false: no page header and no footer (a page shown inside another frame)
         int maxContentWidth = 1000;
         QMargins insets{16, 24, 16, 24};
         int spacing = 24;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// One lesson ticked or unticked by the student.
+struct LessonTick {
+    qint64 courseId = 0;
+    qint64 lessonId = 0;
+    bool completed = false;
+
+    bool operator==(const LessonTick &) const = default;
+};
+
+// The lesson ticks the server has not confirmed yet, kept on disk per member so that no tick is
+// ever lost: a tick is written to the member's file before it is sent, and leaves it only when
+// the server has answered 2xx.
+//
+// - Two ticks of one lesson coalesce: the later state replaces the earlier (even while the earlier
+//   is on its way; only the state that was sent leaves the queue when its answer comes).
+// - No answer, a time-out or a 5xx: sent again later, waiting 1 s, 2 s, 4 s ... up to a minute,
+//   and at once when the student ticks another lesson, the program starts or someone signs in.
+// - 401: kept, and sent again after the next sign-in of the same member.
+// - Any other refusal (the lesson left the course, the enrolment ended): dropped with one line
+//   on the console; the server has said it will never take it.
+// - Only the signed-in member's ticks are sent, each while that member is still the one signed in,
+//   so nothing of one member's queue goes out with another member's token.
+//
+// Pages show the server's completed set with the pending ticks laid over it (merged()), so a tick
+// never comes back unticked after a refresh.
+class LessonProgressQueue : public QObject {
+    Q_OBJECT
+public:
+    // Sends one tick; throws (ServerException) when the server did not take it.
+    using Sender = std::function<QCoro::Task<>(LessonTick)>;
+
+    static LessonProgressQueue &instance();
+
+    // Sets the sender and sends what waits whenever AuthHelper has loaded or signed in a member.
+    static void install(Sender sender);
+
+    // Where the members' files live (the user's data folder, "progress", unless set).
+    void setFolder(const QString &folder);
+    QString folder() const { return m_folder; }
+
+    // Keeps the tick for the signed-in member (on disk before this returns) and starts sending.
+    // False, keeping nothing, when no member is signed in or the file cannot be written.
+    bool record(const LessonTick &tick);
+
+    // The signed-in member's unconfirmed ticks of one course: lesson id -> completed.
+    QHash<qint64, bool> pendingFor(qint64 courseId) const;
+    // `completed` (lesson ids as decimal text) with the signed-in member's unconfirmed ticks of
+    // the course laid over it.
+    QSet<QString> merged(qint64 courseId, QSet<QString> completed) const;
+    // The signed-in member's unconfirmed ticks.
+    int pendingCount() const;
+
+    // Loads the signed-in member's queue (when that member changed) and sends what waits.
+    void resume();
+
+    // Tests: nothing kept, nothing waiting, the default folder emptied.
+    void resetForTests();
+    // Tests: the first retry's wait (doubling up to 60 times it); restored by the test reset.
+    static void setFirstRetryDelay(std::chrono::milliseconds delay);
+
+Q_SIGNALS:
+    // The unconfirmed ticks of the signed-in member changed.
+    void pendingChanged();
+    // A send attempt ended; `left` ticks of the signed-in member still wait.
+    void attemptFinished(int left);
+
+private:
+    struct Entry {
+        LessonTick tick;
+        quint64 serial = 0; // which state of the lesson this is; the newest wins
+    };
+    enum class Outcome { Delivered, Refused, Unauthorised, Retry };
+
+    LessonProgressQueue();
+
+    static std::optional<QString> signedInMember();
+    QString fileFor(const QString &member) const;
+    QList<Entry> load(const QString &member) const;
+    bool save(const QString &member, const QList<Entry> &entries) const;
+    void switchTo(const std::optional<QString> &member);
+    // Removes the entry of `tick`'s lesson if it is still the state `serial` sent.
+    void settle(const QString &member, const LessonTick &tick, quint64 serial);
+    QCoro::Task<> drain();
+    static Outcome classify(std::exception_ptr failure, QString *why);
+    void scheduleRetry();
+
+    Sender m_sender;
+    QString m_folder;
+    std::optional<QString> m_member; // whose entries m_entries holds
+    QList<Entry> m_entries;
+    quint64 m_nextSerial = 1;
+    bool m_draining = false;
+    bool m_waitingForSignIn = false;
+    std::chrono::milliseconds m_retryDelay{0};
+    QTimer m_retry;
+};
