@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+class SpinnerRing;
+
+// A page's main filled button whose action runs for a while: while busy it turns grey, shows a
+// white spinner (and a busy text, when it has one) and ignores presses. It keeps the keyboard focus
+// meanwhile, which a disabled button would lose.
+class BusyButton : public QPushButton {
+    Q_OBJECT
+public:
+    BusyButton(const QString &text, const QString &busyText = {}, QWidget *parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // The label and icon shown when not busy.
+    void setIdleIcon(const QIcon &icon);
+
+Q_SIGNALS:
+    // Pressed (click, Enter or Space) while not busy.
+    void activated();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void placeSpinner();
+
+    QString m_text;
+    QString m_busyText;
+    QIcon m_icon;
+    bool m_busy = false;
+    SpinnerRing *m_spinner = nullptr;
+};
