@@ -7,6 +7,8 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -59,16 +61,42 @@ void BusyButton::keyPressEvent(QKeyEvent *event) {
     QPushButton::keyPressEvent(event);
 }
 
+BusyButton::Parts BusyButton::parts(int iconWidth, const QString &label) const {
+    const int textWidth = label.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(label);
+    const int gap = iconWidth > 0 && textWidth > 0 ? 10 : 0;
+    const int start = std::max(0, (width() - iconWidth - gap - textWidth) / 2);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    Parts p;
+    const int iconX = rightToLeft ? start + textWidth + gap : start;
+    const int textX = rightToLeft ? start : start + iconWidth + gap;
+    p.icon = QRect(iconX, (height() - iconWidth) / 2, iconWidth, iconWidth);
+    p.text = QRect(textX, 0, textWidth, height());
+    return p;
+}
+
 void BusyButton::placeSpinner() {
     if (!m_spinner->isVisible()) return;
-    // Alone in the middle, or before the busy text at its reading start.
-    int x = (width() - kSpinner) / 2;
-    if (!m_busyText.isEmpty()) {
-        const int textWidth = QFontMetrics(font()).horizontalAdvance(m_busyText);
-        const int gap = 10;
-        const int start = (width() + textWidth) / 2 + gap; // right of the centred text
-        x = layoutDirection() == Qt::RightToLeft ? std::min(start, width() - kSpinner - 8)
-                                                 : std::max(8, (width() - textWidth) / 2 - gap - kSpinner);
+    m_spinner->move(parts(kSpinner, m_busyText).icon.topLeft());
+}
+
+void BusyButton::paintEvent(QPaintEvent *) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString label = option.text;
+    const QIcon shownIcon = option.icon;
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const int iconWidth = m_busy ? kSpinner : (shownIcon.isNull() ? 0 : iconSize().width());
+    const Parts at = parts(iconWidth, label);
+    if (!m_busy && !shownIcon.isNull())
+        painter.drawPixmap(at.icon, shownIcon.pixmap(iconSize(), devicePixelRatioF()));
+    if (!label.isEmpty()) {
+        // The style draws the text, in the colours its rules give the button's state.
+        QStyleOptionButton text = option;
+        text.text = label;
+        text.rect = at.text.adjusted(-2, 0, 2, 0);
+        painter.drawControl(QStyle::CE_PushButtonLabel, text);
     }
-    m_spinner->move(x, (height() - kSpinner) / 2);
 }

@@ -23,11 +23,19 @@ Q_SIGNALS:
     void activated();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void placeSpinner();
+    // Where the icon (or the spinner) and the text go: centred together, the icon at the reading
+    // start. (The style's own right-to-left placement splits them apart on a wide button.)
+    struct Parts {
+        QRect icon;
+        QRect text;
+    };
+    Parts parts(int iconWidth, const QString &label) const;
 
     QString m_text;
     QString m_busyText;
