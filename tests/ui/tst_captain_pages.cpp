@@ -6,6 +6,8 @@
 #include "core/cache/preferences.h"
 #include "core/routes/route_names.h"
 #include "core/test_control.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/utils/picture_check.h"
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/app_snackbar.h"
@@ -701,6 +703,60 @@ private Q_SLOTS:
         QVERIFY(page->cover()->isVisible());
         QVERIFY(page->staleBand()->isVisible());
         QVERIFY(notices(app).isEmpty());
+    }
+
+    // The tinted tags (states, figures, course names) and the danger action read at 4.5:1 or more on
+    // what they are painted on, in both themes: measured on the pixels drawn.
+    void tagsReadInBothThemes_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void tagsReadInBothThemes() {
+        QFETCH(bool, dark);
+        AppTheme::instance()->setDark(dark, false);
+        m_server->addFault(kWithdrawals, 200, Json::parse(R"([{"status": "completed", "amount": 1},
+            {"status": "pending", "amount": 2}])"));
+        AppFixture app({1280, 800});
+        // The fill at the middle of the start edge, a little inside the rounded corners; the text is
+        // the pixel that stands out most from it.
+        const auto check = [](QWidget *tag) {
+            QVERIFY(tag->isVisible());
+            // Drawn over the card it sits on (the theme's surface), as on screen.
+            QImage image(tag->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(AppTheme::instance()->colors().surface);
+            tag->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QColor fill = image.pixelColor(image.width() - 6, image.height() / 2);
+            qreal best = 1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    best = std::max(best, Contrast::ratio(image.pixelColor(x, y), fill));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1 \"%2\": %3:1")
+                                                 .arg(tag->property("variant").toString(),
+                                                      tag->property("text").toString())
+                                                 .arg(best, 0, 'f', 2)));
+        };
+        auto *wallet = open<WithdrawPage>(app, Routes::captainWithdraw);
+        QVERIFY(app.waitUntilIdle());
+        const QList<WithdrawalRow *> rows = wallet->findChildren<WithdrawalRow *>();
+        QCOMPARE(rows.size(), 2);
+        for (WithdrawalRow *row : rows)
+            check(row->statusBadge());
+        check(wallet->submitButton());
+
+        auto *profile = open<ProfilePage>(app, Routes::profile);
+        QVERIFY(app.waitUntilIdle()); // laid out
+        int pills = 0;
+        for (QLabel *label : profile->findChildren<QLabel *>())
+            if (label->property("variant").toString().startsWith(QStringLiteral("dash")) &&
+                label->property("variant") != QStringLiteral("dashMuted")) {
+                check(label);
+                ++pills;
+            }
+        QCOMPARE(pills, 3);
+        check(profile->signOutButton());
+        check(profile->editButton());
+        AppTheme::instance()->setDark(false, false);
     }
 
     // Every control of each page is reachable by Tab and has a name.

@@ -20,7 +20,9 @@ QColor over(const QColor &base, const QColor &colour, float alpha) {
 
 QString dashboardStyleRules(const ThemeColors &c) {
     // Text buttons sit on the page and on cards: readable on the darker of the two.
-    const QColor brandOnPage = Contrast::readable(Contrast::readable(c.primary, c.pageBackground), c.surface);
+    // With a margin over 4.5:1 for the thin edges of small glyphs.
+    const QColor brandOnPage =
+        Contrast::readable(Contrast::readable(c.primary, c.pageBackground, 5.0), c.surface, 5.0);
     const QColor ring = Contrast::readable(c.amber, c.pageBackground, 3.0);
     QString css;
     css += QStringLiteral(
@@ -57,7 +59,7 @@ QString dashboardStyleRules(const ThemeColors &c) {
                " border-radius: 10px; }"
                "QPushButton[variant=\"dashDanger\"]:hover { background-color: %2; }"
                "QPushButton[variant=\"dashDanger\"]:focus { border: 2px solid %3; padding: 6px 10px; }")
-               .arg(hex(Contrast::readable(c.error, c.surface)), argb(c.error, 0.08f), hex(ring));
+               .arg(hex(Contrast::readable(c.error, c.surface, 5.0)), argb(c.error, 0.08f), hex(ring));
     // A round button over a picture: a dark disc under a white icon, whatever the picture.
     css +=
         QStringLiteral("QToolButton[variant=\"dashOverPicture\"] { background-color: %1; border-radius: 22px;"
@@ -66,7 +68,7 @@ QString dashboardStyleRules(const ThemeColors &c) {
                        "QToolButton[variant=\"dashOverPicture\"]:focus { border: 2px solid %3; }")
             .arg(argb(Qt::black, 0.45f), argb(Qt::black, 0.6f), hex(c.amber));
     // Small tinted tags on cards (a course name, a status, a figure): the text in the tag's colour,
-    // darkened until it reads on the tint.
+    // darkened until it reads on the tint, with a margin for the edges of small glyphs.
     const struct {
         const char *name;
         QColor colour;
@@ -77,7 +79,7 @@ QString dashboardStyleRules(const ThemeColors &c) {
         const QColor fill = over(c.surface, tag.colour, tag.alpha);
         css += QStringLiteral("QLabel[variant=\"%1\"] { background-color: %2; color: %3; border-radius: 10px;"
                               " padding: 4px 12px; }")
-                   .arg(QLatin1String(tag.name), hex(fill), hex(Contrast::readable(tag.colour, fill)));
+                   .arg(QLatin1String(tag.name), hex(fill), hex(Contrast::readable(tag.colour, fill, 5.0)));
     }
     return css;
 }

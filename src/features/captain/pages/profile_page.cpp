@@ -19,10 +19,12 @@
 #include "core/widgets/picture_chooser.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/repositories/captain_repository.h"
+#include "features/captain/widgets/busy_button.h"
 #include "features/captain/widgets/captain_dialogs.h"
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/date_range_picker.h"
 #include "features/captain/widgets/profile_cover.h"
+#include "features/captain/widgets/reading_start.h"
 #include "features/captain/widgets/stale_band.h"
 
 #include <QBoxLayout>
@@ -124,13 +126,12 @@ void setValue(QLabel *value, const QString &text) {
     value->setAccessibleName(value->property("caption").toString() + QStringLiteral(": ") + text);
 }
 
-QPushButton *actionButton(const QString &text, const char *variant, QWidget *parent) {
-    auto *button = new QPushButton(text, parent);
+BusyButton *actionButton(const QString &text, const char *variant, QWidget *parent) {
+    auto *button = new BusyButton(text, {}, parent);
     AppStyle::setVariant(button, variant);
-    button->setFont(AppTypography::button());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(true);
     button->setIconSize(QSize(20, 20));
+    button->setStartAligned(true);
+    AppStyle::setFont(button, AppTypography::styled(AppTypography::Style::labelLarge, 15, 700));
     return button;
 }
 
@@ -147,12 +148,14 @@ QLabel *timelineEntry(QVBoxLayout *rows, const QString &title, QWidget *parent, 
     value->setWordWrap(true);
     AppStyle::setFont(value, AppTypography::styled(AppTypography::Style::h5, 16, 700));
     AppStyle::setTone(value, AppStyle::Tone::Main);
+    alignToReadingStart(value);
     entry->addWidget(value);
     *note = new QLabel(parent);
     (*note)->setTextFormat(Qt::PlainText);
     (*note)->setWordWrap(true);
     AppStyle::setFont(*note, AppTypography::styled(AppTypography::Style::bodySmall, 13));
     AppStyle::setVariant(*note, "dashMuted");
+    alignToReadingStart(*note);
     entry->addWidget(*note);
     rows->addLayout(entry);
     return value;
@@ -264,7 +267,7 @@ ProfilePage::ProfilePage(QWidget *parent)
     m_bio->setTextFormat(Qt::PlainText);
     m_bio->setWordWrap(true);
     m_bio->setLayoutDirection(Qt::RightToLeft);
-    m_bio->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    alignToReadingStart(m_bio, Qt::AlignTop);
     AppStyle::setFont(m_bio, AppTypography::styled(AppTypography::Style::bodyLarge, 15));
     AppStyle::setTone(m_bio, AppStyle::Tone::Main);
     rows->addWidget(m_bio);
@@ -459,6 +462,7 @@ void ProfilePage::setUploading(bool uploading) {
 
 void ProfilePage::restyle() {
     const ThemeColors &c = AppTheme::instance()->colors();
-    m_edit->setIcon(AppIcon::icon(QStringLiteral("edit"), Contrast::readable(c.primary, c.surface), 20));
-    m_signOut->setIcon(AppIcon::icon(QStringLiteral("logout"), Contrast::readable(c.error, c.surface), 20));
+    m_edit->setIdleIcon(AppIcon::icon(QStringLiteral("edit"), Contrast::readable(c.primary, c.surface), 20));
+    m_signOut->setIdleIcon(
+        AppIcon::icon(QStringLiteral("logout"), Contrast::readable(c.error, c.surface), 20));
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class BusyButton;
 class PageHeading;
 class ProfileCover;
 class QBoxLayout;
@@ -62,8 +63,8 @@ public:
     const CaptainStats &stats() const { return m_stats; }
 
     ProfileCover *cover() const { return m_cover; }
-    QPushButton *editButton() const { return m_edit; }
-    QPushButton *signOutButton() const { return m_signOut; }
+    BusyButton *editButton() const { return m_edit; }
+    BusyButton *signOutButton() const { return m_signOut; }
     StaleBand *staleBand() const { return m_staleBand; }
     QWidget *busyLayer() const { return m_busyLayer; }
     QLabel *notFoundLabel() const { return m_notFound; }
@@ -113,8 +114,8 @@ private:
     QLabel *m_phone = nullptr;
     QLabel *m_governorate = nullptr;
     QLabel *m_joined = nullptr;
-    QPushButton *m_edit = nullptr;
-    QPushButton *m_signOut = nullptr;
+    BusyButton *m_edit = nullptr;
+    BusyButton *m_signOut = nullptr;
     QLabel *m_bio = nullptr;
     QLabel *m_university = nullptr;
     QLabel *m_universityNote = nullptr;

@@ -1,4 +1,5 @@
 #include "features/captain/widgets/announcement_card.h"
+#include "features/captain/widgets/reading_start.h"
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
@@ -38,6 +39,7 @@ AnnouncementCard::AnnouncementCard(const AnnouncementRecord &announcement, QWidg
     m_title->setWordWrap(true);
     AppStyle::setFont(m_title, AppTypography::styled(AppTypography::Style::h5, 16, 700));
     AppStyle::setTone(m_title, AppStyle::Tone::Main);
+    alignToReadingStart(m_title);
     texts->addWidget(m_title);
     m_content = new ElidedLabel(content, 2, this);
     m_content->setObjectName(QStringLiteral("AnnouncementContent"));

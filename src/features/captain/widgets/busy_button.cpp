@@ -36,6 +36,11 @@ void BusyButton::setIdleIcon(const QIcon &icon) {
     if (!m_busy) setIcon(icon);
 }
 
+void BusyButton::setStartAligned(bool start) {
+    m_startAligned = start;
+    update();
+}
+
 void BusyButton::setBusy(bool busy) {
     if (busy == m_busy) return;
     m_busy = busy;
@@ -64,8 +69,11 @@ void BusyButton::keyPressEvent(QKeyEvent *event) {
 BusyButton::Parts BusyButton::parts(int iconWidth, const QString &label) const {
     const int textWidth = label.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(label);
     const int gap = iconWidth > 0 && textWidth > 0 ? 10 : 0;
-    const int start = std::max(0, (width() - iconWidth - gap - textWidth) / 2);
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int content = iconWidth + gap + textWidth;
+    constexpr int kInset = 12;
+    int start = std::max(0, (width() - content) / 2);
+    if (m_startAligned) start = rightToLeft ? std::max(0, width() - kInset - content) : kInset;
     Parts p;
     const int iconX = rightToLeft ? start + textWidth + gap : start;
     const int textX = rightToLeft ? start : start + iconWidth + gap;

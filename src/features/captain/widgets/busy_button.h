@@ -15,8 +15,10 @@ public:
 
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
-    // The label and icon shown when not busy.
+    // The icon shown when not busy.
     void setIdleIcon(const QIcon &icon);
+    // The icon and label at the reading start instead of centred (a row of actions).
+    void setStartAligned(bool start);
 
 Q_SIGNALS:
     // Pressed (click, Enter or Space) while not busy.
@@ -41,5 +43,6 @@ private:
     QString m_busyText;
     QIcon m_icon;
     bool m_busy = false;
+    bool m_startAligned = false;
     SpinnerRing *m_spinner = nullptr;
 };

@@ -130,6 +130,7 @@ DoneDialog::DoneDialog(const QString &title, const QString &text, const QString 
 ProfileEditDialog::ProfileEditDialog(const Changes &current, Saver saver, QWidget *parent)
     : CaptainDialogCard(520, parent)
     , m_saver(std::move(saver)) {
+    setMinimumWidth(440);
     setObjectName(QStringLiteral("ProfileEditDialog"));
     setAccessibleName(kTitle);
     auto *column = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "features/captain/widgets/profile_cover.h"
+#include "features/captain/widgets/reading_start.h"
 
 #include "core/services/thumbnails.h"
 #include "core/theme/app_style.h"
@@ -117,6 +118,7 @@ ProfileCover::ProfileCover(QWidget *parent)
     m_name->setTextFormat(Qt::PlainText);
     m_name->setWordWrap(true);
     AppStyle::setTone(m_name, AppStyle::Tone::OnColor);
+    alignToReadingStart(m_name);
     names->addWidget(m_name);
     m_line = new QLabel(this);
     m_line->setObjectName(QStringLiteral("ProfileLine"));
@@ -124,6 +126,7 @@ ProfileCover::ProfileCover(QWidget *parent)
     m_line->setWordWrap(true);
     AppStyle::setFont(m_line, AppTypography::styled(AppTypography::Style::bodyLarge, 16, 500));
     AppStyle::setTone(m_line, AppStyle::Tone::OnColor);
+    alignToReadingStart(m_line);
     names->addWidget(m_line);
     bottom->addLayout(names, 1);
     column->addLayout(bottom);

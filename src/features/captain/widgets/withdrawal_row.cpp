@@ -1,4 +1,5 @@
 #include "features/captain/widgets/withdrawal_row.h"
+#include "features/captain/widgets/reading_start.h"
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
@@ -41,12 +42,14 @@ WithdrawalRow::WithdrawalRow(const WithdrawalRecord &withdrawal, QWidget *parent
     m_title->setWordWrap(true);
     AppStyle::setFont(m_title, AppTypography::styled(AppTypography::Style::h5, 15, 700));
     AppStyle::setTone(m_title, AppStyle::Tone::Main);
+    alignToReadingStart(m_title);
     texts->addWidget(m_title);
     m_date = new QLabel(withdrawal.dayText(), this);
     m_date->setObjectName(QStringLiteral("WithdrawalDate"));
     m_date->setTextFormat(Qt::PlainText);
     AppStyle::setFont(m_date, AppTypography::styled(AppTypography::Style::bodySmall, 13));
     AppStyle::setVariant(m_date, "dashMuted");
+    alignToReadingStart(m_date);
     texts->addWidget(m_date);
     row->addLayout(texts, 1);
 
