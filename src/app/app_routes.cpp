@@ -13,7 +13,6 @@
 #include "features/legal/legal_routes.h"
 #include "features/library/library_routes.h"
 #include "features/profile/profile_routes.h"
-#include "features/shell/pages/fallback_page.h"
 #include "features/shell/shell_routes.h"
 #include "features/splash/splash_routes.h"
 
@@ -30,8 +29,6 @@ void registerAppRoutes() {
     MyApp::setInstructorFrameFactory(&makeCaptainFrame);
     registerCatalogueRoutes(registry);
     registerCourseRoutes(registry);
-    // The instructor's own profile page is not built yet: an instructor meets the fallback page.
-    registerProfileRoutes(registry,
-                          [](const QVariantMap &) -> Page * { return new FallbackPage(Routes::profile); });
+    registerProfileRoutes(registry, &makeCaptainProfile);
     registerLegalRoutes(registry);
 }

@@ -3,6 +3,11 @@
 #include "http_test_util.h"
 
 #include <QDate>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
 
 class CaptainTest : public QObject {
     Q_OBJECT
@@ -14,6 +19,20 @@ private:
     TestServer::Reply get(const QString &path) { return server->call("GET", path, Json(), token); }
     TestServer::Reply post(const QString &path, const Json &body) {
         return server->call("POST", path, body, token);
+    }
+    qint64 balanceCents() {
+        const QString text = QString::fromStdString(get("/captain/stats").body["balance"].get<std::string>());
+        const QStringList parts = text.split(u'.');
+        return parts[0].toLongLong() * 100 + parts.value(1).leftJustified(2, u'0').toLongLong();
+    }
+    static std::string moneyOf(qint64 cents) {
+        return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0')).toStdString();
+    }
+    QNetworkRequest withdrawalRequest() const {
+        QNetworkRequest request(server->baseUrl().resolved(QUrl(QStringLiteral("captain/withdrawals"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", "Bearer " + token);
+        return request;
     }
 
 private Q_SLOTS:
@@ -139,10 +158,12 @@ private Q_SLOTS:
             for (const char *key : {"status", "method", "amount", "created_at"})
                 QVERIFY2(w.contains(key), key);
         }
+        const qint64 cents = balanceCents();
         const double balance = std::stod(get("/captain/stats").body["balance"].get<std::string>());
 
-        auto reply = post("/captain/withdrawals",
-                          {{"amount", balance + 0.01}, {"method", "زين كاش"}, {"account_details", "079"}});
+        auto reply = post(
+            "/captain/withdrawals",
+            {{"amount", std::stod(moneyOf(cents + 1))}, {"method", "زين كاش"}, {"account_details", "079"}});
         QCOMPARE(reply.status, 400);
         JCOMPARE(reply.body["errorCode"], "INSUFFICIENT_BALANCE");
         JCOMPARE(reply.body["message"], "عذراً، المبلغ يتجاوز رصيدك الحالي!");
@@ -165,6 +186,66 @@ private Q_SLOTS:
             post("/captain/withdrawals", {{"amount", -5}, {"method", "x"}, {"account_details", "y"}}).status,
             400);
         QCOMPARE(post("/captain/withdrawals", {{"amount", 1}, {"account_details", "y"}}).status, 400);
+    }
+
+    // Two requests sent together, each within the balance but not both: exactly one is taken.
+    void concurrentRequestsCannotBothPass() {
+        const qint64 cents = balanceCents();
+        QVERIFY(cents >= 200);
+        const QByteArray body = QByteArray::fromStdString(Json{
+            {"amount", std::stod(moneyOf(cents / 2 + 1))},
+            {"method", "زين كاش"},
+            {"account_details", "079"}}.dump());
+        QNetworkAccessManager network;
+        QNetworkReply *first = network.post(withdrawalRequest(), body);
+        QNetworkReply *second = network.post(withdrawalRequest(), body);
+        const RawReply a = sendAndWait(network, first);
+        const RawReply b = sendAndWait(network, second);
+        QList<int> statuses{a.status, b.status};
+        std::sort(statuses.begin(), statuses.end());
+        QCOMPARE(statuses, (QList<int>{201, 400}));
+        const RawReply &refused = a.status == 400 ? a : b;
+        JCOMPARE(refused.json()["errorCode"], "INSUFFICIENT_BALANCE");
+        QCOMPARE(balanceCents(), cents - (cents / 2 + 1));
+    }
+
+    // Amounts are taken as the decimals sent, to the cent: 0.1 and 0.2 take exactly 0.30 away,
+    // and a third decimal is refused rather than rounded.
+    void amountsAreExactCents_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("0.1") << 0.1 << 201 << "0.10";
+        QTest::newRow("whole") << 3.0 << 201 << "3.00";
+        QTest::newRow("three decimals") << 1.005 << 400 << "";
+        QTest::newRow("below a cent") << 0.001 << 400 << "";
+        QTest::newRow("zero") << 0.0 << 400 << "";
+    }
+    void amountsAreExactCents() {
+        QFETCH(double, amount);
+        QFETCH(int, status);
+        QFETCH(QString, stored);
+        const qint64 before = balanceCents();
+        const auto reply =
+            post("/captain/withdrawals", {{"amount", amount}, {"method", "m"}, {"account_details", "a"}});
+        QCOMPARE(reply.status, status);
+        if (status != 201) {
+            JCOMPARE(reply.body["errorCode"], "INVALID_AMOUNT");
+            QCOMPARE(balanceCents(), before);
+            return;
+        }
+        JCOMPARE(reply.body["withdrawal"]["amount"], stored.toStdString());
+        QCOMPARE(balanceCents(), before - qRound64(stored.toDouble() * 100));
+    }
+
+    void smallAmountsAddUpExactly() {
+        const qint64 before = balanceCents();
+        for (double amount : {0.1, 0.2})
+            QCOMPARE(
+                post("/captain/withdrawals", {{"amount", amount}, {"method", "m"}, {"account_details", "a"}})
+                    .status,
+                201);
+        QCOMPARE(balanceCents(), before - 30);
     }
 };
 

@@ -142,11 +142,11 @@ private Q_SLOTS:
         QTRY_COMPARE(app.top()->routeName(), QStringLiteral("/below"));
     }
 
-    // An instructor on a page that is not built yet signs out from it.
+    // An instructor on a page that does not exist (yet) signs out from it.
     void instructorSignsOutFromTheFallback() {
         signIn(Roles::captain);
         AppFixture app;
-        auto *page = qobject_cast<FallbackPage *>(app.open(Routes::captainCourses));
+        auto *page = qobject_cast<FallbackPage *>(app.open(QStringLiteral("/not-built")));
         QVERIFY(page);
         QVERIFY(!page->backButton()->isVisible());
         AppFixture::click(page->signOutButton());

@@ -181,14 +181,19 @@ private Q_SLOTS:
         QCoro::waitFor(AuthHelper::login(captain));
         wait(repo->getCaptainProfile());
         api->answer = Json::parse(R"({"photo": "/uploads/a.png", "avatar": "/uploads/b.png"})");
-        QCOMPARE(wait(repo->uploadAvatar(QStringLiteral("/tmp/me.png"))), QStringLiteral("/uploads/a.png"));
+        const auto picture = [] { return FormFile::fromBytes("\x89PNG", QStringLiteral("me.png")); };
+        QCOMPARE(wait(repo->uploadAvatar(picture())), std::optional(QStringLiteral("/uploads/a.png")));
         api->answer = Json::parse(R"({"avatar": "/uploads/b.png"})");
-        QCOMPARE(wait(repo->uploadAvatar(QStringLiteral("/tmp/me.png"))), QStringLiteral("/uploads/b.png"));
+        QCOMPARE(wait(repo->uploadAvatar(picture())), std::optional(QStringLiteral("/uploads/b.png")));
         api->answer = Json::parse(R"({"banner": "/uploads/c.png"})");
-        QCOMPARE(wait(repo->uploadBanner(QStringLiteral("/tmp/cover.png"))),
-                 QStringLiteral("/uploads/c.png"));
+        QCOMPARE(wait(repo->uploadBanner(picture())), std::optional(QStringLiteral("/uploads/c.png")));
+        // An answer that names no picture leaves the caller's picture as it was.
+        api->answer = Json::parse(R"({"message": "ok"})");
+        QCOMPARE(wait(repo->uploadAvatar(picture())), std::optional<QString>());
+        api->answer = Json::parse(R"({"message": "ok"})");
+        QCOMPARE(wait(repo->uploadBanner(picture())), std::optional<QString>());
 
-        QCOMPARE(api->calls.size(), size_t(4));
+        QCOMPARE(api->calls.size(), size_t(6));
         QCOMPARE(api->calls[0].path, QStringLiteral("members/9"));
         QCOMPARE(api->calls[1].path, QStringLiteral("members/9/avatar"));
         QCOMPARE(api->calls[1].formParts, QStringList{QStringLiteral("avatar")});

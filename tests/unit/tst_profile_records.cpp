@@ -1,12 +1,12 @@
 #include "core/api/api_consumer.h"
 #include "core/errors/server_exception.h"
 #include "core/task_outcome.h"
+#include "core/utils/picture_check.h"
 #include "features/legal/models/legal_document.h"
 #include "features/profile/models/device_record.h"
 #include "features/profile/models/learning_summary.h"
 #include "features/profile/models/member_profile.h"
 #include "features/profile/repositories/course_progress_reader.h"
-#include "features/profile/repositories/picture_check.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,6 +3,8 @@
 #include "catalogue.h"
 #include "json_util.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace devserver {
@@ -148,6 +150,21 @@ Json statsJson(ServerContext &ctx, qint64 teacherId, const Range &range) {
     return stats;
 }
 
+// A requested amount in whole cents. The number is read in its decimal form as sent (the shortest
+// text that gives the same double), never through binary arithmetic: at most two decimals,
+// positive, and at most a billion.
+qint64 amountCents(const Json &amount) {
+    const ApiError invalid(400, QStringLiteral("يرجى إدخال مبلغ صحيح"), "INVALID_AMOUNT");
+    if (!amount.is_number()) throw invalid;
+    static const QRegularExpression decimal(QStringLiteral("^(\\d{1,10})(?:\\.(\\d{1,2}))?$"));
+    const QRegularExpressionMatch match = decimal.match(QString::fromStdString(amount.dump()));
+    if (!match.hasMatch()) throw invalid;
+    const qint64 cents =
+        match.captured(1).toLongLong() * 100 + match.captured(2).leftJustified(2, u'0').toLongLong();
+    if (cents <= 0 || cents > qint64(1000000000) * 100) throw invalid;
+    return cents;
+}
+
 Json announcementJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
@@ -163,7 +180,7 @@ Json announcementJson(const QSqlRecord &r) {
 Json withdrawalJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
-    json["amount"] = double(r.value(QStringLiteral("amount_cents")).toLongLong()) / 100.0;
+    json["amount"] = toStd(moneyText(r.value(QStringLiteral("amount_cents")).toLongLong()));
     json["method"] = toStd(r.value(QStringLiteral("method")).toString());
     json["account_details"] = toStd(r.value(QStringLiteral("account_details")).toString());
     json["status"] = toStd(r.value(QStringLiteral("status")).toString());
@@ -269,21 +286,23 @@ void registerCaptainApi(Router &router, ServerContext &ctx) {
                                                                const RouteParams &) {
         const Member captain = requireInstructor(ctx, request);
         const BodyReader body = BodyReader::fromRequest(request);
-        const double amount = body.requiredNumber("amount", QStringLiteral("المبلغ"));
+        if (!body.json().contains("amount")) body.requiredNumber("amount", QStringLiteral("المبلغ"));
+        const qint64 cents = amountCents(body.json().at("amount"));
         const QString method = body.requiredString("method", QStringLiteral("طريقة السحب")).trimmed();
         const QString account =
             body.requiredString("account_details", QStringLiteral("بيانات الحساب")).trimmed();
-        const qint64 cents = qRound64(amount * 100);
-        if (!(amount > 0) || cents <= 0 || amount > 1e9)
-            throw ApiError(400, QStringLiteral("يرجى إدخال مبلغ صحيح"), "INVALID_AMOUNT");
         if (method.size() > 200 || account.size() > 500)
             throw ApiError(400, QStringLiteral("البيانات المدخلة طويلة جداً"), "INVALID_FIELD");
+        // The balance is read and the request stored in one transaction: of two requests that
+        // arrive together, the second sees the first one's amount as taken.
+        Transaction transaction(ctx.db);
         if (cents > balanceCents(ctx, captain.id))
             throw ApiError(400, QStringLiteral("عذراً، المبلغ يتجاوز رصيدك الحالي!"), "INSUFFICIENT_BALANCE");
         const qint64 id =
             ctx.db.insert(QStringLiteral("INSERT INTO withdrawals (teacher_id, amount_cents, method, "
                                          "account_details, status, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
                           {captain.id, cents, method, account, kPending, ctx.nowText()});
+        transaction.commit();
         auto row = ctx.db.one(QStringLiteral("SELECT * FROM withdrawals WHERE id = ?"), {id});
         return HttpResponse::json(
             201, Json{{"message", "تم إرسال طلب السحب بنجاح"}, {"withdrawal", withdrawalJson(*row)}});

@@ -98,6 +98,7 @@ QCoro::Task<> AuthHelper::init() {
     fields() = loaded;
     roleNotifier()->setValue(loaded.role);
     photoNotifier()->setValue(loaded.photo);
+    nameNotifier()->setValue(loaded.name);
     if (loaded.loggedIn) notifySignedIn();
 }
 
@@ -133,6 +134,7 @@ QCoro::Task<> AuthHelper::login(SignIn data) {
     f.specialty = data.specialty;
     roleNotifier()->setValue(data.role);
     photoNotifier()->setValue(data.photo);
+    nameNotifier()->setValue(data.name);
     notifySignedIn();
 }
 
@@ -143,6 +145,7 @@ QCoro::Task<> AuthHelper::logout() {
     fields().initialised = initialised;
     roleNotifier()->setValue(std::nullopt);
     photoNotifier()->setValue(std::nullopt);
+    nameNotifier()->setValue(std::nullopt);
     co_await SecureCacheHelper().removeData();
 }
 
@@ -160,11 +163,39 @@ bool AuthHelper::isPendingOtp() {
     return fields().status == Statuses::pending;
 }
 
+namespace {
+// An instructor's flag follows their record; a student's stays as sign-in set it.
+void refreshProfileComplete() {
+    const Fields &f = fields();
+    if (!f.loggedIn || !Roles::isInstructor(f.role)) return;
+    Preferences::setFlag(Keys::profileComplete, AuthHelper::isProfileComplete(f.photo, f.bio, f.specialty));
+}
+} // namespace
+
 void AuthHelper::updatePhoto(const std::optional<QString> &photo) {
     if (!photo) return;
     Preferences::setText(Keys::userPhoto, *photo);
     fields().photo = photo;
+    refreshProfileComplete();
     photoNotifier()->setValue(photo);
+}
+
+void AuthHelper::updateProfile(const ProfileEdit &edit) {
+    Fields &f = fields();
+    if (edit.name) {
+        Preferences::setText(Keys::userName, *edit.name);
+        f.name = edit.name;
+    }
+    if (edit.bio) {
+        Preferences::setText(Keys::userBio, *edit.bio);
+        f.bio = edit.bio;
+    }
+    if (edit.specialty) {
+        Preferences::setText(Keys::userSpecialty, *edit.specialty);
+        f.specialty = edit.specialty;
+    }
+    refreshProfileComplete();
+    if (edit.name) nameNotifier()->setValue(edit.name);
 }
 
 bool AuthHelper::initialised() {
@@ -211,6 +242,11 @@ TextNotifier *AuthHelper::photoNotifier() {
     return &notifier;
 }
 
+TextNotifier *AuthHelper::nameNotifier() {
+    static TextNotifier notifier;
+    return &notifier;
+}
+
 TextNotifier *AuthHelper::currentRouteNotifier() {
     static TextNotifier notifier;
     return &notifier;
@@ -243,6 +279,7 @@ void AuthHelper::resetForTests() {
     loading().resetForTests();
     roleNotifier()->setValue(std::nullopt);
     photoNotifier()->setValue(std::nullopt);
+    nameNotifier()->setValue(std::nullopt);
     currentRouteNotifier()->setValue(std::nullopt);
 }
 

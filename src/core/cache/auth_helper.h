@@ -45,6 +45,12 @@ public:
     static QCoro::Task<std::optional<QString>> getMemberId();
     static bool isPendingOtp();
     static void updatePhoto(const std::optional<QString> &photo);
+    // The signed-in user changed their own record: the present values replace the stored ones
+    // (an empty text included), and an instructor's "is_profile_complete" is worked out again.
+    struct ProfileEdit {
+        std::optional<QString> name, bio, specialty;
+    };
+    static void updateProfile(const ProfileEdit &edit);
 
     static bool isProfileComplete(const std::optional<QString> &photo, const std::optional<QString> &bio,
                                   const std::optional<QString> &specialty);
@@ -65,6 +71,8 @@ public:
     static TextNotifier *roleNotifier();
     // The signed-in user's picture: the header redraws the user's avatar when it changes.
     static TextNotifier *photoNotifier();
+    // The signed-in user's name: the dashboard frame's user block follows it.
+    static TextNotifier *nameNotifier();
     static TextNotifier *currentRouteNotifier();
     // The root's page stack (a Navigator); reachable from anywhere without a page context.
     static QObject *navigatorKey();

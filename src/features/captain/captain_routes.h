@@ -4,9 +4,16 @@ class QWidget;
 class Navigator;
 class RouteRegistry;
 
-// Registers the instructor pages that are built ("/captain-dashboard"); the other instructor routes
-// show the fallback page inside the frame until they are.
+#include <QVariantMap>
+
+class Page;
+
+// Registers the instructor pages: "/captain-dashboard", "/captain-courses", "/captain-announcements"
+// and "/captain-withdraw" (none takes arguments).
 void registerCaptainRoutes(RouteRegistry &registry);
+
+// The instructor's own profile, which "/profile" shows to instructors (the profile feature decides).
+Page *makeCaptainProfile(const QVariantMap &arguments);
 
 // The frame the root window puts around its page stack for instructors.
 QWidget *makeCaptainFrame(Navigator *navigator);

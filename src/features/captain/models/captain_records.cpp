@@ -69,6 +69,13 @@ WithdrawalRecord WithdrawalRecord::fromJson(const Json &object) {
     withdrawal.status = optText(object, "status");
     withdrawal.method = optText(object, "method");
     withdrawal.amount = optText(object, "amount");
-    withdrawal.createdAt = dateTimeOf(optText(object, "created_at"));
+    withdrawal.createdAtText = optText(object, "created_at");
+    withdrawal.createdAt = dateTimeOf(withdrawal.createdAtText);
     return withdrawal;
+}
+
+QString WithdrawalRecord::dayText() const {
+    const QString text = createdAtText.value_or(QString());
+    const qsizetype t = text.indexOf(u'T');
+    return t < 0 ? text : text.left(t);
 }

@@ -57,4 +57,8 @@ public:
 
     std::optional<QString> status, method, amount;
     std::optional<QDateTime> createdAt;
+    std::optional<QString> createdAtText; // "created_at" as the server wrote it
+
+    // The day part of "created_at": its text up to the first "T" (all of it when there is none).
+    QString dayText() const;
 };

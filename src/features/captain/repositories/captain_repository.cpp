@@ -75,23 +75,25 @@ QCoro::Task<> CaptainRepository::updateCaptainProfile(ProfileChanges changes,
     co_await m_api->patch(path, std::move(body));
 }
 
-QCoro::Task<QString> CaptainRepository::uploadAvatar(QString filePath, std::optional<QString> memberId) {
+QCoro::Task<std::optional<QString>> CaptainRepository::uploadAvatar(FormFile file,
+                                                                    std::optional<QString> memberId) {
     const QString path = memberPath(co_await resolveMember(std::move(memberId))) + QStringLiteral("/avatar");
     FormData form;
-    form.addFile(QStringLiteral("avatar"), FormFile::fromPath(filePath));
+    form.addFile(QStringLiteral("avatar"), std::move(file));
     const Json answer = co_await m_api->post(path, RequestBody(std::move(form)), true);
     requireObject(answer, path);
     const auto address = CaptainValues::optText(answer, "photo");
-    co_return address ? *address : CaptainValues::optText(answer, "avatar").value_or(QString());
+    co_return address ? address : CaptainValues::optText(answer, "avatar");
 }
 
-QCoro::Task<QString> CaptainRepository::uploadBanner(QString filePath, std::optional<QString> memberId) {
+QCoro::Task<std::optional<QString>> CaptainRepository::uploadBanner(FormFile file,
+                                                                    std::optional<QString> memberId) {
     const QString path = memberPath(co_await resolveMember(std::move(memberId))) + QStringLiteral("/banner");
     FormData form;
-    form.addFile(QStringLiteral("banner"), FormFile::fromPath(filePath));
+    form.addFile(QStringLiteral("banner"), std::move(file));
     const Json answer = co_await m_api->post(path, RequestBody(std::move(form)), true);
     requireObject(answer, path);
-    co_return CaptainValues::optText(answer, "banner").value_or(QString());
+    co_return CaptainValues::optText(answer, "banner");
 }
 
 QCoro::Task<std::vector<CaptainCourse>> CaptainRepository::getMyCourses() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/form_data.h"
 #include "core/json/json.h"
 #include "features/captain/models/captain_records.h"
 #include "features/captain/models/captain_stats.h"
@@ -46,9 +47,12 @@ public:
     QCoro::Task<CaptainMember> getCaptainProfile(std::optional<QString> memberId = std::nullopt);
     QCoro::Task<> updateCaptainProfile(ProfileChanges changes,
                                        std::optional<QString> memberId = std::nullopt);
-    // Each returns the new picture's address.
-    QCoro::Task<QString> uploadAvatar(QString filePath, std::optional<QString> memberId = std::nullopt);
-    QCoro::Task<QString> uploadBanner(QString filePath, std::optional<QString> memberId = std::nullopt);
+    // Each returns the new picture's address ("photo", else "avatar"; "banner"), or nothing when
+    // the answer names none.
+    QCoro::Task<std::optional<QString>> uploadAvatar(FormFile file,
+                                                     std::optional<QString> memberId = std::nullopt);
+    QCoro::Task<std::optional<QString>> uploadBanner(FormFile file,
+                                                     std::optional<QString> memberId = std::nullopt);
 
     QCoro::Task<std::vector<CaptainCourse>> getMyCourses();
     QCoro::Task<std::vector<AnnouncementRecord>> getAnnouncements();

@@ -139,6 +139,9 @@ SidebarContent::SidebarContent(Mode mode, QWidget *parent)
     column->addWidget(m_signOut);
 
     connect(AppTheme::instance(), &AppTheme::changed, this, &SidebarContent::restyle);
+    // A profile edit or a new photo shows at once, not only after the next sign-in.
+    connect(AuthHelper::nameNotifier(), &TextNotifier::changed, this, &SidebarContent::updateUserBlock);
+    connect(AuthHelper::photoNotifier(), &TextNotifier::changed, this, &SidebarContent::updateUserBlock);
     updateUserBlock();
     restyle();
     setExpanded(true);

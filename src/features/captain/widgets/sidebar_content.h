@@ -39,6 +39,8 @@ public:
     QToolButton *toggleButton() const { return m_expanded ? m_collapse : m_expand; }
     QLabel *nameLabel() const;
     QLabel *roleLabel() const { return m_role; }
+    // The stored photo, shown when there is one.
+    AppNetworkImage *avatar() const { return m_avatar; }
 
     // The controls Tab reaches, top to bottom.
     QList<QWidget *> tabOrder() const;

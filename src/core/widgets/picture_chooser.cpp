@@ -1,4 +1,4 @@
-#include "features/profile/widgets/picture_chooser.h"
+#include "core/widgets/picture_chooser.h"
 
 #include "core/utils/test_hooks.h"
 

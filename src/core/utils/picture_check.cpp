@@ -1,4 +1,4 @@
-#include "features/profile/repositories/picture_check.h"
+#include "core/utils/picture_check.h"
 
 #include <QBuffer>
 #include <QFile>
