@@ -12,6 +12,7 @@
 #include "features/legal/legal_routes.h"
 #include "features/library/library_routes.h"
 #include "features/profile/profile_routes.h"
+#include "features/purchase/purchase_routes.h"
 #include "features/shell/pages/fallback_page.h"
 #include "features/shell/shell_routes.h"
 #include "features/splash/splash_routes.h"
@@ -32,4 +33,5 @@ void registerAppRoutes() {
     registerProfileRoutes(registry,
                           [](const QVariantMap &) -> Page * { return new FallbackPage(Routes::profile); });
     registerLegalRoutes(registry);
+    registerPurchaseRoutes(registry);
 }
