@@ -25,7 +25,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtDebug>
@@ -99,13 +98,17 @@ PaymentVerificationScreen::PaymentVerificationScreen(PurchaseRoute::Verification
 
     m_stateCard = new SurfaceCard(24, column());
     m_stateCard->setObjectName(QStringLiteral("VerificationStateCard"));
-    m_states = new QStackedLayout(m_stateCard);
+    // One view per state, only the current one shown (the card takes its height for the width).
+    m_states = new QVBoxLayout(m_stateCard);
+    m_states->setContentsMargins(0, 0, 0, 0);
     m_waiting = buildWaiting();
     m_timeout = buildMessage(State::Timeout);
     m_rejectedView = buildMessage(State::Rejected);
     m_success = buildSuccess();
-    for (QWidget *view : {m_waiting, m_timeout, m_rejectedView, m_success})
+    for (QWidget *view : {m_waiting, m_timeout, m_rejectedView, m_success}) {
+        view->hide();
         m_states->addWidget(view);
+    }
     columnLayout()->addWidget(m_stateCard);
 
     m_countdown = clock.createTimer(this);
@@ -332,10 +335,12 @@ void PaymentVerificationScreen::refresh() {
 void PaymentVerificationScreen::showState(State state, bool animate) {
     if (m_shown == state) return;
     m_shown = state;
-    m_states->setCurrentWidget(state == State::Waiting    ? m_waiting
-                               : state == State::Timeout  ? m_timeout
-                               : state == State::Rejected ? m_rejectedView
-                                                          : m_success);
+    QWidget *current = state == State::Waiting    ? m_waiting
+                       : state == State::Timeout  ? m_timeout
+                       : state == State::Rejected ? m_rejectedView
+                                                  : m_success;
+    for (QWidget *view : {m_waiting, m_timeout, m_rejectedView, m_success})
+        view->setVisible(view == current);
     if (!animate || !Navigator::animationsEnabled()) return;
     if (m_fade) m_fade->stop();
     auto transform = std::make_shared<TransformHandle>(m_stateCard);

@@ -11,7 +11,7 @@
 class CustomButton;
 class DigitalCard;
 class QLabel;
-class QStackedLayout;
+class QVBoxLayout;
 class QVariantAnimation;
 class ReviewTimer;
 class SurfaceCard;
@@ -104,7 +104,7 @@ private:
     std::optional<State> m_shown;
 
     SurfaceCard *m_stateCard = nullptr;
-    QStackedLayout *m_states = nullptr;
+    QVBoxLayout *m_states = nullptr;
     QWidget *m_waiting = nullptr;
     QWidget *m_timeout = nullptr;
     QWidget *m_rejectedView = nullptr;

@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "core/utils/test_hooks.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,21 @@ PurchaseRequestStore *PurchaseRequestStore::instance() {
 
 QString PurchaseRequestStore::folder() {
     if (!chosenFolder().isEmpty()) return chosenFolder();
+    if (QStandardPaths::isTestModeEnabled()) {
+        // Test processes run side by side and share the test location: each keeps its own
+        // folder, gone when the process ends.
+        static const QString testFolder = [] {
+            const QString dir = QDir::temp().filePath(
+                QStringLiteral("tilvara-purchase-requests-%1").arg(QCoreApplication::applicationPid()));
+            qAddPostRoutine([] {
+                QDir(QDir::temp().filePath(QStringLiteral("tilvara-purchase-requests-%1")
+                                               .arg(QCoreApplication::applicationPid())))
+                    .removeRecursively();
+            });
+            return dir;
+        }();
+        return testFolder;
+    }
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/purchase-requests");
 }

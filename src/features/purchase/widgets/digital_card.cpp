@@ -11,17 +11,8 @@
 
 namespace {
 
-const QImage &whiteLogo() {
-    static const QImage logo = [] {
-        QImage image(QStringLiteral(":/assets/images/app_logo.png"));
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), Qt::white);
-        return image;
-    }();
-    return logo;
-}
+// The platform's name as its white wordmark (the picture logo is opaque and would print as a block).
+const QString kWordmark = QStringLiteral("تيلفارا");
 
 } // namespace
 
@@ -129,13 +120,11 @@ void DigitalCard::paintEvent(QPaintEvent *) {
     painter.setClipping(false);
 
     const int inset = m_wide ? 28 : 18;
-    // The logo at the reading start (top right); the badge across from it.
-    const QImage &logo = whiteLogo();
-    const int logoHeight = m_wide ? 44 : 34;
-    if (!logo.isNull()) {
-        const QSize size = logo.size().scaled(QSize(logoHeight * 4, logoHeight), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(width() - inset - size.width(), inset, size.width(), size.height()), logo);
-    }
+    // The wordmark at the reading start (top right); the badge across from it.
+    painter.setPen(Qt::white);
+    painter.setFont(AppTypography::styled(AppTypography::Style::h2, m_wide ? 30 : 24, 800));
+    painter.drawText(QRect(inset, inset - 4, width() - 2 * inset, m_wide ? 44 : 36),
+                     Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop, kWordmark);
     QFont badgeFont = AppTypography::styled(AppTypography::Style::bodyLarge, m_wide ? 15 : 13, 700);
     painter.setFont(badgeFont);
     const QFontMetrics badgeMetrics(badgeFont);
@@ -152,7 +141,7 @@ void DigitalCard::paintEvent(QPaintEvent *) {
     const QFontMetrics labelMetrics(labelFont);
     painter.drawText(
         QRect(box.left(), box.top() - labelMetrics.height() - 8, box.width(), labelMetrics.height()),
-        Qt::AlignRight | Qt::AlignVCenter, kPinLabel);
+        Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, kPinLabel);
 
     painter.setPen(QPen(QColor(255, 255, 255, 90), 1.5));
     painter.setBrush(QColor(255, 255, 255, 28));
