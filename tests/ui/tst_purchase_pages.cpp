@@ -236,7 +236,8 @@ private Q_SLOTS:
         expected.address = QStringLiteral("شارع الجامعة");
         QCOMPARE(methods->order(), expected);
         QVERIFY(AppFixture::waitFor([methods] { return !methods->isLoading(); }));
-        QCOMPARE(methods->summaryLabel()->text(), QStringLiteral("بطاقة VIP - 20 دينار"));
+        QCOMPARE(methods->summaryText(), QStringLiteral("بطاقة VIP - 20 دينار"));
+        QCOMPARE(methods->summaryLabel()->accessibleName(), methods->summaryText());
     }
 
     void waysFollowTheWidth() {
@@ -260,7 +261,7 @@ private Q_SLOTS:
         AppFixture app;
         CheckoutPaymentMethodsScreen *page = loadedMethods(app);
         QVERIFY(page);
-        QCOMPARE(page->summaryLabel()->text(), QStringLiteral("غير محدد - 0 دينار"));
+        QCOMPARE(page->summaryText(), QStringLiteral("غير محدد - 0 دينار"));
         // The demo server offers three active methods and one that is not.
         QCOMPARE(page->methods().size(), 3);
         for (const PaymentMethodModel &method : page->methods())

@@ -196,8 +196,11 @@ private Q_SLOTS:
         QCOMPARE(store->find(QStringLiteral("7"), 12)->state, PurchaseRequestStore::State::UnderReview);
         QVERIFY(!store->find(QStringLiteral("7"), 99));
 
-        // Another server's requests are another list.
+        // The same server on another port (the demo server's next start) keeps the list; another
+        // server's requests are another list.
         ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:9090/"));
+        QCOMPARE(store->requests(QStringLiteral("7")).size(), 2);
+        ServerConfig::setBaseUrl(QStringLiteral("https://api.example.test/"));
         QVERIFY(store->requests(QStringLiteral("7")).isEmpty());
     }
 

@@ -80,7 +80,11 @@ void CheckoutPaymentMethodsScreen::build() {
     auto *summaryBox = new TintedBox(m_content);
     auto *summaryRow = new QHBoxLayout(summaryBox);
     summaryRow->setContentsMargins(16, 12, 16, 12);
-    m_summary = new QLabel(summaryText(), summaryBox);
+    // Each part isolated, so that "VIP" and the amount keep their places in the Arabic line.
+    m_summary = new QLabel(QChar(0x2068) + m_order.couponType + QChar(0x2069) + QStringLiteral(" - ") +
+                               QChar(0x2068) + m_order.amount + QChar(0x2069) + QStringLiteral(" دينار"),
+                           summaryBox);
+    m_summary->setAccessibleName(summaryText());
     m_summary->setObjectName(QStringLiteral("CheckoutSummary"));
     m_summary->setAlignment(Qt::AlignCenter);
     m_summary->setWordWrap(true);

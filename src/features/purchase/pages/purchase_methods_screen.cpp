@@ -45,9 +45,35 @@ QLineEdit *addLine(QWidget *parent, const QString &label, const QString &objectN
     return edit;
 }
 
+// A number read left to right inside the Arabic line ("+962…" keeps its plus in front).
+QString supportLine(const QString &number) {
+    return PurchaseMethodsScreen::kSupportLine + QChar(0x2066) + number + QChar(0x2069);
+}
+
+// A choice list that a turning wheel passes over unless it has the focus: scrolling the form
+// must not change the governorate or the card under the pointer.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (!widget->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 QComboBox *addChoice(QWidget *parent, const QString &label, const QStringList &items,
                      const QString &objectName) {
     auto *box = new QComboBox(parent);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelGuard(box));
     box->setObjectName(objectName);
     box->addItems(items);
     box->setPlaceholderText(label);
@@ -156,7 +182,7 @@ QWidget *PurchaseMethodsScreen::buildForm() {
     AppStyle::setFont(supportTitle, AppTypography::styled(AppTypography::Style::bodyLarge, 15, 700));
     AppStyle::setTone(supportTitle, AppStyle::Tone::Main);
     supportTexts->addWidget(supportTitle);
-    m_supportNumber = new QLabel(kSupportLine + QString::fromLatin1(AppConfig::kDefaultPhone), support);
+    m_supportNumber = new QLabel(supportLine(QString::fromLatin1(AppConfig::kDefaultPhone)), support);
     m_supportNumber->setObjectName(QStringLiteral("PurchaseSupportNumber"));
     m_supportNumber->setWordWrap(true);
     m_supportNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -212,7 +238,7 @@ QCoro::Task<> PurchaseMethodsScreen::loadSupportNumber() {
     const SiteSettings settings = co_await SettingsService::getSettings();
     if (!stillShown(self)) co_return;
     const QString phone = settings.value(QStringLiteral("phone")).trimmed();
-    if (!phone.isEmpty()) self->m_supportNumber->setText(kSupportLine + phone);
+    if (!phone.isEmpty()) self->m_supportNumber->setText(supportLine(phone));
 }
 
 void PurchaseMethodsScreen::updateNarrow() {

@@ -114,9 +114,10 @@ std::optional<PurchaseRequestStore::State> PurchaseRequestStore::stateFromKey(co
 }
 
 QString PurchaseRequestStore::fileOf(const QString &memberId) const {
-    // The member id and server address come from outside: they only ever name a file through a
-    // digest, never as a path of their own.
-    const QByteArray owner = ServerConfig::baseUrlText().toUtf8() + '\n' + memberId.toUtf8();
+    // A member's requests belong to the server's host (not its port: the demo server takes a new
+    // port at every start). The member id and host come from outside: they only ever name a file
+    // through a digest, never as a path of their own.
+    const QByteArray owner = ServerConfig::baseUrl().host().toUtf8() + '\n' + memberId.toUtf8();
     const QString name =
         QString::fromLatin1(QCryptographicHash::hash(owner, QCryptographicHash::Sha256).toHex());
     return QDir(folder()).filePath(name.left(40) + QStringLiteral(".json"));

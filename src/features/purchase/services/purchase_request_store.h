@@ -9,7 +9,7 @@
 
 // The card orders a member has sent, remembered on this computer so that a request still under
 // review can be followed again after its page, or the program, was closed. One file per member
-// and server in the user's data folder. Only what finds a request again is kept (its id, when it
+// and server host in the user's data folder. Only what finds a request again is kept (its id, when it
 // was sent, its last known state and what was ordered), never a card code: the code is always
 // asked of the server.
 class PurchaseRequestStore : public QObject {

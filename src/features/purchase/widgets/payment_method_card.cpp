@@ -10,6 +10,7 @@
 #include "core/widgets/enter_activation.h"
 
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -29,8 +30,15 @@ MethodChooseButton::MethodChooseButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+void MethodChooseButton::focusInEvent(QFocusEvent *event) {
+    // The ring marks where the keyboard is; a click shows its choice by the card's border.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void MethodChooseButton::paintEvent(QPaintEvent *) {
-    if (!hasFocus()) return;
+    if (!hasFocus() || !m_keyboardFocus) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppTheme::instance()->colors().primaryText, 2));

@@ -20,8 +20,12 @@ public:
     explicit MethodChooseButton(QWidget *parent = nullptr);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_keyboardFocus = false;
 };
 
 // One payment method: its picture and name; while chosen, a brand-coloured border, a check, and
