@@ -66,18 +66,19 @@ QWidget *requestCard(const PurchaseRequestStore::Entry &entry) {
     AppStyle::setFont(title, AppTypography::styled(AppTypography::Style::h6, 17, 700));
     AppStyle::setTone(title, AppStyle::Tone::Main);
     texts->addWidget(title);
-    QString what = entry.couponType;
-    if (!entry.amount.isEmpty()) what += QStringLiteral(" - ") + entry.amount + QStringLiteral(" دينار");
-    if (!entry.methodName.isEmpty()) what += QStringLiteral(" • ") + entry.methodName;
+    // Isolated parts keep "VIP" and the amount in their places in the Arabic line.
+    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
+    QString what = isolated(entry.couponType);
+    if (!entry.amount.isEmpty())
+        what += QStringLiteral(" - ") + isolated(entry.amount) + QStringLiteral(" دينار");
+    if (!entry.methodName.isEmpty()) what += QStringLiteral(" • ") + isolated(entry.methodName);
     auto *details = new QLabel(what, card);
     details->setWordWrap(true);
     details->setTextFormat(Qt::PlainText);
     AppStyle::setTone(details, AppStyle::Tone::Secondary);
     texts->addWidget(details);
-    auto *when =
-        new QLabel(QLocale(QLocale::Arabic)
-                       .toString(entry.submittedAt.toLocalTime(), QStringLiteral("yyyy/MM/dd hh:mm")),
-                   card);
+    auto *when = new QLabel(
+        QLocale::c().toString(entry.submittedAt.toLocalTime(), QStringLiteral("yyyy/MM/dd hh:mm")), card);
     when->setLayoutDirection(Qt::LeftToRight);
     when->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AppStyle::setFont(when, AppTypography::bodySmall());
