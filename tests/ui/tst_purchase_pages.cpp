@@ -21,6 +21,7 @@
 #include "features/purchase/widgets/payment_method_card.h"
 #include "features/purchase/widgets/receipt_area.h"
 #include "features/purchase/widgets/receipt_chooser.h"
+#include "features/shell/pages/scaffold_page.h"
 #include "ui/app_fixture.h"
 
 #include <QAccessible>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -693,6 +695,31 @@ private Q_SLOTS:
         // Another member on this computer sees none of it.
         signIn();
         QVERIFY(PurchaseRequestStore::instance()->requests(m_memberId).isEmpty());
+    }
+
+    // A narrow window shows every page whole: nothing is wider than the window.
+    void pagesFitANarrowWindow_data() { keyboardAndNames_data(); }
+    void pagesFitANarrowWindow() {
+        QFETCH(QString, route);
+        ManualReviewClock clock;
+        ReviewClock::setCurrent(&clock);
+        AppFixture app({420, 800});
+        auto *page = qobject_cast<ScaffoldPage *>(
+            app.open(route, route == Routes::checkoutVerification ? PurchaseRoute::verificationArguments(1)
+                                                                  : QVariantMap()));
+        QVERIFY(page);
+        if (auto *upload = qobject_cast<PaymentReceiptUploadScreen *>(page))
+            QVERIFY(fillUpload(upload, file(QStringLiteral("r.png"), kPng)));
+        if (auto *methods = qobject_cast<CheckoutPaymentMethodsScreen *>(page))
+            QVERIFY(AppFixture::waitFor([methods] { return !methods->isLoading(); }));
+        QVERIFY(app.waitUntilIdle());
+        QTRY_VERIFY(page->scrollArea()->widget()->width() <= page->scrollArea()->viewport()->width());
+        const QRect column(page->column()->mapTo(page, QPoint(0, 0)), page->column()->size());
+        QVERIFY2(column.left() >= 0 && column.right() < page->width(),
+                 qPrintable(QStringLiteral("column %1..%2 in %3")
+                                .arg(column.left())
+                                .arg(column.right())
+                                .arg(page->width())));
     }
 
     // Every control of the four pages is reached with Tab and has a name.

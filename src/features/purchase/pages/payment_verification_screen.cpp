@@ -161,6 +161,7 @@ QWidget *PaymentVerificationScreen::buildWaiting() {
     icon->setPixmap(AppIcon::pixmap(QStringLiteral("timer"), 28, colors.primaryText));
     row->addWidget(icon);
     auto *label = new QLabel(kRemainingLabel, box);
+    label->setWordWrap(true); // a narrow window breaks the label, never the digits
     AppStyle::setFont(label, AppTypography::styled(AppTypography::Style::h6, 17, 700));
     AppStyle::setTone(label, AppStyle::Tone::Main);
     row->addWidget(label, 1);
@@ -372,5 +373,8 @@ void PaymentVerificationScreen::updateWidth() {
     const bool narrow = measuredWidth() >= 0 && measuredWidth() < kNarrowBelow;
     const int side = narrow ? 20 : 60;
     columnLayout()->setContentsMargins(side, 40, side, 60);
+    const int inset = narrow ? 16 : 28;
+    for (QWidget *view : {m_waiting, m_timeout, m_rejectedView, m_success})
+        view->layout()->setContentsMargins(inset, 36, inset, 32);
     m_card->setWide(!narrow);
 }

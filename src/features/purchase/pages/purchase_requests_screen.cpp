@@ -67,7 +67,7 @@ QWidget *requestCard(const PurchaseRequestStore::Entry &entry) {
     AppStyle::setTone(title, AppStyle::Tone::Main);
     texts->addWidget(title);
     // Isolated parts keep "VIP" and the amount in their places in the Arabic line.
-    const auto isolated = [](const QString &text) { return QChar(0x2068) + text + QChar(0x2069); };
+    const auto isolated = [](const QString &text) -> QString { return QChar(0x2068) + text + QChar(0x2069); };
     QString what = isolated(entry.couponType);
     if (!entry.amount.isEmpty())
         what += QStringLiteral(" - ") + isolated(entry.amount) + QStringLiteral(" دينار");

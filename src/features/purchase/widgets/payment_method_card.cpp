@@ -26,6 +26,7 @@ const QString kGenericIcon = QStringLiteral("account_balance_wallet");
 
 MethodChooseButton::MethodChooseButton(QWidget *parent)
     : QAbstractButton(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }

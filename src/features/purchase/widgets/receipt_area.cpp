@@ -44,6 +44,8 @@ ReceiptArea::ReceiptArea(QWidget *parent)
     : QAbstractButton(parent) {
     setObjectName(QStringLiteral("ReceiptArea"));
     setFixedHeight(kHeight);
+    // As wide as the column allows (a button would otherwise refuse to be narrower than its hint).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     const ThemeColors &colors = AppTheme::instance()->colors();
@@ -118,7 +120,7 @@ ReceiptArea::ReceiptArea(QWidget *parent)
 }
 
 QSize ReceiptArea::sizeHint() const {
-    return {400, kHeight};
+    return {320, kHeight};
 }
 
 void ReceiptArea::setState(State state) {
