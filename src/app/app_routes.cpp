@@ -13,6 +13,7 @@
 #include "features/legal/legal_routes.h"
 #include "features/library/library_routes.h"
 #include "features/profile/profile_routes.h"
+#include "features/purchase/purchase_routes.h"
 #include "features/shell/shell_routes.h"
 #include "features/splash/splash_routes.h"
 
@@ -31,4 +32,5 @@ void registerAppRoutes() {
     registerCourseRoutes(registry);
     registerProfileRoutes(registry, &makeCaptainProfile);
     registerLegalRoutes(registry);
+    registerPurchaseRoutes(registry);
 }

@@ -26,10 +26,14 @@ int main(int argc, char **argv) {
     const QCommandLineOption demoData(QStringLiteral("demo-data"),
                                       QStringLiteral("Folder of the demo server's data."),
                                       QStringLiteral("dir"));
+    const QCommandLineOption approveDelay(
+        QStringLiteral("demo-approve-delay"),
+        QStringLiteral("Demo: card purchase requests approve themselves after MS (0: never; default 20000)."),
+        QStringLiteral("ms"));
     QCommandLineOption firstFrame(QStringLiteral("bench-first-frame"),
                                   QStringLiteral("Quit after the first frame (start-up benchmark)."));
     firstFrame.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({demo, server, demoData, firstFrame});
+    parser.addOptions({demo, server, demoData, approveDelay, firstFrame});
     parser.process(app);
 
     std::unique_ptr<DemoServer> demoServer;
@@ -38,7 +42,14 @@ int main(int argc, char **argv) {
                                 ? parser.value(demoData)
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                       QStringLiteral("/demo-server");
-        demoServer = DemoServer::start(dir);
+        bool delayOk = true;
+        const int delayMs = parser.isSet(approveDelay) ? parser.value(approveDelay).toInt(&delayOk) : -1;
+        if (!delayOk || (parser.isSet(approveDelay) && delayMs < 0)) {
+            qCritical().noquote() << "--demo-approve-delay needs a number of milliseconds, got"
+                                  << parser.value(approveDelay);
+            return 2;
+        }
+        demoServer = DemoServer::start(dir, delayMs);
         if (!demoServer) return 1;
     } else if (parser.isSet(server) && !ServerConfig::setBaseUrl(parser.value(server))) {
         qCritical().noquote() << "--server needs an absolute http(s) address, got" << parser.value(server);

@@ -51,15 +51,23 @@ private Q_SLOTS:
         const auto reply = server->call("GET", "/payment-methods");
         QCOMPARE(reply.status, 200);
         int active = 0, inactive = 0;
+        QStringList icons;
         for (const Json &method : reply.body) {
+            icons << (method["icon"].is_string() ? QString::fromStdString(method["icon"])
+                                                 : QStringLiteral("none"));
             QVERIFY(method["id"].is_number_integer());
             QVERIFY(method["name"].is_string());
             QVERIFY(method["details"].is_string());
             const Json flag = method["is_active"];
             (flag == Json(1) || flag == Json(true)) ? ++active : ++inactive;
         }
-        QCOMPARE(active, 2);
+        QCOMPARE(active, 3);
         QCOMPARE(inactive, 1);
+        // An icon by server path, one by full address (this server's own), one without.
+        QCOMPARE(icons[0], QStringLiteral("/uploads/seed/payment-1.png"));
+        QCOMPARE(icons[1], server->origin() + QStringLiteral("/uploads/seed/payment-2.png"));
+        QCOMPARE(icons[2], QStringLiteral("none"));
+        QCOMPARE(getRaw(network, QUrl(icons[1])).status, 200);
     }
 
     void requestIsReviewedAndRevealsTheCardCode() {
@@ -127,7 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorCode");
-        QTest::newRow("inactive method") << "method 3" << 400 << "PAYMENT_METHOD_INACTIVE";
+        QTest::newRow("inactive method") << "method 4" << 400 << "PAYMENT_METHOD_INACTIVE";
         QTest::newRow("unknown method") << "method 99" << 404 << "PAYMENT_METHOD_NOT_FOUND";
         QTest::newRow("method not a number") << "method x" << 400 << "INVALID_FIELD";
         QTest::newRow("no receipt") << "no receipt" << 400 << "MISSING_FIELD";

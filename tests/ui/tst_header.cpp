@@ -146,6 +146,9 @@ private Q_SLOTS:
             QVERIFY(userMenu->findChild<QWidget *>(QStringLiteral("UserMenuHeading")));
             QCOMPARE(userMenu->findChild<QWidget *>(QStringLiteral("MenuItem_myCourses")) != nullptr,
                      entries.contains(QStringLiteral("myCourses")));
+            // A student finds the card purchase requests there too.
+            QCOMPARE(userMenu->findChild<QWidget *>(QStringLiteral("MenuItem_purchaseRequests")) != nullptr,
+                     entries.contains(QStringLiteral("myCourses")));
             QVERIFY(userMenu->findChild<QWidget *>(QStringLiteral("MenuItem_logout")));
         }
     }

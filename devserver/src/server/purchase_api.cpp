@@ -5,6 +5,7 @@
 #include "multipart.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace devserver {
@@ -37,6 +38,19 @@ QSqlRecord pendingPayment(ServerContext &ctx, qint64 paymentId) {
     if (row->value(QStringLiteral("status")).toString() != kUnderReview)
         throw ApiError(409, QStringLiteral("تمت مراجعة هذا الطلب مسبقاً"), "ALREADY_REVIEWED");
     return *row;
+}
+
+// A stored icon may name this server's own address as "{origin}" (the seed cannot know the port):
+// written in from the request's Host when it is a plain host and port, dropped otherwise.
+Json iconFor(const HttpRequest &request, const QVariant &stored) {
+    const QString icon = stored.toString();
+    static const QString marker = QStringLiteral("{origin}");
+    if (stored.isNull() || !icon.startsWith(marker)) return textOrNull(stored);
+    static const QRegularExpression plainHost(
+        QStringLiteral("^[A-Za-z0-9.\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
+    const QString host = QString::fromLatin1(request.header("host"));
+    if (!plainHost.match(host).hasMatch()) return nullptr;
+    return toStd(QStringLiteral("http://") + host + icon.mid(marker.size()));
 }
 
 } // namespace
@@ -84,7 +98,7 @@ void rejectPayment(ServerContext &ctx, qint64 paymentId) {
 }
 
 void registerPurchaseApi(Router &router, ServerContext &ctx) {
-    router.get(QStringLiteral("/payment-methods"), [&ctx](const HttpRequest &, const RouteParams &) {
+    router.get(QStringLiteral("/payment-methods"), [&ctx](const HttpRequest &request, const RouteParams &) {
         QSqlQuery query = ctx.db.exec(QStringLiteral("SELECT * FROM payment_methods ORDER BY position, id"));
         Json list = Json::array();
         while (query.next()) {
@@ -93,7 +107,7 @@ void registerPurchaseApi(Router &router, ServerContext &ctx) {
             method["id"] = r.value(QStringLiteral("id")).toLongLong();
             method["name"] = toStd(r.value(QStringLiteral("name")).toString());
             method["details"] = toStd(r.value(QStringLiteral("details")).toString());
-            method["icon"] = textOrNull(r.value(QStringLiteral("icon")));
+            method["icon"] = iconFor(request, r.value(QStringLiteral("icon")));
             // Stored as the JSON literal we answer with (1, true, 0 ...), as real back-ends vary.
             method["is_active"] =
                 parseJson(r.value(QStringLiteral("is_active")).toString().toUtf8()).value_or(Json(0));

@@ -353,8 +353,11 @@ void demo(ServerContext &ctx) {
         const char *active;
     };
     const MethodSeed methods[] = {
+        // Icons of every kind a client meets: a server path, a full address (the server's own,
+        // written in when answered), none at all; and one method that is not offered.
         {"كليك (CliQ)", "TILVARA.EDU", "/uploads/seed/payment-1.png", "1"},
-        {"زين كاش", "0790000000", "/uploads/seed/payment-2.png", "true"},
+        {"زين كاش", "0790000000", "{origin}/uploads/seed/payment-2.png", "true"},
+        {"إي فواتيركم", "TILVARA-EDU-001", nullptr, "1"},
         {"أورنج موني", "0770000000", "/uploads/seed/payment-3.png", "0"},
     };
     for (int i = 0; i < int(std::size(methods)); ++i)
@@ -362,7 +365,8 @@ void demo(ServerContext &ctx) {
                     "INSERT INTO payment_methods (name, details, icon, is_active, position) VALUES (?, ?, ?, "
                     "?, ?)"),
                 {QString::fromUtf8(methods[i].name), QString::fromLatin1(methods[i].details),
-                 QString::fromLatin1(methods[i].icon), QString::fromLatin1(methods[i].active), i});
+                 methods[i].icon ? QVariant(QString::fromLatin1(methods[i].icon)) : QVariant(),
+                 QString::fromLatin1(methods[i].active), i});
 
     for (int i = 0; i < int(std::size(kComments)); ++i) {
         const CommentSeed &c = kComments[i];

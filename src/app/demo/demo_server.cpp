@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QtDebug>
 
-std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
+std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
     QDir().mkpath(dataDir);
     std::unique_ptr<DemoServer> demo(new DemoServer);
     demo->m_thread.setObjectName(QStringLiteral("demo-server"));
@@ -28,6 +28,7 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir) {
             DevServerOptions options;
             options.dataDir = dataDir;
             options.seed = DevServerOptions::Seed::Demo;
+            if (approveDelayMs >= 0) options.autoApproveDelayMs = approveDelayMs;
             started = self->m_server->start(options);
             error = self->m_server->errorString();
             baseUrl = self->m_server->baseUrl().toString();

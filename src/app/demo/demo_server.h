@@ -13,8 +13,9 @@ class DevServer;
 class DemoServer {
 public:
     // Starts it with the demo data in dataDir and points the client at it. Returns null (and
-    // prints why) when it cannot start.
-    static std::unique_ptr<DemoServer> start(const QString &dataDir);
+    // prints why) when it cannot start. Card purchase requests approve themselves after
+    // approveDelayMs (the stand-in's default when negative; 0: never).
+    static std::unique_ptr<DemoServer> start(const QString &dataDir, int approveDelayMs = -1);
     ~DemoServer();
 
     // The demo seed's sample accounts (role, phone and password), as the server announced them.

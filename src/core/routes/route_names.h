@@ -25,6 +25,7 @@ inline const QString purchase = QStringLiteral("/purchase");
 inline const QString checkoutMethods = QStringLiteral("/checkout-methods");
 inline const QString checkoutUpload = QStringLiteral("/checkout-upload");
 inline const QString checkoutVerification = QStringLiteral("/checkout-verification");
+inline const QString purchaseRequests = QStringLiteral("/purchase-requests");
 inline const QString login = QStringLiteral("/login");
 inline const QString registration = QStringLiteral("/register");
 inline const QString forgotPassword = QStringLiteral("/forgot_password");

@@ -18,9 +18,12 @@ UserMenu::UserMenu(QWidget *parent)
     column()->addSpacing(6);
     addItem(QStringLiteral("profile"), QStringLiteral("الملف الشخصي"), QStringLiteral("person_outline"),
             colors.primary);
-    if (!Roles::isInstructor(AuthHelper::roleNotifier()->value()))
+    if (!Roles::isInstructor(AuthHelper::roleNotifier()->value())) {
         addItem(QStringLiteral("myCourses"), QStringLiteral("دوراتي"), QStringLiteral("play_circle_outline"),
                 colors.primary);
+        addItem(QStringLiteral("purchaseRequests"), QStringLiteral("طلبات الشراء"),
+                QStringLiteral("credit_card"), colors.primary);
+    }
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
     AppStyle::setVariant(line, "menuDivider");
@@ -36,6 +39,8 @@ QCoro::Task<> UserMenu::act(QString choice) {
         Navigator::pushOnRoot(Routes::profile);
     } else if (choice == QLatin1String("myCourses")) {
         Navigator::pushOnRoot(Routes::myCourses);
+    } else if (choice == QLatin1String("purchaseRequests")) {
+        Navigator::pushOnRoot(Routes::purchaseRequests);
     } else if (choice == QLatin1String("logout")) {
         co_await SignOut::toSignIn();
     }

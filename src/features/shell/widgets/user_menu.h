@@ -4,8 +4,8 @@
 
 #include <QCoroTask>
 
-// The signed-in user's menu: the heading, the profile, the student's courses (not for an
-// instructor) and sign-out. Its layer finishes with the chosen row's key.
+// The signed-in user's menu: the heading, the profile, the student's courses and card purchase
+// requests (not for an instructor) and sign-out. Its layer finishes with the chosen row's key.
 class UserMenu : public MenuCard {
     Q_OBJECT
 public:

@@ -1,0 +1,36 @@
+#include "features/purchase/models/receipt_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::optional<ReceiptFile::Kind> kindOf(const QByteArray &head) {
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    if (head.startsWith(png)) return ReceiptFile::Kind::Png;
+    if (head.size() >= 3 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8 && uchar(head[2]) == 0xFF)
+        return ReceiptFile::Kind::Jpeg;
+    return std::nullopt;
+}
+
+} // namespace
+
+ReceiptFile::ReceiptFile(QString path, qint64 size, Kind kind)
+    : m_path(std::move(path))
+    , m_size(size)
+    , m_kind(kind) {}
+
+ReceiptFile::Checked ReceiptFile::check(const QString &path) {
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {std::nullopt, kUnreadable};
+    const qint64 size = file.size();
+    if (size > kMaxBytes) return {std::nullopt, kTooLarge};
+    const auto kind = kindOf(file.read(8));
+    if (!kind) return {std::nullopt, kNotAPicture};
+    return {ReceiptFile(path, size, *kind), QString()};
+}
+
+QString ReceiptFile::fileName() const {
+    return QFileInfo(m_path).fileName();
+}

@@ -1,0 +1,255 @@
+// The card order's rules, the receipt check, the review window and the remembered requests.
+
+#include "core/api/server_config.h"
+#include "core/test_environment.h"
+#include "features/purchase/models/card_order.h"
+#include "features/purchase/models/receipt_file.h"
+#include "features/purchase/models/review_window.h"
+#include "features/purchase/services/purchase_request_store.h"
+#include "features/purchase/services/review_clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kPngHead("\x89PNG\r\n\x1a\n", 8);
+const QByteArray kJpegHead("\xFF\xD8\xFF\xE0", 4);
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
+    return path;
+}
+
+PurchaseRequestStore::Entry entry(qint64 id, const QDateTime &at) {
+    PurchaseRequestStore::Entry e;
+    e.id = id;
+    e.submittedAt = at;
+    e.couponType = QStringLiteral("بطاقة VIP");
+    e.amount = QStringLiteral("20");
+    e.methodName = QStringLiteral("زين كاش");
+    return e;
+}
+
+} // namespace
+
+class TestPurchaseRecords : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase() { TestEnvironment::init(); }
+    void init() {
+        TestEnvironment::resetState();
+        ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:8080/"));
+    }
+
+    void amountIsSentWithAFraction_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("five") << "5"
+                              << "5.0";
+        QTest::newRow("vip") << "20"
+                             << "20.0";
+        QTest::newRow("already a real") << "10.0"
+                                        << "10.0";
+        QTest::newRow("fraction") << "7.25"
+                                  << "7.25";
+        QTest::newRow("spaces around") << " 10 "
+                                       << "10.0";
+        QTest::newRow("not a number") << "عشرون"
+                                      << "0.0";
+        QTest::newRow("empty") << ""
+                               << "0.0";
+        QTest::newRow("not finite") << "inf"
+                                    << "0.0";
+        QTest::newRow("negative zero") << "-0"
+                                       << "0.0";
+    }
+    void amountIsSentWithAFraction() {
+        QFETCH(QString, amount);
+        QFETCH(QString, sent);
+        QCOMPARE(decimalAmountText(amount), sent);
+    }
+
+    void fullNameNeedsTwoWords_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("one word") << "أحمد" << false;
+        QTest::newRow("one word in spaces") << "  أحمد  " << false;
+        QTest::newRow("two words") << "أحمد علي" << true;
+        QTest::newRow("two spaces between") << "أحمد  علي" << true;
+        QTest::newRow("a tab is no space") << "أحمد\tعلي" << false;
+    }
+    void fullNameNeedsTwoWords() {
+        QFETCH(QString, name);
+        QFETCH(bool, full);
+        QCOMPARE(isFullName(name), full);
+    }
+
+    void categoriesAndTheirAmounts() {
+        QCOMPARE(CardOrder::categories().first().name, QStringLiteral("بطاقة 5 دنانير"));
+        QCOMPARE(CardOrder::amountOf(QStringLiteral("بطاقة VIP")), std::optional(QStringLiteral("20")));
+        QCOMPARE(CardOrder::amountOf(QStringLiteral("بطاقة ذهبية")), std::nullopt);
+        QCOMPARE(CardOrder::governorates().size(), 12);
+        CardOrder spaces;
+        spaces.studentName = QStringLiteral(" ");
+        spaces.phone = QStringLiteral(" ");
+        QVERIFY(spaces.hasContact());
+        spaces.phone.clear();
+        QVERIFY(!spaces.hasContact());
+    }
+
+    void reviewWindow_data() {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("just sent") << 0 << 900 << "15:00";
+        QTest::newRow("one second") << 1 << 899 << "14:59";
+        QTest::newRow("one minute one second left") << 839 << 61 << "01:01";
+        QTest::newRow("last second") << 899 << 1 << "00:01";
+        QTest::newRow("over") << 900 << 0 << "00:00";
+        QTest::newRow("long over") << 86400 << 0 << "00:00";
+        QTest::newRow("clock set back") << -120 << 900 << "15:00";
+    }
+    void reviewWindow() {
+        QFETCH(int, secondsAgo);
+        QFETCH(int, remaining);
+        QFETCH(QString, shown);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const int left = ReviewWindow::remainingAt(now.addSecs(-secondsAgo), now);
+        QCOMPARE(left, remaining);
+        QCOMPARE(ReviewWindow::format(left), shown);
+    }
+
+    void receiptIsCheckedByItsBytes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("png") << "r.png" << kPngHead + QByteArray(100, 'x') << QString();
+        QTest::newRow("jpeg named .png") << "r.png" << kJpegHead + QByteArray(100, 'x') << QString();
+        QTest::newRow("png of exactly 5 MB")
+            << "r.png" << kPngHead + QByteArray(ReceiptFile::kMaxBytes - 8, 'x') << QString();
+        QTest::newRow("text named .png")
+            << "r.png" << QByteArray("<?php echo 'hello'; ?>") << ReceiptFile::kNotAPicture;
+        QTest::newRow("gif") << "r.gif" << QByteArray("GIF89a\x01\x00\x01\x00", 10)
+                             << ReceiptFile::kNotAPicture;
+        QTest::newRow("empty") << "r.jpg" << QByteArray() << ReceiptFile::kNotAPicture;
+        QTest::newRow("6 MB png") << "big.png" << kPngHead + QByteArray(6 * 1024 * 1024, 'x')
+                                  << ReceiptFile::kTooLarge;
+        QTest::newRow("one byte over")
+            << "big.png" << kPngHead + QByteArray(ReceiptFile::kMaxBytes - 7, 'x') << ReceiptFile::kTooLarge;
+    }
+    void receiptIsCheckedByItsBytes() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, name, bytes);
+        QVERIFY(!path.isEmpty());
+        const ReceiptFile::Checked checked = ReceiptFile::check(path);
+        QCOMPARE(checked.problem, problem);
+        QCOMPARE(checked.file.has_value(), problem.isEmpty());
+        if (checked.file) QCOMPARE(checked.file->fileName(), name);
+    }
+
+    void receiptThatIsNoFile() {
+        QTemporaryDir dir;
+        QCOMPARE(ReceiptFile::check(dir.filePath(QStringLiteral("gone.png"))).problem,
+                 ReceiptFile::kUnreadable);
+        QCOMPARE(ReceiptFile::check(dir.path()).problem, ReceiptFile::kUnreadable);
+        QCOMPARE(ReceiptFile::check(QString()).problem, ReceiptFile::kUnreadable);
+    }
+
+    // Requests are kept per member and per server, newest first, and found again from the disk alone.
+    void rememberedRequests() {
+        QTemporaryDir dir;
+        PurchaseRequestStore::setFolder(dir.path());
+        PurchaseRequestStore *store = PurchaseRequestStore::instance();
+        QSignalSpy changed(store, &PurchaseRequestStore::changed);
+        const QDateTime t0 =
+            QDateTime::fromString(QStringLiteral("2026-12-16T08:00:00.000Z"), Qt::ISODateWithMs);
+        store->remember(QStringLiteral("7"), entry(11, t0));
+        PurchaseRequestStore::Entry later = entry(12, t0.addSecs(60));
+        later.courseId = 5;
+        store->remember(QStringLiteral("7"), later);
+        store->remember(QStringLiteral("8"), entry(13, t0));
+        QCOMPARE(changed.count(), 3);
+
+        QList<PurchaseRequestStore::Entry> mine = store->requests(QStringLiteral("7"));
+        QCOMPARE(mine.size(), 2);
+        QCOMPARE(mine[0], later); // newest first, every field read back
+        QCOMPARE(mine[1].id, 11);
+        QCOMPARE(mine[1].submittedAt, t0);
+        QCOMPARE(store->requests(QStringLiteral("8")).size(), 1);
+        QVERIFY(store->requests(QString()).isEmpty());
+
+        store->setState(QStringLiteral("7"), 11, PurchaseRequestStore::State::Approved);
+        store->setState(QStringLiteral("7"), 99, PurchaseRequestStore::State::Rejected); // unknown: nothing
+        QCOMPARE(store->find(QStringLiteral("7"), 11)->state, PurchaseRequestStore::State::Approved);
+        QCOMPARE(store->find(QStringLiteral("7"), 12)->state, PurchaseRequestStore::State::UnderReview);
+        QVERIFY(!store->find(QStringLiteral("7"), 99));
+
+        // The same server on another port (the demo server's next start) keeps the list; another
+        // server's requests are another list.
+        ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:9090/"));
+        QCOMPARE(store->requests(QStringLiteral("7")).size(), 2);
+        ServerConfig::setBaseUrl(QStringLiteral("https://api.example.test/"));
+        QVERIFY(store->requests(QStringLiteral("7")).isEmpty());
+    }
+
+    // The member id only ever names a file through a digest, and a damaged file is set aside, not lost.
+    void filesStayInTheirFolder() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("requests"));
+        PurchaseRequestStore::setFolder(folder);
+        PurchaseRequestStore *store = PurchaseRequestStore::instance();
+        store->remember(QStringLiteral("../../escape"), entry(1, QDateTime::currentDateTimeUtc()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(!files[0].contains(QStringLiteral("escape")));
+
+        QFile damaged(QDir(folder).filePath(files[0]));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("{\"requests\": [");
+        damaged.close();
+        QVERIFY(store->requests(QStringLiteral("../../escape")).isEmpty());
+        store->remember(QStringLiteral("../../escape"), entry(2, QDateTime::currentDateTimeUtc()));
+        QCOMPARE(store->requests(QStringLiteral("../../escape")).size(), 1);
+        QVERIFY(QFile::exists(damaged.fileName() + QStringLiteral(".unreadable")));
+    }
+
+    // Timers due together fire in the order they were made; a timer fires as often as it falls due.
+    void manualClockFiresInOrder() {
+        ManualReviewClock clock(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+        QObject owner;
+        QStringList fired;
+        ReviewTimer *seconds = clock.createTimer(&owner);
+        ReviewTimer *fives = clock.createTimer(&owner);
+        QObject::connect(seconds, &ReviewTimer::timeout, &owner, [&] { fired << QStringLiteral("s"); });
+        QObject::connect(fives, &ReviewTimer::timeout, &owner, [&] {
+            fired << QStringLiteral("f");
+            if (fired.count(QStringLiteral("f")) == 2) fives->stop();
+        });
+        seconds->start(1s);
+        fives->start(5s);
+        clock.advance(4999ms);
+        QCOMPARE(fired.size(), 4);
+        clock.advance(10s);
+        QCOMPARE(fired.mid(4, 2), (QStringList{"s", "f"}));
+        QCOMPARE(fired.count(QStringLiteral("f")), 2);
+        QCOMPARE(fired.count(QStringLiteral("s")), 14);
+        QCOMPARE(clock.now(), QDateTime::fromSecsSinceEpoch(14, Qt::UTC).addMSecs(999));
+        QCOMPARE(clock.activeTimers(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPurchaseRecords)
+#include "tst_purchase_records.moc"
