@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(screen->course().has_value());
         QCOMPARE(screen->isPurchased(), purchased);
-        QCOMPARE(screen->sideCard()->mainButton()->text(), button);
+        QCOMPARE(screen->sideCard()->mainText(), button);
         const QString check =
             QStringLiteral("/course-enrollments/check/") + QString::number(*screen->courseId());
         if (signedIn) {
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(AppFixture::waitFor([screen] { return !screen->isLoading(); }));
         QVERIFY(screen->isPurchased());
-        QCOMPARE(screen->sideCard()->mainButton()->text(), CourseSideCard::kLearnNow);
+        QCOMPARE(screen->sideCard()->mainText(), CourseSideCard::kLearnNow);
         QCOMPARE(lastNotice(app), QStringLiteral("تم الاشتراك في المادة بنجاح"));
         QCOMPARE(app.navigator()->depth(), 1);
     }

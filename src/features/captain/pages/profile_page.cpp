@@ -24,7 +24,7 @@
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/date_range_picker.h"
 #include "features/captain/widgets/profile_cover.h"
-#include "features/captain/widgets/reading_start.h"
+#include "core/widgets/reading_start.h"
 #include "features/captain/widgets/stale_band.h"
 
 #include <QBoxLayout>

@@ -1,5 +1,5 @@
 #include "features/captain/widgets/profile_cover.h"
-#include "features/captain/widgets/reading_start.h"
+#include "core/widgets/reading_start.h"
 
 #include "core/services/thumbnails.h"
 #include "core/theme/app_style.h"

@@ -1,5 +1,5 @@
 #include "features/captain/widgets/withdrawal_row.h"
-#include "features/captain/widgets/reading_start.h"
+#include "core/widgets/reading_start.h"
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"

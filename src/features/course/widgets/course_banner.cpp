@@ -7,6 +7,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/enter_activation.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/reading_start.h"
 #include "features/course/widgets/teacher_avatar.h"
 
 #include <QHBoxLayout>
@@ -77,6 +78,7 @@ CourseBanner::CourseBanner(QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     AppStyle::setTone(m_title, AppStyle::Tone::OnColor);
     AppStyle::setFont(m_title, AppTypography::styled(AppTypography::Style::h1, 32, 800));
+    alignToReadingStart(m_title);
     column->addWidget(m_title);
 
     m_description = new QLabel(kNoDescription, inner);
@@ -85,6 +87,7 @@ CourseBanner::CourseBanner(QWidget *parent)
     m_description->setTextFormat(Qt::PlainText);
     AppStyle::setTone(m_description, AppStyle::Tone::OnColor);
     AppStyle::setFont(m_description, AppTypography::styled(AppTypography::Style::bodyLarge, 16));
+    alignToReadingStart(m_description);
     column->addWidget(m_description);
 
     auto *teacherRow = new QHBoxLayout;
@@ -96,6 +99,7 @@ CourseBanner::CourseBanner(QWidget *parent)
     m_teacher->setTextFormat(Qt::PlainText);
     AppStyle::setTone(m_teacher, AppStyle::Tone::OnColor);
     AppStyle::setFont(m_teacher, AppTypography::styled(AppTypography::Style::bodyLarge, 15, 600));
+    alignToReadingStart(m_teacher);
     teacherRow->addWidget(m_teacher, 1);
     column->addLayout(teacherRow);
 

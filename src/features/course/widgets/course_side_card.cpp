@@ -5,6 +5,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/reading_start.h"
 #include "features/course/widgets/teacher_avatar.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 CourseSideCard::CourseSideCard(QWidget *parent)
@@ -67,11 +70,10 @@ CourseSideCard::CourseSideCard(QWidget *parent)
     m_top->addWidget(price);
     column->addWidget(m_top);
 
-    m_main = new QPushButton(kSubscribe, this);
+    m_main = new SymbolButton(this);
     m_main->setObjectName(QStringLiteral("CourseMainButton"));
     AppStyle::setFont(m_main, AppTypography::button());
     m_main->setCursor(Qt::PointingHandCursor);
-    m_main->setIconSize(QSize(22, 22));
     m_main->setMinimumHeight(52);
     m_main->setAutoDefault(true);
     column->addWidget(m_main);
@@ -100,6 +102,7 @@ CourseSideCard::CourseSideCard(QWidget *parent)
     m_teacher->setObjectName(QStringLiteral("SideTeacher"));
     AppStyle::setTone(m_teacher, AppStyle::Tone::Main);
     AppStyle::setFont(m_teacher, AppTypography::styled(AppTypography::Style::bodyLarge, 15, 600));
+    alignToReadingStart(m_teacher);
     teacherRow->addWidget(m_teacher, 1);
     column->addLayout(teacherRow);
 
@@ -117,8 +120,8 @@ CourseSideCard::CourseSideCard(QWidget *parent)
     const auto paintIcons = [this, platformIcon] {
         const ThemeColors &colors = AppTheme::instance()->colors();
         platformIcon->setPixmap(AppIcon::pixmap(QStringLiteral("public"), 20, colors.textSecondary));
-        m_main->setIcon(m_purchased ? AppIcon::icon(QStringLiteral("school"), colors.onPrimary, 22)
-                                    : QIcon());
+        m_main->setSymbol(m_purchased ? AppIcon::pixmap(QStringLiteral("school"), 22, colors.onPrimary)
+                                      : QPixmap());
     };
     connect(AppTheme::instance(), &AppTheme::changed, this, paintIcons);
     paintIcons();
@@ -140,9 +143,9 @@ void CourseSideCard::setPurchased(bool purchased) {
     m_top->setCurrentIndex(purchased ? 0 : 1);
     m_main->setText(purchased ? kLearnNow : kSubscribe);
     AppStyle::setVariant(m_main, purchased ? "success" : "");
-    m_main->setIcon(
-        purchased ? AppIcon::icon(QStringLiteral("school"), AppTheme::instance()->colors().onPrimary, 22)
-                  : QIcon());
+    m_main->setSymbol(
+        purchased ? AppIcon::pixmap(QStringLiteral("school"), 22, AppTheme::instance()->colors().onPrimary)
+                  : QPixmap());
 }
 
 void CourseSideCard::setProgress(const CourseProgress &progress) {
@@ -152,6 +155,46 @@ void CourseSideCard::setProgress(const CourseProgress &progress) {
                      QString::number(progress.total) + QStringLiteral(" مكتمل"));
     m_bar->setValue(int(progress.ratio() * 1000));
     m_bar->setAccessibleName(m_percent->text());
+}
+
+QPushButton *CourseSideCard::mainButton() const {
+    return m_main;
+}
+
+QString CourseSideCard::mainText() const {
+    return m_main->text();
+}
+
+// A style-sheet button in right to left draws its icon far from a centred label: the label and its
+// symbol are drawn here, together, in the middle.
+void SymbolButton::setSymbol(const QPixmap &symbol) {
+    m_symbol = symbol;
+    update();
+}
+
+void SymbolButton::paintEvent(QPaintEvent *) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QFontMetrics metrics(font());
+    const int gap = m_symbol.isNull() ? 0 : 10;
+    const int symbolWidth = m_symbol.isNull() ? 0 : qRound(m_symbol.width() / m_symbol.devicePixelRatio());
+    const int textWidth = metrics.horizontalAdvance(text());
+    const int total = symbolWidth + gap + textWidth;
+    const int left = (width() - total) / 2;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The symbol comes first in the reading direction.
+    const int symbolX = rtl ? left + textWidth + gap : left;
+    const int textX = rtl ? left : left + symbolWidth + gap;
+    if (!m_symbol.isNull())
+        painter.drawPixmap(
+            QPoint(symbolX, (height() - qRound(m_symbol.height() / m_symbol.devicePixelRatio())) / 2),
+            m_symbol);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(QRect(textX, 0, textWidth + 1, height()), Qt::AlignCenter, text());
 }
 
 QString CourseSideCard::progressText() const {

@@ -3,15 +3,30 @@
 #include "features/catalogue/models/course_model.h"
 #include "features/catalogue/models/course_progress.h"
 
+#include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QStackedWidget;
 class TeacherAvatar;
+
+// A button with a symbol beside its label, both centred.
+class SymbolButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    void setSymbol(const QPixmap &symbol);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_symbol;
+};
 
 // The course page's side card: the student's progress (when the course is theirs) or its price,
 // the main button ("تعلّم الآن" or "اشترك في المادة"), and who teaches the course.
@@ -33,7 +48,8 @@ public:
     void setProgress(const CourseProgress &progress);
 
     bool isPurchased() const { return m_purchased; }
-    QPushButton *mainButton() const { return m_main; }
+    QPushButton *mainButton() const;
+    QString mainText() const;
     QString progressText() const;
     QString countText() const;
     QString priceText() const;
@@ -51,7 +67,7 @@ private:
     QProgressBar *m_bar = nullptr;
     QLabel *m_price = nullptr;
     QLabel *m_currency = nullptr;
-    QPushButton *m_main = nullptr;
+    SymbolButton *m_main = nullptr;
     TeacherAvatar *m_avatar = nullptr;
     QLabel *m_teacher = nullptr;
 };

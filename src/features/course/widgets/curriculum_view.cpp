@@ -5,6 +5,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/enter_activation.h"
+#include "core/widgets/reading_start.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,7 @@ CurriculumUnit::CurriculumUnit(const CourseUnitModel &unit, bool expanded, bool 
         title->setTextFormat(Qt::PlainText);
         AppStyle::setTone(title, AppStyle::Tone::Main);
         AppStyle::setFont(title, AppTypography::styled(AppTypography::Style::bodyMedium, 15, 500));
+        alignToReadingStart(title);
         line->addWidget(title, 1);
         if (purchased) {
             auto *tick = new LessonTickButton(row);
