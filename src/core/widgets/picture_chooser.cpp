@@ -24,10 +24,14 @@ void setStandIn(Stand stand) {
 
 QCoro::Task<std::optional<QString>> choose(QWidget *parent) {
     if (standIn()) co_return standIn()();
+    co_return co_await chooseFile(parent, QStringLiteral("اختر صورة"),
+                                  QStringLiteral("الصور (*.png *.jpg *.jpeg *.gif *.webp)"));
+}
+
+QCoro::Task<std::optional<QString>> chooseFile(QWidget *parent, QString title, QString filter) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!QDir(folder).exists()) folder = QDir::homePath();
-    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("اختر صورة"), folder,
-                                   QStringLiteral("الصور (*.png *.jpg *.jpeg *.gif *.webp)"));
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title, folder, filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLayoutDirection(Qt::RightToLeft);

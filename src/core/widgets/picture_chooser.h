@@ -14,6 +14,10 @@ namespace PictureChooser {
 
 QCoro::Task<std::optional<QString>> choose(QWidget *parent);
 
+// The same dialog with its own title and file filter ("الصور (*.png *.jpg)"), for a caller with its
+// own stand-in: no stand-in is asked here.
+QCoro::Task<std::optional<QString>> chooseFile(QWidget *parent, QString title, QString filter);
+
 // Tests answer in the dialog's place (reset between tests).
 using Stand = std::function<std::optional<QString>()>;
 void setStandIn(Stand stand);

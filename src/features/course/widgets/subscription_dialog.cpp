@@ -421,7 +421,13 @@ void SubscriptionDialog::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (QWidget *win = window(); win && win != this) win->installEventFilter(this);
     fitToWindow();
-    (m_step == 1 ? static_cast<QWidget *>(m_code) : m_lastName)->setFocus(Qt::OtherFocusReason);
+    // After the overlay has given the layer its first focus: the step's first field takes it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            (m_step == 1 ? static_cast<QWidget *>(m_code) : m_lastName)->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 bool SubscriptionDialog::eventFilter(QObject *watched, QEvent *event) {
