@@ -17,6 +17,7 @@
 #include "core/widgets/heading_label.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/picture_chooser.h"
+#include "core/widgets/reading_start.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/busy_button.h"
@@ -24,7 +25,6 @@
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/date_range_picker.h"
 #include "features/captain/widgets/profile_cover.h"
-#include "core/widgets/reading_start.h"
 #include "features/captain/widgets/stale_band.h"
 
 #include <QBoxLayout>
