@@ -2,7 +2,6 @@
 
 #include "core/di/service_locator.h"
 #include "core/errors/failure_text.h"
-#include "core/errors/server_exception.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -11,12 +10,12 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/spinner_ring.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/announcement_card.h"
 #include "features/captain/widgets/busy_button.h"
 #include "features/captain/widgets/captain_dialogs.h"
 #include "features/captain/widgets/dash_card.h"
+#include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/page_heading.h"
 #include "features/captain/widgets/stale_band.h"
 
@@ -46,17 +45,6 @@ QLabel *fieldLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
-// The text of a failed request for the user: the server's message, else the failure's own text.
-QString messageOf(const std::exception_ptr &failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ServerException &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return failureText(failure);
-}
-
 } // namespace
 
 QString AnnouncementPage::confirmationText(const QString &target) {
@@ -71,12 +59,7 @@ AnnouncementPage::AnnouncementPage(QWidget *parent)
     QWidget *content = column();
     QVBoxLayout *layout = columnLayout();
 
-    m_progress = new QWidget(content);
-    auto *progress = new QVBoxLayout(m_progress);
-    progress->setContentsMargins(0, 160, 0, 160);
-    auto *ring = new SpinnerRing(AppTheme::instance()->colors().primary, 40, m_progress);
-    ring->setAccessibleName(QStringLiteral("جارٍ التحميل"));
-    progress->addWidget(ring, 0, Qt::AlignCenter);
+    m_progress = loadingBlock(content);
     layout->addWidget(m_progress);
 
     m_body = new QWidget(content);
@@ -267,7 +250,7 @@ QCoro::Task<> AnnouncementPage::publish() {
     if (!stillShown(self)) co_return;
     setSubmitting(false);
     if (failure) {
-        AppSnackbar::showError(this, kFailed + messageOf(failure));
+        AppSnackbar::showError(this, kFailed + failureText(failure));
         Q_EMIT publishFinished();
         co_return;
     }

@@ -5,7 +5,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/di/service_locator.h"
 #include "core/errors/failure_text.h"
-#include "core/errors/server_exception.h"
 #include "core/routes/sign_out.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
@@ -24,6 +23,7 @@
 #include "features/captain/widgets/captain_dialogs.h"
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/date_range_picker.h"
+#include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/profile_cover.h"
 #include "features/captain/widgets/stale_band.h"
 
@@ -51,16 +51,6 @@ QCoro::Task<bool> notSaved() {
 
 bool present(const std::optional<QString> &text) {
     return text && !text->isEmpty();
-}
-
-QString messageOf(const std::exception_ptr &failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ServerException &e) {
-        return e.message();
-    } catch (...) {
-    }
-    return failureText(failure);
 }
 
 // The dimmed layer over the page while a picture is sent; it takes the mouse so nothing beneath
@@ -198,12 +188,7 @@ ProfilePage::ProfilePage(QWidget *parent)
     QWidget *content = column();
     QVBoxLayout *layout = columnLayout();
 
-    m_progress = new QWidget(content);
-    auto *progress = new QVBoxLayout(m_progress);
-    progress->setContentsMargins(0, 160, 0, 160);
-    auto *ring = new SpinnerRing(AppTheme::instance()->colors().primary, 40, m_progress);
-    ring->setAccessibleName(QStringLiteral("جارٍ التحميل"));
-    progress->addWidget(ring, 0, Qt::AlignCenter);
+    m_progress = loadingBlock(content);
     layout->addWidget(m_progress);
 
     m_staleBand = new StaleBand(kStale, content);
@@ -391,7 +376,7 @@ QCoro::Task<bool> ProfilePage::save(CaptainRepository::ProfileChanges changes) {
     }
     if (!stillShown(self)) co_return false;
     if (failure) {
-        AppSnackbar::showError(this, kSaveFailed + messageOf(failure));
+        AppSnackbar::showError(this, kSaveFailed + failureText(failure));
         co_return false;
     }
     if (m_member) {
@@ -436,7 +421,7 @@ QCoro::Task<> ProfilePage::changePicture(bool photo) {
     if (!stillShown(self)) co_return;
     setUploading(false);
     if (failure) {
-        AppSnackbar::showError(this, kUploadFailed + messageOf(failure));
+        AppSnackbar::showError(this, kUploadFailed + failureText(failure));
     } else {
         // An answer that names no picture leaves the one shown.
         if (address && m_member) {
