@@ -206,7 +206,12 @@ const LibrarySeed kLibrary[] = {
 const char *const kUnitTitles[] = {"الوحدة الأولى: المقدمة", "الوحدة الثانية: الأساسيات",
                                    "الوحدة الثالثة: التطبيقات"};
 const char *const kLessonTitles[] = {"تعريف المفاهيم", "أمثلة محلولة", "تمارين", "مراجعة سريعة"};
-const char *const kSampleVideo = "/uploads/seed/sample-lesson.mp4";
+// Lesson videos of 20, 45 and 75 seconds, in turn; one lesson of the first course points to a
+// video that is not there, to show the player's error.
+const char *const kLessonVideos[] = {"/uploads/seed/lesson-1.mp4", "/uploads/seed/lesson-2.mp4",
+                                     "/uploads/seed/lesson-3.mp4"};
+const int kLessonSeconds[] = {20, 45, 75};
+const char *const kMissingVideo = "/uploads/seed/lesson-missing.mp4";
 
 } // namespace
 
@@ -293,13 +298,17 @@ void demo(ServerContext &ctx) {
             for (int l = 0; l < count; ++l) {
                 // One lesson without a video: the player falls back to its placeholder.
                 const bool noVideo = i == 0 && u == 1 && l == 1;
+                const bool missing = i == 0 && u == 1 && l == 2;
+                const QString video = noVideo   ? QString()
+                                      : missing ? QString::fromLatin1(kMissingVideo)
+                                                : QString::fromLatin1(kLessonVideos[(u + l) % 3]);
                 lessons.append(db.insert(
                     QStringLiteral(
                         "INSERT INTO lessons (unit_id, title, content, order_index, duration_seconds) VALUES "
                         "(?, ?, ?, ?, ?)"),
                     {unitId,
                      QStringLiteral("الدرس %1: %2").arg(l + 1).arg(QString::fromUtf8(kLessonTitles[l])),
-                     noVideo ? QString() : QString::fromLatin1(kSampleVideo), l + 1, 10}));
+                     video, l + 1, noVideo ? 10 : kLessonSeconds[(u + l) % 3]}));
             }
         }
         courseLessons.append(lessons);

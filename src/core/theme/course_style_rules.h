@@ -12,4 +12,6 @@
 //   QWidget[variant="sideCard"]         the course page's side card
 //   QWidget[variant="note"]             a tinted note (the privacy note of the enrolment dialog)
 //   QProgressBar[variant="progress"]    the green completion bar, 8 high
+// and the lesson player's: playerButton, playerTeacher, playerTime, playerVolume, playerMessage,
+// playerError, playerRetry, resumeNotice/resumeText/resumeAction, speedRow(Chosen), learningTab.
 QString courseStyleRules(const ThemeColors &colors);

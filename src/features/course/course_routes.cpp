@@ -4,6 +4,7 @@
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "features/course/pages/course_details_screen.h"
+#include "features/course/pages/course_learning_screen.h"
 #include "features/course/pages/my_courses_screen.h"
 
 #include <QVariantList>
@@ -13,6 +14,9 @@
 void registerCourseRoutes(RouteRegistry &registry) {
     registry.add(Routes::courseDetails, [](const QVariantMap &args) -> Page * {
         return new CourseDetailsScreen(CourseRoute::readDetails(args));
+    });
+    registry.add(Routes::courseLearning, [](const QVariantMap &args) -> Page * {
+        return new CourseLearningScreen(CourseRoute::readLearning(args));
     });
     registry.add(Routes::myCourses, [](const QVariantMap &) -> Page * { return new MyCoursesScreen; });
 }

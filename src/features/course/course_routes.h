@@ -11,7 +11,8 @@
 
 class RouteRegistry;
 
-// Registers the course page ("/course-details") and the student's courses ("/my-courses").
+// Registers the course page ("/course-details"), its lessons ("/course-learning") and the student's
+// courses ("/my-courses").
 void registerCourseRoutes(RouteRegistry &registry);
 
 // The course routes' arguments, all JSON-like; a missing or wrongly typed key reads as absent.

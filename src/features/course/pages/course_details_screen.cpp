@@ -19,6 +19,7 @@
 #include "features/catalogue/models/course_catalogue.h"
 #include "features/catalogue/models/course_progress.h"
 #include "features/catalogue/repositories/courses_repository.h"
+#include "features/course/lesson_ticks.h"
 #include "features/course/widgets/course_banner.h"
 #include "features/course/widgets/course_side_card.h"
 #include "features/course/widgets/curriculum_view.h"
@@ -319,20 +320,10 @@ QCoro::Task<> CourseDetailsScreen::startLearning() {
 
 void CourseDetailsScreen::toggleLesson(qint64 lessonId) {
     if (!m_purchased) return;
-    const QString key = QString::number(lessonId);
-    const bool completed = !m_completed.contains(key);
-    if (completed)
-        m_completed.insert(key);
-    else
-        m_completed.remove(key);
+    const bool completed = LessonTicks::flip(m_completed, lessonId);
     m_curriculumView->setCompleted(m_completed);
     m_side->setProgress(CourseProgress::of(m_curriculum, m_completed));
-    if (!m_arguments.courseId) return;
-    const LessonTick tick{*m_arguments.courseId, lessonId, completed};
-    // Kept on disk until the server has it; without a signed-in member there is no queue to keep
-    // it in, and it is sent once, as it stands.
-    if (!LessonProgressQueue::instance().record(tick))
-        sl().get<CoursesRepository>().updateLessonProgress(tick.completed, tick.courseId, tick.lessonId);
+    if (m_arguments.courseId) LessonTicks::send({*m_arguments.courseId, lessonId, completed});
 }
 
 void CourseDetailsScreen::themeChanged() {

@@ -1,0 +1,158 @@
+#include "features/course/player/lesson_player.h"
+
+#include "core/widgets/overlay_host.h"
+#include "features/course/player/custom_video_controls.h"
+#include "features/course/player/lesson_video.h"
+#include "features/course/player/player_colors.h"
+#include "features/course/player/player_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QTextEdit>
+
+LessonPlayer::LessonPlayer(LessonVideo *video, const std::optional<QString> &teacherName, QWidget *parent)
+    : QWidget(parent)
+    , m_video(video) {
+    setObjectName(QStringLiteral("LessonPlayer"));
+    setAccessibleName(QStringLiteral("مشغل الفيديو"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_controls = new CustomVideoControls(video, this, teacherName, this);
+    if (m_video) {
+        connect(m_video, &LessonVideo::frameChanged, this, qOverload<>(&QWidget::update));
+        // The player starts the video itself, without looping.
+        m_video->play();
+    }
+}
+
+LessonPlayer::~LessonPlayer() {
+    if (m_fullScreen) {
+        if (QWidget *top = window(); top && top != this) {
+            top->removeEventFilter(this);
+            top->setWindowState(m_windowStateBefore);
+        }
+    }
+}
+
+QSize LessonPlayer::sizeHint() const {
+    return {640, 360};
+}
+
+void LessonPlayer::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), PlayerColors::background());
+    if (!m_video || m_video->frame().isNull()) return;
+    const QImage &frame = m_video->frame();
+    QSizeF size = frame.size();
+    size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, frame);
+}
+
+void LessonPlayer::resizeEvent(QResizeEvent *) {
+    m_controls->setGeometry(rect());
+}
+
+void LessonPlayer::keyPressEvent(QKeyEvent *event) {
+    if (!handleKey(event)) QWidget::keyPressEvent(event);
+}
+
+bool LessonPlayer::handleKey(QKeyEvent *event) {
+    // A text field keeps its keys (none lives in the player today; a future one must still type).
+    QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)) return false;
+    const PlayerKey key = playerKeyFor(*event);
+    switch (key) {
+    case PlayerKey::None:
+        return false;
+    case PlayerKey::PlayPause:
+        m_controls->showAndRearm();
+        m_controls->togglePlay();
+        break;
+    case PlayerKey::Back:
+        m_controls->jump(-10'000);
+        break;
+    case PlayerKey::Forward:
+        m_controls->jump(10'000);
+        break;
+    case PlayerKey::VolumeUp:
+        m_controls->stepVolume(0.1);
+        break;
+    case PlayerKey::VolumeDown:
+        m_controls->stepVolume(-0.1);
+        break;
+    case PlayerKey::Mute:
+        m_controls->showAndRearm();
+        m_controls->toggleMute();
+        break;
+    case PlayerKey::FullScreen:
+        if (m_fullScreen)
+            leaveFullScreen();
+        else
+            enterFullScreen();
+        break;
+    case PlayerKey::LeaveFullScreen:
+        if (!m_fullScreen) return false;
+        leaveFullScreen();
+        break;
+    case PlayerKey::Faster:
+        m_controls->stepSpeed(1);
+        break;
+    case PlayerKey::Slower:
+        m_controls->stepSpeed(-1);
+        break;
+    }
+    event->accept();
+    return true;
+}
+
+void LessonPlayer::enterFullScreen() {
+    if (m_fullScreen || !parentWidget()) return;
+    QWidget *top = window();
+    m_home = parentWidget();
+    m_windowStateBefore = top->windowState();
+    m_fullScreen = true;
+    // Lifted over the whole window (the page underneath keeps its state), under the overlays so
+    // that the speed sheet still opens above it.
+    setParent(top);
+    setGeometry(top->rect());
+    show();
+    raise();
+    OverlayHost::of(top)->raise();
+    top->installEventFilter(this);
+    top->setWindowState(m_windowStateBefore | Qt::WindowFullScreen);
+    setFocus(Qt::OtherFocusReason);
+    Q_EMIT fullScreenChanged(true);
+}
+
+void LessonPlayer::leaveFullScreen() {
+    if (!m_fullScreen) return;
+    QWidget *top = window();
+    top->removeEventFilter(this);
+    m_fullScreen = false;
+    unsetCursor();
+    top->setWindowState(m_windowStateBefore);
+    if (m_home) {
+        setParent(m_home);
+        if (auto *stack = qobject_cast<QStackedLayout *>(m_home->layout())) {
+            stack->addWidget(this);
+            stack->setCurrentWidget(this);
+        } else if (m_home->layout()) {
+            m_home->layout()->addWidget(this);
+        }
+        show();
+    }
+    setFocus(Qt::OtherFocusReason);
+    Q_EMIT fullScreenChanged(false);
+}
+
+bool LessonPlayer::eventFilter(QObject *watched, QEvent *event) {
+    if (m_fullScreen && watched == window() && event->type() == QEvent::Resize) setGeometry(window()->rect());
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,149 @@
+#include "features/course/player/lesson_video.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QMediaTimeRange>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <algorithm>
+
+LessonVideo::LessonVideo(QObject *parent)
+    : QObject(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_audio(new QAudioOutput(this))
+    , m_sink(new QVideoSink(this)) {
+    m_player->setAudioOutput(m_audio);
+    m_player->setVideoSink(m_sink);
+    m_openTimeout.setSingleShot(true);
+    connect(&m_openTimeout, &QTimer::timeout, this, [this] {
+        if (m_state == State::Opening) finishOpening(State::Failed, QStringLiteral("timed out"));
+    });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (m_state != State::Opening) return;
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
+            status == QMediaPlayer::BufferingMedia)
+            finishOpening(m_player->hasVideo() || m_player->duration() > 0 ? State::Ready : State::Failed,
+                          QStringLiteral("no picture in the stream"));
+        else if (status == QMediaPlayer::InvalidMedia)
+            finishOpening(State::Failed, m_player->errorString());
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        m_error = text;
+        if (m_state == State::Opening) finishOpening(State::Failed, text);
+        Q_EMIT changed();
+    });
+    connect(m_player, &QMediaPlayer::positionChanged, this, &LessonVideo::changed);
+    connect(m_player, &QMediaPlayer::durationChanged, this, &LessonVideo::changed);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &LessonVideo::changed);
+    connect(m_player, &QMediaPlayer::bufferProgressChanged, this, &LessonVideo::changed);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &LessonVideo::changed);
+    connect(m_audio, &QAudioOutput::volumeChanged, this, &LessonVideo::changed);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, &LessonVideo::takeFrame);
+}
+
+LessonVideo::~LessonVideo() {
+    // Stop the pipeline before its sink and output go, so no frame arrives half torn down.
+    m_player->disconnect(this);
+    m_sink->disconnect(this);
+    m_player->stop();
+    m_player->setVideoSink(nullptr);
+}
+
+void LessonVideo::open(const QUrl &url, std::chrono::milliseconds timeout) {
+    m_url = url;
+    m_error.clear();
+    m_state = State::Opening;
+    m_openTimeout.start(timeout);
+    m_player->setSource(url);
+}
+
+void LessonVideo::finishOpening(State state, const QString &error) {
+    m_openTimeout.stop();
+    m_state = state;
+    if (state == State::Failed && m_error.isEmpty()) m_error = error;
+    Q_EMIT stateChanged();
+    Q_EMIT changed();
+}
+
+void LessonVideo::takeFrame(const QVideoFrame &frame) {
+    if (!frame.isValid()) return;
+    m_frame = frame.toImage();
+    ++m_frames;
+    Q_EMIT frameChanged();
+}
+
+bool LessonVideo::isPlaying() const {
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+qint64 LessonVideo::position() const {
+    return m_player->position();
+}
+
+qint64 LessonVideo::duration() const {
+    return m_player->duration();
+}
+
+qint64 LessonVideo::bufferedEnd() const {
+    const qint64 position = m_player->position();
+    const QMediaTimeRange ranges = m_player->bufferedTimeRange();
+    for (const QMediaTimeRange::Interval &interval : ranges.intervals())
+        if (interval.start() <= position && position <= interval.end()) return interval.end();
+    // Without ranges, the share of the stream the player holds beyond the position.
+    const qint64 left = std::max<qint64>(0, m_player->duration() - position);
+    return position + qint64(left * std::clamp(double(m_player->bufferProgress()), 0.0, 1.0));
+}
+
+void LessonVideo::play() {
+    if (isPrepared()) m_player->play();
+}
+
+void LessonVideo::pause() {
+    m_player->pause();
+}
+
+void LessonVideo::seek(qint64 ms) {
+    m_player->setPosition(std::clamp<qint64>(ms, 0, std::max<qint64>(0, m_player->duration())));
+}
+
+double LessonVideo::volume() const {
+    return m_audio->volume();
+}
+
+void LessonVideo::setVolume(double volume) {
+    m_audio->setVolume(float(std::clamp(volume, 0.0, 1.0)));
+}
+
+double LessonVideo::speed() const {
+    return m_player->playbackRate();
+}
+
+void LessonVideo::setSpeed(double speed) {
+    m_player->setPlaybackRate(speed);
+}
+
+void VideoOpened::await_suspend(std::coroutine_handle<> waiter) {
+    // Resumed once: by the end of the opening, or by the video's destruction.
+    struct Wait {
+        bool done = false;
+        QMetaObject::Connection ended;
+        QMetaObject::Connection destroyed;
+    };
+    auto wait = std::make_shared<Wait>();
+    const auto resume = [waiter, wait] {
+        if (wait->done) return;
+        wait->done = true;
+        QObject::disconnect(wait->ended);
+        QObject::disconnect(wait->destroyed);
+        waiter.resume();
+    };
+    LessonVideo *video = m_video.data();
+    wait->ended = QObject::connect(video, &LessonVideo::stateChanged, video, [video, resume] {
+        if (video->state() != LessonVideo::State::Opening) resume();
+    });
+    wait->destroyed = QObject::connect(video, &QObject::destroyed, [gone = m_gone, resume] {
+        *gone = true;
+        resume();
+    });
+}

@@ -1,0 +1,153 @@
+#include "features/course/player/playback_memory.h"
+
+#include "core/cache/auth_helper.h"
+#include "core/cache/preferences.h"
+#include "core/json/json.h"
+#include "core/utils/test_hooks.h"
+#include "features/course/player/playback_math.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSpeedKey = QStringLiteral("player/speed");
+const QString kVolumeKey = QStringLiteral("player/volume");
+
+[[maybe_unused]] const bool kHookRegistered =
+    TestHooks::add("PlaybackMemory", [] { PlaybackMemory::instance().resetForTests(); });
+
+QString defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/playback");
+}
+
+QString keyOf(qint64 courseId, qint64 lessonId) {
+    return QString::number(courseId) + QLatin1Char('/') + QString::number(lessonId);
+}
+
+std::optional<QString> signedInMember() {
+    if (!AuthHelper::loggedIn()) return std::nullopt;
+    const std::optional<QString> &member = AuthHelper::memberId();
+    if (!member || member->isEmpty()) return std::nullopt;
+    return member;
+}
+
+} // namespace
+
+PlaybackMemory &PlaybackMemory::instance() {
+    static PlaybackMemory memory;
+    return memory;
+}
+
+PlaybackMemory::PlaybackMemory()
+    : m_folder(defaultFolder()) {}
+
+void PlaybackMemory::setFolder(const QString &folder) {
+    m_folder = folder.isEmpty() ? defaultFolder() : folder;
+    m_member.reset();
+    m_entries.clear();
+}
+
+void PlaybackMemory::resetForTests() {
+    setFolder(QString());
+    QDir(m_folder).removeRecursively();
+}
+
+// The member id names the file only through its hash, so no id can reach outside the folder.
+QString PlaybackMemory::fileFor(const QString &member) const {
+    const QByteArray hash = QCryptographicHash::hash(member.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return m_folder + QLatin1Char('/') + QString::fromLatin1(hash.left(32)) + QStringLiteral(".json");
+}
+
+bool PlaybackMemory::loadFor(const QString &member) {
+    if (m_member == member) return true;
+    m_member = member;
+    m_entries.clear();
+    m_clock = 0;
+    QFile file(fileFor(member));
+    if (!file.open(QIODevice::ReadOnly)) return true; // nothing left yet
+    // A damaged file costs the remembered places, nothing more.
+    const std::optional<Json> document = json::parse(file.readAll());
+    if (!document || !document->is_object()) {
+        qWarning().noquote() << "Playback memory: ignoring an unreadable file";
+        return true;
+    }
+    for (auto it = document->begin(); it != document->end(); ++it) {
+        const std::optional<qint64> ms = json::optInt(it.value(), "ms");
+        if (!ms) continue;
+        const Entry entry{*ms, json::optInt(it.value(), "at").value_or(0)};
+        m_entries.insert(json::toQString(it.key()), entry);
+        m_clock = std::max(m_clock, entry.at);
+    }
+    return true;
+}
+
+void PlaybackMemory::save() const {
+    if (!m_member || !QDir().mkpath(m_folder)) return;
+    Json document = Json::object();
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        document[json::toStd(it.key())] = Json{{"ms", it->ms}, {"at", it->at}};
+    QSaveFile file(fileFor(*m_member));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(json::dump(document));
+    if (!file.commit()) qWarning().noquote() << "Playback memory: cannot write" << file.fileName();
+}
+
+std::optional<qint64> PlaybackMemory::position(qint64 courseId, qint64 lessonId) {
+    const std::optional<QString> member = signedInMember();
+    if (!member || !loadFor(*member)) return std::nullopt;
+    const auto it = m_entries.constFind(keyOf(courseId, lessonId));
+    if (it == m_entries.cend()) return std::nullopt;
+    return it->ms;
+}
+
+void PlaybackMemory::setPosition(qint64 courseId, qint64 lessonId, qint64 ms) {
+    const std::optional<QString> member = signedInMember();
+    if (!member || !loadFor(*member)) return;
+    const QString key = keyOf(courseId, lessonId);
+    const auto it = m_entries.constFind(key);
+    if (it != m_entries.cend() && it->ms == ms) return; // paused: nothing new to write
+    m_entries.insert(key, Entry{std::max<qint64>(0, ms), ++m_clock});
+    while (m_entries.size() > kMaxLessons) {
+        auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                       [](const Entry &a, const Entry &b) { return a.at < b.at; });
+        m_entries.erase(oldest);
+    }
+    save();
+}
+
+void PlaybackMemory::forget(qint64 courseId, qint64 lessonId) {
+    const std::optional<QString> member = signedInMember();
+    if (!member || !loadFor(*member)) return;
+    if (m_entries.remove(keyOf(courseId, lessonId))) save();
+}
+
+double PlaybackMemory::speed() const {
+    bool ok = false;
+    const double speed = Preferences::text(kSpeedKey).value_or(QString()).toDouble(&ok);
+    if (!ok) return 1.0;
+    const QList<double> &speeds = PlaybackMath::speeds();
+    return std::any_of(speeds.cbegin(), speeds.cend(), [&](double s) { return qFuzzyCompare(s, speed); })
+               ? speed
+               : 1.0;
+}
+
+void PlaybackMemory::setSpeed(double speed) {
+    Preferences::setText(kSpeedKey, QString::number(speed));
+}
+
+double PlaybackMemory::volume() const {
+    bool ok = false;
+    const double volume = Preferences::text(kVolumeKey).value_or(QString()).toDouble(&ok);
+    return ok ? std::clamp(volume, 0.0, 1.0) : 1.0;
+}
+
+void PlaybackMemory::setVolume(double volume) {
+    Preferences::setText(kVolumeKey, QString::number(std::clamp(volume, 0.0, 1.0)));
+}
