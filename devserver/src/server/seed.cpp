@@ -306,9 +306,8 @@ void demo(ServerContext &ctx) {
                     QStringLiteral(
                         "INSERT INTO lessons (unit_id, title, content, order_index, duration_seconds) VALUES "
                         "(?, ?, ?, ?, ?)"),
-                    {unitId,
-                     QStringLiteral("الدرس %1: %2").arg(l + 1).arg(QString::fromUtf8(kLessonTitles[l])),
-                     video, l + 1, noVideo ? 10 : kLessonSeconds[(u + l) % 3]}));
+                    {unitId, QString::fromUtf8(kLessonTitles[l]), video, l + 1,
+                     noVideo ? 10 : kLessonSeconds[(u + l) % 3]}));
             }
         }
         courseLessons.append(lessons);

@@ -137,7 +137,9 @@ CourseLearningScreen::CourseLearningScreen(CourseRoute::LearningArguments argume
     refresh();
     const QList<CourseUnitModel> &units = m_arguments.curriculum;
     if (!units.isEmpty() && !units.first().lessons().isEmpty()) {
-        playLesson(0, 0);
+        // Once the page is on the stack: a lesson plays only on a page that is shown.
+        QMetaObject::invokeMethod(
+            this, [this] { playLesson(0, 0); }, Qt::QueuedConnection);
     } else {
         // Nothing to play: say so rather than prepare for ever.
         m_loading = false;
@@ -415,6 +417,22 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
 
 void CourseLearningScreen::watchVideo(LessonVideo *video) {
     QPointer<LessonVideo> watched(video);
+    connect(video, &LessonVideo::stateChanged, this, [this, watched] {
+        // The stream broke after it had opened: the same error, and the same retry.
+        if (!watched || watched != m_video || watched->state() != LessonVideo::State::Failed || m_loading)
+            return;
+        qDebug().noquote() << QStringLiteral("Video error: ") + watched->errorText();
+        savePosition();
+        if (m_player) {
+            if (m_player->isFullScreen()) m_player->leaveFullScreen();
+            m_player->hide();
+            m_player->deleteLater();
+        }
+        m_player = nullptr;
+        m_video = nullptr;
+        watched->deleteLater();
+        m_area->showError();
+    });
     auto wasPlaying = std::make_shared<bool>(false);
     connect(video, &LessonVideo::changed, this, [this, watched, wasPlaying] {
         if (!watched) return;

@@ -1,5 +1,7 @@
 #include "features/course/player/lesson_video.h"
 
+#include "features/course/player/frame_image.h"
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMediaTimeRange>
@@ -21,20 +23,35 @@ LessonVideo::LessonVideo(QObject *parent)
     });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (m_state != State::Opening) return;
-        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-            status == QMediaPlayer::BufferingMedia)
-            finishOpening(m_player->hasVideo() || m_player->duration() > 0 ? State::Ready : State::Failed,
-                          QStringLiteral("no picture in the stream"));
-        else if (status == QMediaPlayer::InvalidMedia)
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
+            // Over HTTP the length may come a moment later; a lesson is ready once it is known
+            // (or, for a stream that never tells, shortly after).
+            if (m_player->duration() > 0)
+                finishOpening(State::Ready);
+            else if (!m_durationGrace.isActive())
+                m_durationGrace.start();
+        } else if (status == QMediaPlayer::InvalidMedia)
             finishOpening(State::Failed, m_player->errorString());
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         m_error = text;
-        if (m_state == State::Opening) finishOpening(State::Failed, text);
-        Q_EMIT changed();
+        // Opening failed, or the stream broke while playing: either way the video is gone.
+        if (m_state == State::Opening || m_state == State::Ready) finishOpening(State::Failed, text);
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, &LessonVideo::changed);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &LessonVideo::changed);
+    connect(m_player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && m_pendingSeek >= 0) seek(m_pendingSeek);
+    });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        if (m_state == State::Opening && duration > 0 && m_durationGrace.isActive())
+            finishOpening(State::Ready);
+        Q_EMIT changed();
+    });
+    m_durationGrace.setSingleShot(true);
+    m_durationGrace.setInterval(kDurationGraceMs);
+    connect(&m_durationGrace, &QTimer::timeout, this, [this] {
+        if (m_state == State::Opening) finishOpening(State::Ready);
+    });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &LessonVideo::changed);
     connect(m_player, &QMediaPlayer::bufferProgressChanged, this, &LessonVideo::changed);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &LessonVideo::changed);
@@ -60,6 +77,7 @@ void LessonVideo::open(const QUrl &url, std::chrono::milliseconds timeout) {
 
 void LessonVideo::finishOpening(State state, const QString &error) {
     m_openTimeout.stop();
+    m_durationGrace.stop();
     m_state = state;
     if (state == State::Failed && m_error.isEmpty()) m_error = error;
     Q_EMIT stateChanged();
@@ -68,7 +86,7 @@ void LessonVideo::finishOpening(State state, const QString &error) {
 
 void LessonVideo::takeFrame(const QVideoFrame &frame) {
     if (!frame.isValid()) return;
-    m_frame = frame.toImage();
+    m_frame = frameImage(frame);
     ++m_frames;
     Q_EMIT frameChanged();
 }
@@ -78,7 +96,7 @@ bool LessonVideo::isPlaying() const {
 }
 
 qint64 LessonVideo::position() const {
-    return m_player->position();
+    return m_pendingSeek >= 0 ? m_pendingSeek : m_player->position();
 }
 
 qint64 LessonVideo::duration() const {
@@ -104,7 +122,16 @@ void LessonVideo::pause() {
 }
 
 void LessonVideo::seek(qint64 ms) {
-    m_player->setPosition(std::clamp<qint64>(ms, 0, std::max<qint64>(0, m_player->duration())));
+    const qint64 duration = m_player->duration();
+    const qint64 target = std::max<qint64>(0, duration > 0 ? std::min(ms, duration) : ms);
+    // The player takes no seek until it knows the stream can seek (a moment after the first
+    // picture over HTTP): keep it until then.
+    if (!m_player->isSeekable()) {
+        m_pendingSeek = target;
+        return;
+    }
+    m_pendingSeek = -1;
+    m_player->setPosition(target);
 }
 
 double LessonVideo::volume() const {

@@ -67,11 +67,14 @@ private:
     QAudioOutput *m_audio = nullptr;
     QVideoSink *m_sink = nullptr;
     QTimer m_openTimeout;
+    QTimer m_durationGrace;
+    static constexpr int kDurationGraceMs = 2000;
     State m_state = State::Idle;
     QUrl m_url;
     QString m_error;
     QImage m_frame;
     quint64 m_frames = 0;
+    qint64 m_pendingSeek = -1; // asked before the stream could seek
 };
 
 // Waits until a video's opening has ended:
