@@ -6,6 +6,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/memory_trim.h"
 #include "core/utils/owned_delay.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/enter_activation.h"
@@ -411,8 +412,10 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
     Q_EMIT lessonReady();
 
     if (!co_await OwnedDelay(this, std::chrono::milliseconds(kReleaseAfterMs))) co_return;
+    const bool released = oldPlayer || oldVideo;
     delete oldPlayer.data();
     delete oldVideo.data();
+    if (released) MemoryTrim::returnFreedMemory();
 }
 
 void CourseLearningScreen::watchVideo(LessonVideo *video) {
