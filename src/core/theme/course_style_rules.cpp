@@ -60,7 +60,7 @@ static QString lessonPlayerRules(const ThemeColors &c) {
     css += QStringLiteral(
                "QPushButton[variant=\"speedRow\"], QPushButton[variant=\"speedRowChosen\"] {"
                " background: transparent; border: none; border-radius: 10px; padding: 12px 16px;"
-               " text-align: right; color: %1; }"
+               " text-align: left; color: %1; }"
                "QPushButton[variant=\"speedRowChosen\"] { color: %2; font-weight: 800; }"
                "QPushButton[variant=\"speedRow\"]:hover, QPushButton[variant=\"speedRowChosen\"]:hover {"
                " background-color: %3; }"

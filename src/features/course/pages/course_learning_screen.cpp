@@ -44,6 +44,18 @@ QColor pageColour() {
     return QColor(AppColors::pageBackgroundDark);
 }
 
+// A widget on the page's dark ground, whatever the theme's style sheet gives plain widgets.
+class DarkGround : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), pageColour());
+    }
+};
+
 } // namespace
 
 CourseLearningScreen::CourseLearningScreen(CourseRoute::LearningArguments arguments, QWidget *parent)
@@ -84,12 +96,14 @@ CourseLearningScreen::CourseLearningScreen(CourseRoute::LearningArguments argume
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *scrolled = new QWidget;
+    // Narrow, the information band sits in the scroll: the page's dark ground goes with it.
+    auto *scrolled = new DarkGround;
     m_scrollColumn = new QVBoxLayout(scrolled);
     m_scrollColumn->setContentsMargins(0, 0, 0, 0);
     m_scrollColumn->setSpacing(0);
     m_scrollColumn->addStretch(1);
     m_scroll->setWidget(scrolled);
+
     m_narrowColumn->addStretch(0);
     m_narrowColumn->addWidget(m_scroll, 1);
     m_stack->addWidget(m_narrowBody);
@@ -209,7 +223,7 @@ void CourseLearningScreen::buildBar() {
 }
 
 void CourseLearningScreen::buildInfo() {
-    m_info = new QWidget(this);
+    m_info = new DarkGround(this);
     m_info->setObjectName(QStringLiteral("LearningInfo"));
     auto *column = new QVBoxLayout(m_info);
     column->setContentsMargins(20, 16, 20, 16);

@@ -38,7 +38,7 @@ LessonToggle::LessonToggle(QWidget *parent)
     setObjectName(QStringLiteral("LessonToggle"));
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setText(kMark);
     setFont(AppTypography::styled(AppTypography::Style::bodySmall, 13, 600));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -100,7 +100,8 @@ LearningLessonRow::LearningLessonRow(const CourseLessonModel &lesson, int unit, 
     , m_lessonTitle(lesson.title()) {
     setObjectName(QStringLiteral("LearningLessonRow"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab; a click does not leave a focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(lesson.title());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     EnterActivation::install(this);
