@@ -467,6 +467,12 @@ private Q_SLOTS:
         QVERIFY(AppFixture::waitFor([video] { return video->position() == 12'000; }));
         press(player, Qt::Key_J);
         QVERIFY(AppFixture::waitFor([video] { return video->position() == 2'000; }));
+        // With a control focused the arrows still jump rather than move the focus.
+        page->player()->controls()->fullScreenButton()->setFocus();
+        press(page->player()->controls()->fullScreenButton(), Qt::Key_Right);
+        QVERIFY(AppFixture::waitFor([video] { return video->position() == 12'000; }));
+        QVERIFY(page->player()->controls()->fullScreenButton()->hasFocus());
+        player->setFocus();
         press(player, Qt::Key_Period, Qt::ShiftModifier, QStringLiteral(">"));
         QCOMPARE(video->speed(), 1.25);
         press(player, Qt::Key_M);

@@ -3,6 +3,7 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/enter_activation.h"
 #include "features/course/player/lesson_player.h"
 #include "features/course/player/lesson_video.h"
 #include "features/course/player/playback_memory.h"
@@ -13,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,6 +131,7 @@ CustomVideoControls::CustomVideoControls(LessonVideo *video, LessonPlayer *playe
     m_centrePlay->setIconSize(QSize(44, 44));
     m_centrePlay->setCursor(Qt::PointingHandCursor);
     m_centrePlay->setFocusPolicy(Qt::TabFocus);
+    EnterActivation::install(m_centrePlay);
     watch(m_centrePlay);
     m_forward = makeButton(QStringLiteral("forward_10"), kForward, 36);
     centre->addWidget(m_back);
@@ -222,6 +225,7 @@ QToolButton *CustomVideoControls::makeButton(const QString &icon, const QString 
     button->setFocusPolicy(Qt::TabFocus);
     button->setAutoRaise(true);
     AppStyle::setVariant(button, "playerButton");
+    EnterActivation::install(button);
     watch(button);
     return button;
 }
@@ -239,6 +243,14 @@ void CustomVideoControls::setHideInterval(int ms) {
 bool CustomVideoControls::eventFilter(QObject *watched, QEvent *event) {
     // Any press or mouse movement on a part counts as an interaction.
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) showAndRearm();
+    // A focused button would take the arrows to move the focus: they stay the player's jumps and
+    // volume. (Space and Enter still press the button.)
+    if (event->type() == QEvent::KeyPress && m_player && qobject_cast<QAbstractButton *>(watched)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (arrow && m_player->handleKey(key)) return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
