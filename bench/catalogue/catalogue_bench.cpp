@@ -11,6 +11,8 @@
 #include "features/catalogue/widgets/course_card_painter.h"
 #include "features/catalogue/widgets/course_grid_model.h"
 
+#include "common/bench_figures.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -27,21 +29,8 @@
 
 namespace {
 
-double rssMib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
+using BenchFigures::median;
+using BenchFigures::rssMib;
 
 QList<CourseModel> makeCourses(int count) {
     static const char *const subjects[] = {"التفاضل والتكامل",    "الفيزياء العامة", "الكيمياء العضوية",

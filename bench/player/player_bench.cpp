@@ -20,6 +20,8 @@
 #include "features/course/player/lesson_video.h"
 #include "features/course/widgets/learning_content_panel.h"
 
+#include "common/bench_figures.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -35,21 +37,8 @@
 
 namespace {
 
-double rssMib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
+using BenchFigures::median;
+using BenchFigures::rssMib;
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000) {
     QElapsedTimer clock;

@@ -23,6 +23,7 @@
 #include "features/course/widgets/subscription_dialog.h"
 #include "features/shell/widgets/custom_footer.h"
 #include "features/shell/widgets/custom_header.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QCheckBox>
@@ -72,29 +73,15 @@ class TestCoursePages : public QObject {
     int m_serial = 0;
 
     // The demo student: enrolled in courses 1 (3 of its 5 lessons ticked) and 3, not in 2.
-    void signInStudent() {
-        AuthHelper::SignIn user;
-        user.id = QStringLiteral("demo-student");
-        user.name = QStringLiteral("طالب تجريبي");
-        user.phone = QString::fromLatin1(TestServer::studentPhone);
-        user.role = QStringLiteral("طالب");
-        user.token = QString::fromLatin1(m_server->signIn(QString::fromLatin1(TestServer::studentPhone),
-                                                          QString::fromLatin1(TestServer::studentPassword)));
-        QCoro::waitFor(AuthHelper::login(user));
-    }
+    void signInStudent() { AccountFixture::signInDemoStudent(*m_server); }
 
     // A fresh student with no course, named "سلمى خالد".
     void signInFresh() {
         const QString phone = QStringLiteral("07944%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         const qint64 id =
             m_server->createMember(phone, QStringLiteral("Secret@123"), QStringLiteral("سلمى خالد"));
-        AuthHelper::SignIn user;
-        user.id = QString::number(id);
-        user.name = QStringLiteral("سلمى خالد");
-        user.phone = phone;
-        user.role = QStringLiteral("طالب");
-        user.token = QString::fromLatin1(m_server->signIn(phone, QStringLiteral("Secret@123")));
-        QCoro::waitFor(AuthHelper::login(user));
+        AccountFixture::signIn(*m_server, QString::number(id), phone, QStringLiteral("Secret@123"),
+                               QStringLiteral("سلمى خالد"));
     }
 
     CourseDetailsScreen *openDetails(AppFixture &app, const QVariantMap &arguments) {

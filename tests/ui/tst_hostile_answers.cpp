@@ -27,6 +27,7 @@
 #include "features/shell/widgets/custom_footer.h"
 #include "features/shell/widgets/custom_header.h"
 #include "features/splash/pages/splash_screen.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QElapsedTimer>
@@ -111,13 +112,8 @@ class TestHostileAnswers : public QObject {
         const QString phone = QStringLiteral("07966%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         const qint64 id = m_server->createMember(phone, QStringLiteral("Secret@123"), QStringLiteral("سلمى"));
         if (withNotification) m_server->addNotification(phone, QStringLiteral("إشعار قديم"));
-        AuthHelper::SignIn user;
-        user.id = QString::number(id);
-        user.name = QStringLiteral("سلمى");
-        user.phone = phone;
-        user.role = QStringLiteral("طالب");
-        user.token = QString::fromLatin1(m_server->signIn(phone, QStringLiteral("Secret@123")));
-        QCoro::waitFor(AuthHelper::login(user));
+        AccountFixture::signIn(*m_server, QString::number(id), phone, QStringLiteral("Secret@123"),
+                               QStringLiteral("سلمى"));
     }
 
     void signInInstructor() {

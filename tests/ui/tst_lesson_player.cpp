@@ -19,6 +19,7 @@
 #include "features/course/player/speed_sheet.h"
 #include "features/course/widgets/learning_content_panel.h"
 #include "features/course/widgets/player_area.h"
+#include "ui/account_fixture.h"
 #include "ui/app_fixture.h"
 
 #include <QKeyEvent>
@@ -56,16 +57,7 @@ class TestLessonPlayer : public QObject {
         return m_server->origin() + QStringLiteral("/uploads/seed/") + QString::fromLatin1(name);
     }
 
-    void signInStudent() {
-        AuthHelper::SignIn user;
-        user.id = QStringLiteral("demo-student");
-        user.name = QStringLiteral("طالب تجريبي");
-        user.phone = QString::fromLatin1(TestServer::studentPhone);
-        user.role = QStringLiteral("طالب");
-        user.token = QString::fromLatin1(m_server->signIn(QString::fromLatin1(TestServer::studentPhone),
-                                                          QString::fromLatin1(TestServer::studentPassword)));
-        QCoro::waitFor(AuthHelper::login(user));
-    }
+    void signInStudent() { AccountFixture::signInDemoStudent(*m_server); }
 
     // Two units: lessons 1 (45 s) and 2 (20 s), then lesson 3 with the given content.
     CourseRoute::LearningArguments course(const QString &third = {}) const {

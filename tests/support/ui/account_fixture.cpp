@@ -1,5 +1,6 @@
 #include "ui/account_fixture.h"
 
+#include "core/cache/auth_helper.h"
 #include "core/json/json.h"
 #include "core/services/device_service.h"
 #include "core/test_environment.h"
@@ -37,6 +38,22 @@ void reset(TestServer &server) {
 
 QString text(const TestServer::Json &object, const char *key) {
     return json::textOf(object.at(key));
+}
+
+void signIn(TestServer &server, const QString &id, const QString &phone, const QString &password,
+            const QString &name, const QString &role) {
+    AuthHelper::SignIn user;
+    user.id = id;
+    user.name = name;
+    user.phone = phone;
+    user.role = role;
+    user.token = QString::fromLatin1(server.signIn(phone, password));
+    QCoro::waitFor(AuthHelper::login(user));
+}
+
+void signInDemoStudent(TestServer &server) {
+    signIn(server, QStringLiteral("demo-student"), QString::fromLatin1(TestServer::studentPhone),
+           QString::fromLatin1(TestServer::studentPassword), QStringLiteral("طالب تجريبي"));
 }
 
 } // namespace AccountFixture

@@ -18,6 +18,12 @@ std::unique_ptr<TestServer> startProcess(const QString &machineId, const QString
 // an empty request log.
 void reset(TestServer &server);
 
+// Signs a member in as the sign-in page would leave it (the server's token, the stored user).
+void signIn(TestServer &server, const QString &id, const QString &phone, const QString &password,
+            const QString &name, const QString &role = QStringLiteral("طالب"));
+// The demo student of the demo seed (enrolled in courses 1 and 3).
+void signInDemoStudent(TestServer &server);
+
 // A text member of a JSON object.
 QString text(const TestServer::Json &object, const char *key);
 
