@@ -241,7 +241,8 @@ private Q_SLOTS:
                                  .arg(f.objects)
                                  .arg(f.unnamed)
                                  .arg(f.lowestText, 0, 'f', 2)
-                                 .arg(f.lowestIcon, 0, 'f', 2);
+                                 .arg(f.lowestIcon, 0, 'f', 2)
+                          << "| lowest text:" << f.lowestTextAt << "| lowest icon:" << f.lowestIconAt;
         for (const QString &failure : audit.failures())
             qWarning().noquote() << failure;
         QVERIFY2(audit.failures().isEmpty(),

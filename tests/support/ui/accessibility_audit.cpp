@@ -357,18 +357,20 @@ void AccessibilityAudit::setKnownGaps(QList<KnownGap> gaps) {
     m_knownGaps = std::move(gaps);
 }
 
+bool AccessibilityAudit::isKnownGap(const QWidget *widget, const QString &rule) const {
+    const QString object = widget ? widget->objectName() : QString();
+    const QString className = widget ? QString::fromLatin1(widget->metaObject()->className()) : QString();
+    return std::any_of(m_knownGaps.cbegin(), m_knownGaps.cend(), [&](const KnownGap &gap) {
+        return rule.startsWith(gap.rule) && !gap.object.isEmpty() &&
+               (object == gap.object || className == gap.object);
+    });
+}
+
 void AccessibilityAudit::fail(const QWidget *widget, const QString &rule, const QString &detail) {
     QString line = QStringLiteral("%1: %2: %3").arg(m_place, rule, describeWidget(widget));
     if (!detail.isEmpty()) line += QStringLiteral(" (%1)").arg(detail);
-    const QString object = widget ? widget->objectName() : QString();
-    const QString className = widget ? QString::fromLatin1(widget->metaObject()->className()) : QString();
-    for (const KnownGap &gap : std::as_const(m_knownGaps))
-        if (rule.startsWith(gap.rule) && !gap.object.isEmpty() &&
-            (object == gap.object || className == gap.object)) {
-            if (!m_gapsMet.contains(line)) m_gapsMet.append(line);
-            return;
-        }
-    if (!m_failures.contains(line)) m_failures.append(line);
+    QStringList &list = isKnownGap(widget, rule) ? m_gapsMet : m_failures;
+    if (!list.contains(line)) list.append(line);
 }
 
 QString AccessibilityAudit::report() const {
@@ -501,7 +503,7 @@ void AccessibilityAudit::checkContrast() {
             for (const QColor &given : textColoursOf(w)) {
                 const QColor colour = inkOf(image, inner, background, over(given, background));
                 const qreal ratio = Contrast::ratio(colour, background);
-                if (ratio < m_figures.lowestText) {
+                if (ratio < m_figures.lowestText && !isKnownGap(w, QStringLiteral("text contrast"))) {
                     m_figures.lowestText = ratio;
                     m_figures.lowestTextAt = describeWidget(w);
                 }
@@ -516,7 +518,7 @@ void AccessibilityAudit::checkContrast() {
             // An icon the button paints itself.
             const QColor ink = drawnInk(image, inner, background);
             const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
-            if (ratio < m_figures.lowestIcon) {
+            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast"))) {
                 m_figures.lowestIcon = ratio;
                 m_figures.lowestIconAt = describeWidget(w);
             }
@@ -530,7 +532,7 @@ void AccessibilityAudit::checkContrast() {
             const QIcon::Mode mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
             const QImage icon = button->icon().pixmap(button->iconSize(), mode).toImage();
             const qreal ratio = iconContrast(icon, background);
-            if (ratio < m_figures.lowestIcon) {
+            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast"))) {
                 m_figures.lowestIcon = ratio;
                 m_figures.lowestIconAt = describeWidget(w);
             }

@@ -56,6 +56,7 @@ public:
 
 private:
     void fail(const QWidget *widget, const QString &rule, const QString &detail = {});
+    bool isKnownGap(const QWidget *widget, const QString &rule) const;
 
     QWidget *m_window;
     QString m_place;
