@@ -503,7 +503,7 @@ void AccessibilityAudit::checkContrast() {
             for (const QColor &given : textColoursOf(w)) {
                 const QColor colour = inkOf(image, inner, background, over(given, background));
                 const qreal ratio = Contrast::ratio(colour, background);
-                if (ratio < m_figures.lowestText && !isKnownGap(w, QStringLiteral("text contrast"))) {
+                if (ratio < m_figures.lowestText && !isKnownGap(w, QStringLiteral("text contrast below"))) {
                     m_figures.lowestText = ratio;
                     m_figures.lowestTextAt = describeWidget(w);
                 }
@@ -518,7 +518,7 @@ void AccessibilityAudit::checkContrast() {
             // An icon the button paints itself.
             const QColor ink = drawnInk(image, inner, background);
             const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
-            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast"))) {
+            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast below"))) {
                 m_figures.lowestIcon = ratio;
                 m_figures.lowestIconAt = describeWidget(w);
             }
@@ -532,7 +532,7 @@ void AccessibilityAudit::checkContrast() {
             const QIcon::Mode mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
             const QImage icon = button->icon().pixmap(button->iconSize(), mode).toImage();
             const qreal ratio = iconContrast(icon, background);
-            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast"))) {
+            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast below"))) {
                 m_figures.lowestIcon = ratio;
                 m_figures.lowestIconAt = describeWidget(w);
             }
