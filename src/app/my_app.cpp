@@ -5,6 +5,8 @@
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
+#include "core/widgets/clickable_accessibility.h"
+#include "core/widgets/enter_activation.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QResizeEvent>
@@ -32,6 +34,9 @@ MyApp::MyApp(QWidget *parent)
     // Every page is right to left, whatever the locale says.
     setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(360, 480);
+    // Every button answers to Enter as well as Space, and Qt's own controls carry names.
+    EnterActivation::installForApplication();
+    ClickableAccessibility::install();
 
     // Shows its child unchanged; the update check itself runs from the splash page.
     m_updaterWrapper = new QWidget(this);

@@ -86,15 +86,6 @@ class TestHome : public QObject {
     }
 
     // Resizes the window so that the page's scrolling body is exactly `width` wide.
-    static void setBodyWidth(AppFixture &app, HomeScreen *home, int width) {
-        QScrollArea *scroll = home->scrollArea();
-        for (int i = 0; i < 3 && scroll->viewport()->width() != width; ++i) {
-            const int extra = app.root()->width() - scroll->viewport()->width();
-            app.resize(QSize(width + extra, 800));
-            AppFixture::waitFor([&] { return scroll->viewport()->width() == width; }, 2000);
-        }
-    }
-
     bool noticeShown(const QString &message) {
         return AppFixture::waitFor([&] { return AppSnackbar::visibleMessages().contains(message); });
     }
@@ -114,22 +105,23 @@ private Q_SLOTS:
         TestimonialsSection::setAdvanceInterval(3600 * 1000); // no advance unless a test asks
     }
 
-    void bodyWiderThan850IsWide_data() {
+    // The wide layout starts at a window of 851, whatever the page's scroll bar takes from it.
+    void windowWiderThan850IsWide_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");
         QTest::newRow("850 narrow") << 850 << false;
         QTest::newRow("851 wide") << 851 << true;
     }
 
-    void bodyWiderThan850IsWide() {
+    void windowWiderThan850IsWide() {
         QFETCH(int, width);
         QFETCH(bool, wide);
         AppFixture app({1280, 800});
         HomeScreen *home = openHome(app);
         QVERIFY(home);
-        setBodyWidth(app, home, width);
-        QCOMPARE(home->scrollArea()->viewport()->width(), width);
-        QCOMPARE(home->isWide(), wide);
+        app.resize(QSize(width, 800));
+        QTRY_COMPARE(home->isWide(), wide);
+        QVERIFY(home->scrollArea()->viewport()->width() < width); // the scroll bar takes its share
         QCOMPARE(home->findChild<HomeTopBanner *>()->height(), wide ? 700 : 250);
         const QWidget *card = home->cardHandler(QStringLiteral("طلاب الجامعات"));
         if (wide)

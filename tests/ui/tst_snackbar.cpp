@@ -1,3 +1,5 @@
+#include "core/theme/app_colors.h"
+#include "core/theme/contrast.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/overlay_host.h"
 #include "ui/app_fixture.h"
@@ -23,7 +25,8 @@ private Q_SLOTS:
         QCOMPARE(afterFirst.size(), 1);
         QPointer<TopSnackBarWidget> first = afterFirst.first();
         QVERIFY(first->y() < 0); // drops in from above its place
-        QCOMPARE(first->colour(), QColor(0xE7, 0x4C, 0x3C));
+        QCOMPARE(first->colour(), QColor(AppColors::error));
+        QVERIFY(Contrast::ratio(first->colour(), Qt::white) >= 4.5); // its white text reads
         QVERIFY(first->width() <= TopSnackBarWidget::kMaxWidth);
         QCOMPARE(first->x() + first->width() / 2, app.root()->width() / 2); // centred
 

@@ -7,7 +7,7 @@
 namespace AppColors {
 inline constexpr QRgb primary = 0xFF004678;
 inline constexpr QRgb secondary = 0xFF764BA2;
-inline constexpr QRgb error = 0xFFE74C3C;
+inline constexpr QRgb error = 0xFFC0392B; // white on it and it on white: 5.4:1
 inline constexpr QRgb success = 0xFF00990D;
 inline constexpr QRgb amber = 0xFFFFBF00;
 inline constexpr QRgb textMainLight = 0xFF2D3436;
@@ -35,6 +35,12 @@ struct ThemeColors {
     // theme) or as light (dark theme) as a 4.5:1 contrast needs.
     QColor primaryText;
     QColor accentText;
+    // Warnings and field errors written as text (the error colour itself fills buttons and notices
+    // under white text).
+    QColor errorText;
+    // The ring around the control that has the keyboard focus: 3:1 or more against the page, the
+    // cards and the fields. Filled buttons keep the amber ring, which stands out from their fill.
+    QColor focusRing;
 
     QColor textMain;      // titles and body text on the page background
     QColor textSecondary; // medium and small body text

@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -73,19 +77,24 @@ private:
     qreal m_opacity = 1.0;
 };
 
+bool isTextField(const QObject *object) {
+    return qobject_cast<const QLineEdit *>(object) || qobject_cast<const QPlainTextEdit *>(object) ||
+           qobject_cast<const QTextEdit *>(object);
+}
+
 // The page chrome and the content pages' own pieces. They come after the general rules: a variant
 // rule of the same weight as a general state rule (QPushButton:hover) wins by coming later.
 QString pageChromeRules(const ThemeColors &c) {
     const QString onColorTint = argb(c.onPrimary, 0.16f);
     QString css;
     // The back button and the breadcrumb pill on a coloured banner.
-    css += QStringLiteral(
-               "QToolButton[variant=\"bannerIcon\"] { border-radius: 20px; }"
-               "QToolButton[variant=\"bannerIcon\"]:hover, QToolButton[variant=\"bannerIcon\"]:focus {"
-               " background: %1; border: none; }"
-               "QLabel[variant=\"bannerPill\"] { color: %2; background: %1; border-radius: 14px;"
-               " padding: 5px 14px; }")
-               .arg(onColorTint, hex(c.onPrimary));
+    css +=
+        QStringLiteral("QToolButton[variant=\"bannerIcon\"] { border-radius: 20px; }"
+                       "QToolButton[variant=\"bannerIcon\"]:hover { background: %1; border: none; }"
+                       "QToolButton[variant=\"bannerIcon\"]:focus { background: %1; border: 2px solid %2; }"
+                       "QLabel[variant=\"bannerPill\"] { color: %2; background: %1; border-radius: 14px;"
+                       " padding: 5px 14px; }")
+            .arg(onColorTint, hex(c.onPrimary));
     // A file's cover: the type badge on the coloured panel; the details: an icon in a tinted circle.
     css += QStringLiteral("QWidget[variant=\"badge\"] { background: %1; border-radius: 14px; }"
                           "QLabel[variant=\"iconCircle\"] { background: %2; border-radius: 22px; }")
@@ -95,50 +104,58 @@ QString pageChromeRules(const ThemeColors &c) {
     css +=
         QStringLiteral("QPushButton[variant=\"menuItem\"] { color: %1; text-align: left; padding: 10px 16px;"
                        " border: none; background: transparent; }"
-                       "QPushButton[variant=\"menuItem\"]:hover, QPushButton[variant=\"menuItem\"]:focus {"
-                       " background: %2; }"
+                       "QPushButton[variant=\"menuItem\"]:hover { background: %2; }"
+                       "QPushButton[variant=\"menuItem\"]:focus { background: %2; border: 2px solid %5;"
+                       " padding: 8px 14px; }"
                        "QPushButton[variant=\"menuItem\"][tone=\"error\"] { color: %3; }"
                        "QFrame[variant=\"menuDivider\"] { background: %4; margin: 0 12px; }")
-            .arg(hex(c.textMain), hoverTint, hex(c.error), hex(c.divider));
+            .arg(hex(c.textMain), hoverTint, hex(c.errorText), hex(c.divider), hex(c.focusRing));
     // The header: its page links (the current page's filled), the text link to sign in and the
     // small filled button to sign up.
     css += QStringLiteral(
                "QPushButton[variant=\"headerLink\"] { color: %1; background: transparent; border: none;"
                " border-radius: 10px; padding: 8px 16px; }"
-               "QPushButton[variant=\"headerLink\"]:hover, QPushButton[variant=\"headerLink\"]:focus {"
-               " background: %2; }"
+               "QPushButton[variant=\"headerLink\"]:hover { background: %2; }"
+               "QPushButton[variant=\"headerLink\"]:focus { background: %2; border: 2px solid %6;"
+               " padding: 6px 14px; }"
                "QPushButton[variant=\"headerLink\"][selected=\"true\"] { color: %3; background: %4; }"
-               "QPushButton[variant=\"headerTextButton\"] { color: %4; background: transparent; border: none;"
+               "QPushButton[variant=\"headerLink\"][selected=\"true\"]:focus { border-color: %8; }"
+               "QPushButton[variant=\"headerTextButton\"] { color: %7; background: transparent; border: none;"
                " border-radius: 10px; padding: 8px 12px; }"
-               "QPushButton[variant=\"headerTextButton\"]:hover,"
-               " QPushButton[variant=\"headerTextButton\"]:focus { background: %2; }"
+               "QPushButton[variant=\"headerTextButton\"]:hover { background: %2; }"
+               "QPushButton[variant=\"headerTextButton\"]:focus { background: %2; border: 2px solid %6;"
+               " padding: 6px 10px; }"
                "QPushButton[variant=\"headerButton\"] { color: %3; background: %4; border: none;"
                " border-radius: 10px; padding: 8px 16px; }"
-               "QPushButton[variant=\"headerButton\"]:hover, QPushButton[variant=\"headerButton\"]:focus {"
-               " background: %5; }")
-               .arg(hex(c.textMain), hoverTint, hex(c.onPrimary), hex(c.primary), hex(c.primary.darker(120)));
+               "QPushButton[variant=\"headerButton\"]:hover { background: %5; }"
+               "QPushButton[variant=\"headerButton\"]:focus { background: %5; border: 2px solid %8;"
+               " padding: 6px 14px; }")
+               .arg(hex(c.textMain), hoverTint, hex(c.onPrimary), hex(c.primary), hex(c.primary.darker(120)),
+                    hex(c.focusRing), hex(c.primaryText), hex(c.amber));
     // The footer's small print and its link.
     css += QStringLiteral(
                "QLabel[variant=\"footerNote\"] { color: %1; }"
                "QPushButton[variant=\"footerLink\"] { color: %2; background: transparent; border: none;"
-               " padding: 6px; }"
-               "QPushButton[variant=\"footerLink\"]:hover, QPushButton[variant=\"footerLink\"]:focus {"
-               " text-decoration: underline; }")
-               .arg(argb(c.textSecondary, 0.8f), hex(c.amber));
+               " border-radius: 8px; padding: 6px; }"
+               "QPushButton[variant=\"footerLink\"]:hover { text-decoration: underline; }"
+               "QPushButton[variant=\"footerLink\"]:focus { text-decoration: underline; border: 2px solid %3;"
+               " padding: 4px; }")
+               .arg(hex(c.textSecondary), hex(c.accentText), hex(c.focusRing));
     // The small text buttons in the notification panel's top and bottom rows.
     css += QStringLiteral(
                "QPushButton[variant=\"panelAction\"] { color: %1; background: transparent; border: none;"
                " padding: 8px 10px; border-radius: 8px; }"
-               "QPushButton[variant=\"panelAction\"]:hover, QPushButton[variant=\"panelAction\"]:focus {"
-               " background: %2; }")
-               .arg(hex(c.primary), hoverTint);
+               "QPushButton[variant=\"panelAction\"]:hover { background: %2; }"
+               "QPushButton[variant=\"panelAction\"]:focus { background: %2; border: 2px solid %3;"
+               " padding: 6px 8px; }")
+               .arg(hex(c.primaryText), hoverTint, hex(c.focusRing));
     // Home: the grey stand-in for a missing section picture, and the phone number's amber pill
     // (dark text in both themes, like the pill it sits on).
     css += QStringLiteral("QLabel[variant=\"picturePlaceholder\"] { background: %1; border-radius: 8px; }"
                           "QLabel[variant=\"pill\"] { background: %2; color: %3; border-radius: 22px; }")
                .arg(hex(c.fieldBorder), hex(c.amber), hex(QColor(AppColors::textMainLight)));
     // The name above an opinion.
-    css += QStringLiteral("QLabel[variant=\"authorName\"] { color: %1; }").arg(hex(c.amber));
+    css += QStringLiteral("QLabel[variant=\"authorName\"] { color: %1; }").arg(hex(c.accentText));
     return css;
 }
 
@@ -155,9 +172,11 @@ ThemeColors ThemeColors::light() {
     c.amber = QColor(AppColors::amber);
     c.primaryText = QColor(AppColors::primary);
     c.accentText = QColor(0x8A, 0x5A, 0x00);
+    c.errorText = QColor(AppColors::error);
+    c.focusRing = QColor(AppColors::primary);
     c.textMain = QColor(AppColors::textMainLight);
     c.textSecondary = QColor(AppColors::textSecondary);
-    c.hint = QColor(0x9E, 0x9E, 0x9E);
+    c.hint = QColor(0x6B, 0x74, 0x78); // 4.5:1 on the page and on white fields
     c.pageBackground = QColor(AppColors::pageBackgroundLight);
     c.surface = QColor(AppColors::white);
     c.fieldFill = QColor(AppColors::white);
@@ -178,11 +197,15 @@ ThemeColors ThemeColors::dark() {
     c.accentText = QColor(AppColors::amber);
     // The light theme's grey reads at 3:1 on the dark surfaces; this one at 5.4:1 or more.
     c.textSecondary = QColor(0x8F, 0x9B, 0xA0);
-    c.hint = QColor(0x7F, 0x8C, 0x8D);
+    c.hint = QColor(0x8A, 0x97, 0x9B);
+    c.errorText = QColor(0xF0, 0x8A, 0x7E);
+    c.focusRing = QColor(AppColors::amber);
     c.pageBackground = QColor(AppColors::pageBackgroundDark);
     c.surface = QColor(AppColors::surfaceDark);
     c.fieldFill = QColor(AppColors::surfaceDark);
-    c.divider = QColor(AppColors::fieldBorder);
+    // Lines that separate, not lines that glare: the light theme's border grey is 12:1 on navy.
+    c.divider = QColor(0x2C, 0x3A, 0x5A);
+    c.fieldBorder = QColor(0x6B, 0x7F, 0xA3); // a field's edge still reads at 3.9:1
     c.icon = QColor(AppColors::textMainDark);
     c.shimmerBase = QColor(0x22, 0x30, 0x4F);
     c.shimmerHighlight = QColor(0x2E, 0x3D, 0x5E);
@@ -245,8 +268,8 @@ QPalette AppTheme::paletteFor(const ThemeColors &c) {
     p.setColor(QPalette::Shadow, QColor(0, 0, 0, 80));
     p.setColor(QPalette::Highlight, c.primary);
     p.setColor(QPalette::HighlightedText, c.onPrimary);
-    p.setColor(QPalette::Link, c.amber);
-    p.setColor(QPalette::LinkVisited, c.amber.darker(120));
+    p.setColor(QPalette::Link, c.primaryText);
+    p.setColor(QPalette::LinkVisited, c.primaryText);
     QColor disabledText = c.textMain;
     disabledText.setAlphaF(0.38f);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
@@ -276,39 +299,39 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
             "QPushButton[variant=\"outlined\"] { background-color: transparent; color: %1;"
             " border: 1px solid %1; padding: 15px 23px; }"
             "QPushButton[variant=\"outlined\"]:hover { background-color: %2; }"
-            "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %1; padding: 14px 22px; }"
+            "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %3; padding: 14px 22px; }"
             "QPushButton[variant=\"outlined\"]:disabled { color: %4; border-color: %4; }")
-            .arg(primary, rgba(c.primary, 0.08), hex(c.amber), rgba(c.textMain, 0.38));
+            .arg(hex(c.primaryText), rgba(c.primary, 0.08), hex(c.focusRing), rgba(c.textMain, 0.38));
     css += QStringLiteral("QToolButton { background-color: transparent; border: none; border-radius: 8px;"
                           " padding: 4px; color: %1; }"
                           "QToolButton:hover { background-color: %2; }"
                           "QToolButton:focus { border: 2px solid %3; padding: 2px; }")
-               .arg(hex(c.textMain), rgba(c.textMain, 0.08), hex(c.amber));
+               .arg(hex(c.textMain), rgba(c.textMain, 0.08), hex(c.focusRing));
     // Input fields: inner spacing 16 on every side including the border.
     css += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
                " background-color: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 15px;"
-               " selection-background-color: %4; selection-color: %5; }"
+               " selection-background-color: %5; selection-color: %6; }"
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
                " QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %4; padding: 14px; }"
                "QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"], QTextEdit[error=\"true\"],"
-               " QComboBox[error=\"true\"] { border: 1px solid %6; padding: 15px; }"
+               " QComboBox[error=\"true\"] { border: 1px solid %7; padding: 15px; }"
                "QLineEdit[error=\"true\"]:focus, QPlainTextEdit[error=\"true\"]:focus,"
-               " QTextEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus { border: 2px solid %6;"
+               " QTextEdit[error=\"true\"]:focus, QComboBox[error=\"true\"]:focus { border: 2px solid %7;"
                " padding: 14px; }"
                "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled {"
-               " color: %7; }"
-               "QComboBox QAbstractItemView { background-color: %8; color: %2; border: 1px solid %3;"
-               " selection-background-color: %9; selection-color: %2; }")
-               .arg(hex(c.fieldFill), hex(c.textMain), hex(c.fieldBorder), primary, onPrimary, hex(c.error),
-                    rgba(c.textMain, 0.38), hex(c.surface), rgba(c.primary, 0.12));
+               " color: %8; }"
+               "QComboBox QAbstractItemView { background-color: %9; color: %2; border: 1px solid %3;"
+               " selection-background-color: %10; selection-color: %2; }")
+               .arg(hex(c.fieldFill), hex(c.textMain), hex(c.fieldBorder), hex(c.focusRing), primary,
+                    onPrimary, hex(c.errorText), rgba(c.textMain, 0.38), hex(c.surface))
+               .arg(rgba(c.primary, 0.12));
     // A field embedded in a control that draws its own frame (CustomTextField).
-    // Its frame is white in both themes, so its text is always the dark main text.
     css += QStringLiteral(
                "QLineEdit[embedded=\"true\"], QLineEdit[embedded=\"true\"]:focus,"
                " QLineEdit[embedded=\"true\"][error=\"true\"] { background: transparent; border: none;"
                " padding: 0px; border-radius: 0px; color: %1; }")
-               .arg(hex(QColor(AppColors::textMainLight)));
+               .arg(hex(c.textMain));
     css +=
         QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
                        " width: 24px; border: none; }"
@@ -356,7 +379,7 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                           "*[tone=\"error\"], QPushButton[tone=\"error\"] { color: %7; }"
                           "*[tone=\"accent\"] { color: %8; }")
                .arg(hex(c.textMain), hex(c.textSecondary), hex(c.primaryText), rgba(c.onPrimary, 0.6),
-                    hex(c.onPrimary), hex(c.divider), hex(c.error), hex(c.accentText));
+                    hex(c.onPrimary), hex(c.divider), hex(c.errorText), hex(c.accentText));
     // Choice chips (a filter's options): the chosen one filled with the brand colour.
     css += QStringLiteral(
                "QPushButton[variant=\"chip\"] { background-color: %1; color: %2; border: 1px solid %3;"
@@ -366,7 +389,7 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                "QPushButton[variant=\"chip\"]:focus { border: 2px solid %6; padding: 5px 15px; }"
                "QPushButton[variant=\"chip\"]:disabled { color: %7; }")
                .arg(rgba(c.textMain, 0.06), hex(c.textMain), hex(c.fieldBorder), hex(c.primary),
-                    hex(c.onPrimary), hex(c.primaryText), rgba(c.textMain, 0.45));
+                    hex(c.onPrimary), hex(c.focusRing), rgba(c.textMain, 0.45));
     // A button whose action is under way: grey, with a spinner in place of its label.
     css += QStringLiteral("QPushButton[variant=\"busy\"], QPushButton[variant=\"busy\"]:hover {"
                           " background-color: %1; color: %2; }")
@@ -414,6 +437,8 @@ void AppTheme::install(const ThemeColors &colors) {
         m_applying = true;
         QApplication::setPalette(paletteFor(colors));
         qApp->setStyleSheet(styleSheetFor(colors));
+        for (QWidget *widget : QApplication::allWidgets())
+            applyHint(widget);
         m_applying = false;
     }
     Q_EMIT changed();
@@ -451,7 +476,23 @@ void AppTheme::scheduleRefresh() {
     });
 }
 
+void AppTheme::applyHint(QWidget *widget) const {
+    if (!isTextField(widget)) return;
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::Active, QPalette::PlaceholderText) == m_colors.hint) return;
+    palette.setColor(QPalette::PlaceholderText, m_colors.hint);
+    widget->setPalette(palette);
+}
+
 bool AppTheme::eventFilter(QObject *watched, QEvent *event) {
+    // The style polishes a widget when the widget itself handles this event, after the filters.
+    if (event->type() == QEvent::Polish && isTextField(watched))
+        QMetaObject::invokeMethod(
+            this,
+            [this, widget = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
+                if (widget) applyHint(widget);
+            },
+            Qt::QueuedConnection);
     if (!m_applying) {
         const auto type = event->type();
         if ((type == QEvent::ThemeChange && watched->isWindowType()) ||

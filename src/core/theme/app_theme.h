@@ -56,6 +56,9 @@ protected:
 private:
     AppTheme();
     void install(const ThemeColors &colors);
+    // The style sheet derives a field's placeholder colour from its text colour at half strength,
+    // too faint to read: every text field gets the theme's hint colour once polished.
+    void applyHint(QWidget *widget) const;
     void crossFadeWindows();
     QPalette platformPalette();
     void scheduleRefresh();

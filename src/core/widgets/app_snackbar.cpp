@@ -6,6 +6,7 @@
 #include "core/cache/auth_helper.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/overlay_host.h"
 
@@ -109,15 +110,19 @@ TopSnackBarWidget::TopSnackBarWidget(Kind kind, const QString &message, QWidget 
 }
 
 QColor TopSnackBarWidget::colour() const {
+    QRgb base = AppColors::primary;
     switch (m_kind) {
     case Kind::Error:
-        return QColor(AppColors::error);
+        base = AppColors::error;
+        break;
     case Kind::Success:
-        return QColor(AppColors::success);
+        base = AppColors::success;
+        break;
     case Kind::Info:
-        return QColor(AppColors::primary);
+        break;
     }
-    return QColor(AppColors::primary);
+    // Deep enough for the white text on it to read at 4.5:1.
+    return Contrast::readable(QColor(base), QColor(Qt::white));
 }
 
 void TopSnackBarWidget::start(int displayMs) {

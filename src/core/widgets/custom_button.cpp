@@ -2,7 +2,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/focus_indicator.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -91,7 +93,19 @@ QSize CustomButton::minimumSizeHint() const {
 }
 
 void CustomButton::updateState() {
+    const bool focused = hasFocus();
     setEnabled(!m_loading && bool(m_action));
+    // A disabled button loses the focus to the next control; a failed attempt must not leave the
+    // keyboard user there.
+    if (focused && !isEnabled()) {
+        m_heldFocus = true;
+        m_focusHeldBy = QApplication::focusWidget();
+    } else if (isEnabled() && m_heldFocus) {
+        m_heldFocus = false;
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == m_focusHeldBy) setFocus(Qt::OtherFocusReason);
+        m_focusHeldBy = nullptr;
+    }
     setFixedHeight(m_height);
     if (m_loading) {
         setAccessibleDescription(QStringLiteral("جاري التحميل"));
@@ -133,7 +147,8 @@ void CustomButton::paintEvent(QPaintEvent *) {
     const ThemeColors &theme = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor base = colour();
+    // An outlined button's colour is text on the page: the brand colour as text reads it.
+    QColor base = m_outlined && !m_colour ? theme.primaryText : colour();
     const bool active = isEnabled();
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, m_outlined ? -1 : -3);
 
@@ -147,8 +162,12 @@ void CustomButton::paintEvent(QPaintEvent *) {
             path.addRoundedRect(box, m_radius, m_radius);
             painter.fillPath(path, wash);
         }
-        painter.setPen(QPen(border, hasFocus() ? 2.0 : 1.5));
+        painter.setPen(QPen(border, 1.5));
         painter.drawRoundedRect(box, m_radius, m_radius);
+        // The ring sits just inside the outline, on the page's colour.
+        if (hasFocus() && active)
+            FocusIndicator::paint(painter, box.adjusted(2.5, 2.5, -2.5, -2.5),
+                                  std::max<qreal>(0, m_radius - 2.5), theme.pageBackground);
     } else {
         // Raised: a soft shadow under the fill.
         if (active) {
@@ -170,10 +189,7 @@ void CustomButton::paintEvent(QPaintEvent *) {
         QPainterPath path;
         path.addRoundedRect(box, m_radius, m_radius);
         painter.fillPath(path, fill);
-        if (hasFocus() && active) {
-            painter.setPen(QPen(theme.amber, 2));
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), m_radius - 1, m_radius - 1);
-        }
+        if (hasFocus() && active) FocusIndicator::paint(painter, box, m_radius, fill);
     }
 
     if (m_loading) {

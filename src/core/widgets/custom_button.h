@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -54,6 +55,9 @@ private:
     int m_height = 56;
     qreal m_radius = 16;
     bool m_loading = false;
+    // Where Qt put the focus when the busy button gave it up; it comes back when the work ends.
+    QPointer<QWidget> m_focusHeldBy;
+    bool m_heldFocus = false;
     bool m_outlined = false;
     bool m_hovered = false;
     QVariantAnimation *m_spinner = nullptr;

@@ -14,8 +14,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-// The field's frame: filled, rounded, its border telling the state. Always white, whatever the
-// theme, so its text is always the dark main text.
+// The field's frame: filled, rounded, its border telling the state, in the theme's field colours
+// like every other field of the program.
 class FieldBox : public QWidget {
 public:
     FieldBox(CustomTextField *owner, QWidget *parent)
@@ -40,16 +40,16 @@ protected:
         QColor border = colors.fieldBorder;
         qreal width = 1.0;
         if (error) {
-            border = colors.error;
+            border = colors.errorText;
             width = focused ? 2.0 : 1.0;
         } else if (focused) {
-            border = colors.primary;
+            border = colors.focusRing;
             width = 2.0;
         }
         const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
-        QColor fill(AppColors::white);
+        QColor fill = colors.fieldFill;
         if (!isEnabled()) fill = colors.fieldBorder.lighter(108);
         painter.fillPath(path, fill);
         painter.setPen(QPen(border, width));
@@ -99,11 +99,7 @@ CustomTextField::CustomTextField(const QString &label, const QString &hint, QWid
     m_edit->setFont(AppTypography::bodyLarge());
     m_edit->setFrame(false);
     m_edit->setAccessibleName(label);
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Text, QColor(AppColors::textMainLight));
-    palette.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
-    palette.setColor(QPalette::Base, Qt::transparent);
-    m_edit->setPalette(palette);
+    applyFieldColours();
     row->addWidget(m_edit, 1);
     m_box->setEdit(m_edit);
     alignToReadingStart();
@@ -122,6 +118,7 @@ CustomTextField::CustomTextField(const QString &label, const QString &hint, QWid
     connect(m_edit, &QLineEdit::returnPressed, this, &CustomTextField::submitted);
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] {
         updateLeadingIcon();
+        applyFieldColours();
         setErrorText(errorText()); // recolours the message
         m_box->update();
     });
@@ -213,7 +210,7 @@ void CustomTextField::updateLeadingIcon() {
         m_leading->hide();
         return;
     }
-    m_leading->setPixmap(AppIcon::pixmap(m_leadingIcon, 20, QColor(AppColors::textSecondary)));
+    m_leading->setPixmap(AppIcon::pixmap(m_leadingIcon, 20, AppTheme::instance()->colors().textSecondary));
     m_leading->show();
 }
 
@@ -234,6 +231,15 @@ void CustomTextField::setFieldEnabled(bool enabled) {
     m_box->update();
 }
 
+void CustomTextField::applyFieldColours() {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Text, colors.textMain);
+    palette.setColor(QPalette::PlaceholderText, colors.hint);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
+}
+
 bool CustomTextField::validate() {
     const std::optional<QString> message = m_validator ? m_validator(text()) : std::nullopt;
     setErrorText(message.value_or(QString()));
@@ -251,10 +257,12 @@ bool CustomTextField::validateAll(QWidget *form) {
 void CustomTextField::setErrorText(const QString &message) {
     m_error->setText(message);
     QPalette palette = m_error->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::instance()->colors().error);
+    palette.setColor(QPalette::WindowText, AppTheme::instance()->colors().errorText);
     m_error->setPalette(palette);
     m_error->setVisible(!message.isEmpty());
     m_edit->setProperty("error", !message.isEmpty());
+    // Screen readers read the message with the field, and hear that its value is refused.
+    m_edit->setAccessibleDescription(message);
     m_box->update();
 }
 

@@ -65,6 +65,7 @@ protected:
 
 private:
     void updateLeadingIcon();
+    void applyFieldColours();
     void alignToReadingStart();
 
     QLabel *m_label = nullptr;

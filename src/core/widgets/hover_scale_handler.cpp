@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/clickable_accessibility.h"
+#include "core/widgets/focus_indicator.h"
 #include "core/widgets/transform_effect.h"
 
 #include <QPainter>
@@ -19,8 +20,6 @@ namespace {
 // A rounded ring over the whole card, drawn above its content; lets the mouse through.
 class FocusRing : public QWidget {
 public:
-    static constexpr qreal kWidth = 2.5;
-
     explicit FocusRing(QWidget *card)
         : QWidget(card) {
         setObjectName(QStringLiteral("FocusRing"));
@@ -31,8 +30,6 @@ public:
         setGeometry(card->rect());
     }
 
-    QColor colour() const { return AppTheme::instance()->colors().primary; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
@@ -40,12 +37,9 @@ protected:
     }
 
     void paintEvent(QPaintEvent *) override {
+        // Cards are surfaces on the page: the ring stands out from both.
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colour(), kWidth));
-        painter.setBrush(Qt::NoBrush);
-        const qreal inset = kWidth / 2;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 14, 14);
+        FocusIndicator::paint(painter, QRectF(rect()), 14, AppTheme::instance()->colors().surface);
     }
 };
 
@@ -56,7 +50,6 @@ HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> actio
     , m_child(child) {
     ClickableAccessibility::install();
     setObjectName(QStringLiteral("HoverScaleHandler"));
-    setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (child) layout->addWidget(child);
@@ -72,6 +65,11 @@ void HoverScaleHandler::setAction(std::function<void()> action) {
     m_action = std::move(action);
     // Reached with Tab, not taken by a click: a clicked card must shrink back when the pointer leaves.
     setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
+    // Only what does something when clicked shows the hand.
+    if (m_action)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 void HoverScaleHandler::enterEvent(QEnterEvent *event) {

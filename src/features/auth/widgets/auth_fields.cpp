@@ -29,7 +29,7 @@ QWidget *phonePrefix() {
     row->addWidget(flag);
     auto *code = new ThemedLabel(QStringLiteral("+962"),
                                  AppTypography::styled(AppTypography::Style::bodyLarge, 16, QFont::Bold),
-                                 [](const ThemeColors &) { return QColor(AppColors::textMainLight); });
+                                 [](const ThemeColors &c) { return c.textMain; });
     row->addWidget(code);
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
@@ -72,8 +72,9 @@ PasswordVisibilityToggle::PasswordVisibilityToggle(CustomTextField *field)
 void PasswordVisibilityToggle::refresh() {
     const bool hidden = m_field->isHiddenText();
     setIcon(AppIcon::icon(hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                          QColor(AppColors::textSecondary), 20));
-    const QString name = hidden ? QStringLiteral("إظهار كلمة المرور") : QStringLiteral("إخفاء كلمة المرور");
+                          AppTheme::instance()->colors().textSecondary, 20));
+    // Named after its field, so that the password and its confirmation have distinct eyes.
+    const QString name = (hidden ? QStringLiteral("إظهار ") : QStringLiteral("إخفاء ")) + m_field->label();
     setAccessibleName(name);
     setToolTip(name);
 }
@@ -104,7 +105,7 @@ namespace AuthFields {
 ThemedLabel *title(const QString &text, QWidget *parent) {
     auto *label = new ThemedLabel(
         text, AppTypography::styled(AppTypography::Style::h2, 28, QFont::Bold),
-        [](const ThemeColors &c) { return c.primary; }, parent);
+        [](const ThemeColors &c) { return c.primaryText; }, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;

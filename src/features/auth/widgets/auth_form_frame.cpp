@@ -6,6 +6,8 @@
 AuthFormFrame::AuthFormFrame(QWidget *parent)
     : QScrollArea(parent) {
     setObjectName(QStringLiteral("AuthFormFrame"));
+    // The frame scrolls to the control that takes the focus; it is no Tab stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

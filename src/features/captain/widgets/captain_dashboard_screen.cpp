@@ -6,7 +6,6 @@
 #include "core/routes/page.h"
 #include "core/routes/sign_out.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner_ring.h"
@@ -100,14 +99,11 @@ CaptainDashboardScreen::CaptainDashboardScreen(Navigator *content, QWidget *pare
             &CaptainDashboardScreen::routeChanged);
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] {
         const ThemeColors &c = AppTheme::instance()->colors();
-        m_menuButton->setIcon(
-            AppIcon::icon(QStringLiteral("menu"), Contrast::readable(c.primary, c.surface, 3.0), 24));
+        m_menuButton->setIcon(AppIcon::icon(QStringLiteral("menu"), c.primaryText, 24));
         update();
     });
-    m_menuButton->setIcon(AppIcon::icon(QStringLiteral("menu"),
-                                        Contrast::readable(AppTheme::instance()->colors().primary,
-                                                           AppTheme::instance()->colors().surface, 3.0),
-                                        24));
+    m_menuButton->setIcon(
+        AppIcon::icon(QStringLiteral("menu"), AppTheme::instance()->colors().primaryText, 24));
 
     m_route = AuthHelper::currentRouteNotifier()->value();
     m_body->hide();

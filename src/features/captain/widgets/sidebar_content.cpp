@@ -4,7 +4,6 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
-#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_network_image.h"
 #include "features/captain/captain_nav.h"
@@ -191,7 +190,7 @@ void SidebarContent::restyle() {
     const ThemeColors &c = AppTheme::instance()->colors();
     AppStyle::setTone(m_name, AppStyle::Tone::Main);
     AppStyle::setTone(m_role, AppStyle::Tone::Main);
-    const QColor brand = Contrast::readable(c.primary, c.surface, 3.0);
+    const QColor brand = c.primaryText;
     m_avatarIcon->setPixmap(
         AppIcon::pixmap(QStringLiteral(":/assets/icons/profile.svg"), kAvatarRadius * 2, brand));
     for (QToolButton *button : {m_collapse, m_expand})

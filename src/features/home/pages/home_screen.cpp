@@ -67,7 +67,7 @@ ScaffoldPage::Options homeFrame(bool isPlatform) {
     options.insets = QMargins(16, 40, 16, 48);
     options.spacing = 24;
     options.widthSteps = {HomeScreen::kWideAbove + 1};
-    options.measure = ScaffoldPage::Measure::Body;
+    options.measure = ScaffoldPage::Measure::Window; // the wide layout starts at a window width
     return options;
 }
 

@@ -55,10 +55,12 @@ FeedbackForm::FeedbackForm(bool wide, QWidget *parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("FeedbackName"));
     m_name->setPlaceholderText(QStringLiteral("الاسم"));
+    m_name->setAccessibleName(QStringLiteral("الاسم"));
     m_name->setText(AuthHelper::loggedIn() ? AuthHelper::name().value_or(QString()) : QString());
     m_message = new QLineEdit(this);
     m_message->setObjectName(QStringLiteral("FeedbackMessage"));
     m_message->setPlaceholderText(QStringLiteral("ما تود قوله"));
+    m_message->setAccessibleName(QStringLiteral("رسالتك"));
     for (QLineEdit *field : {m_name, m_message}) {
         field->setMinimumHeight(48);
         field->setFont(AppTypography::bodyLarge());

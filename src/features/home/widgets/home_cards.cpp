@@ -157,8 +157,8 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
 
     auto *column = new QVBoxLayout;
     column->setSpacing(8);
-    auto *heading = label(title, AppTypography::styled(AppTypography::Style::h5, 20, 700), colors().amber,
-                          Qt::AlignLeading | Qt::AlignVCenter, this);
+    auto *heading = label(title, AppTypography::styled(AppTypography::Style::h5, 20, 700),
+                          colors().accentText, Qt::AlignLeading | Qt::AlignVCenter, this);
     heading->setObjectName(QStringLiteral("CategoryTitle"));
     auto *text = new ElidedLabel(subtitle, 3, this);
     text->setObjectName(QStringLiteral("CategorySubtitle"));
@@ -189,8 +189,8 @@ FeatureCard::FeatureCard(const QString &icon, const QString &title, const QStrin
     iconLabel->setPixmap(AppIcon::pixmap(icon, 60, colors().primary));
     iconLabel->setFixedSize(60, 60);
     column->addWidget(iconLabel, 0, Qt::AlignHCenter);
-    auto *heading = label(title, AppTypography::styled(AppTypography::Style::h5, 20, 700), colors().amber,
-                          Qt::AlignCenter, this);
+    auto *heading = label(title, AppTypography::styled(AppTypography::Style::h5, 20, 700),
+                          colors().accentText, Qt::AlignCenter, this);
     heading->setObjectName(QStringLiteral("FeatureTitle"));
     column->addWidget(heading);
     column->addWidget(label(text, AppTypography::styled(AppTypography::Style::bodyMedium, 14),

@@ -79,6 +79,9 @@ TestimonialCard::TestimonialCard(const CommentModel &comment, QWidget *parent)
     message->setText(QStringLiteral("<p style=\"line-height:160%\">%1</p>")
                          .arg(comment.message().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))));
     auto *scroll = new QScrollArea(this);
+    // The opinion is read, not operated: no Tab stop, which the hidden cards of the carousel
+    // would otherwise add off-screen.
+    scroll->setFocusPolicy(Qt::NoFocus);
     AppStyle::setVariant(scroll, "clear"); // before its widget is polished, which the rule reaches too
     scroll->setWidget(message);
     scroll->setWidgetResizable(true);

@@ -88,6 +88,7 @@ TermsPrivacyPage::TermsPrivacyPage(QWidget *parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("TermsScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus); // scrolls to the control that takes the focus
     m_scroll->setAccessibleName(kTitle);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

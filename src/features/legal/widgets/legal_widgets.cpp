@@ -6,6 +6,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/bottom_message_bar.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/focus_indicator.h"
 #include "core/widgets/heading_label.h"
 
 #include <QClipboard>
@@ -73,9 +74,7 @@ private:
 };
 
 void paintFocus(QPainter &painter, const QRectF &area, qreal radius) {
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(AppTheme::instance()->colors().amber, 2));
-    painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
+    FocusIndicator::paint(painter, area, radius, AppTheme::instance()->colors().surface);
 }
 
 } // namespace

@@ -31,8 +31,12 @@ QVariant NotificationListModel::data(const QModelIndex &index, int role) const {
     case DateTextRole:
         return notificationDateText(item.createdAt(), m_clock ? m_clock() : QDateTime::currentDateTime());
     case Qt::AccessibleTextRole:
-        return QString(item.title() + QStringLiteral("، ") + item.body() + QStringLiteral("، ") +
+        // Unread rows say so first: sighted users see it in the bold title and the blue dot.
+        return QString((item.isRead() ? QString() : QStringLiteral("غير مقروء، ")) + item.title() +
+                       QStringLiteral("، ") + item.body() + QStringLiteral("، ") +
                        data(index, DateTextRole).toString());
+    case Qt::AccessibleDescriptionRole:
+        return item.isRead() ? QStringLiteral("مقروء") : QStringLiteral("غير مقروء");
     default:
         return {};
     }

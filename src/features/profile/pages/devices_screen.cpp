@@ -168,6 +168,7 @@ DevicesScreen::DevicesScreen(QWidget *parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("DevicesList"));
+    m_scroll->setFocusPolicy(Qt::NoFocus); // scrolls to the control that takes the focus
     m_scroll->setAccessibleName(kTitle);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -7,6 +7,7 @@
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/card_painting.h"
 #include "core/widgets/enter_activation.h"
+#include "core/widgets/focus_indicator.h"
 #include "core/widgets/heading_label.h"
 
 #include <QFrame>
@@ -29,11 +30,7 @@ bool activates(const QKeyEvent *event) {
 
 // A ring of 2 px in the theme's focus colour, drawn inside `rect`.
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius) {
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(AppTheme::instance()->colors().amber, 2));
-    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
-    painter.restore();
+    FocusIndicator::paint(painter, rect, radius, AppTheme::instance()->colors().surface);
 }
 
 QFrame *divider(QWidget *parent) {
@@ -134,7 +131,7 @@ void AvatarButton::paintEvent(QPaintEvent *) {
     }
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors.amber, 3));
+        painter.setPen(QPen(FocusIndicator::colourOn(colors.pageBackground), 3));
         painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
     }
 }

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFocusMargin = 24; // room kept around a control scrolled into view
@@ -107,6 +109,26 @@ QList<QWidget *> ScaffoldPage::tabOrder() const {
         const int region = m_header->isAncestorOf(w) ? 0 : m_footer->isAncestorOf(w) ? 2 : 1;
         regions[region].append(w);
     }
+    // The content's sections stack down the page; a section built later (after its data came)
+    // still comes in its place. Within a section the chain's order stays.
+    const QWidget *body = m_column->parentWidget();
+    const auto sectionTop = [this, body](const QWidget *w) {
+        const QWidget *section = w;
+        while (section->parentWidget() && section->parentWidget() != m_column &&
+               section->parentWidget() != body)
+            section = section->parentWidget();
+        return section->mapTo(body, QPoint(0, 0)).y();
+    };
+    std::stable_sort(regions[1].begin(), regions[1].end(),
+                     [&](const QWidget *a, const QWidget *b) { return sectionTop(a) < sectionTop(b); });
+    // The header is one line, read from its start (the right, in right to left).
+    const bool rtl = m_header->layoutDirection() == Qt::RightToLeft;
+    const auto along = [this, rtl](const QWidget *w) {
+        const QRect r(w->mapTo(m_header, QPoint(0, 0)), w->size());
+        return rtl ? -r.right() : r.left();
+    };
+    std::stable_sort(regions[0].begin(), regions[0].end(),
+                     [&](const QWidget *a, const QWidget *b) { return along(a) < along(b); });
     return regions[0] + regions[1] + regions[2];
 }
 

@@ -2,11 +2,14 @@
 
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/external_link.h"
+#include "core/widgets/focus_indicator.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -109,15 +112,12 @@ void FooterIconButton::paintEvent(QPaintEvent *) {
     painter.setOpacity(1.0 - 0.2 * std::clamp(progress, 0.0, 1.0));
     const qreal size = kIconSize * m_scale;
     const QRectF target(QPointF(width() - size, height() - size) / 2.0, QSizeF(size, size));
-    const QPixmap pixmap = AppIcon::pixmap(m_icon, int(std::ceil(kIconSize * kHoverScale)), m_colour);
+    // The service's colour, darkened or lightened as far as the band needs to show it at 3:1.
+    const QColor band = CustomFooter::bandColour();
+    const QPixmap pixmap = AppIcon::pixmap(m_icon, int(std::ceil(kIconSize * kHoverScale)),
+                                           Contrast::readable(m_colour, band, 3.3));
     painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-    if (hasFocus()) {
-        QColor ring = AppTheme::instance()->colors().primary;
-        ring.setAlphaF(0.5f);
-        painter.setOpacity(1.0);
-        painter.setPen(QPen(ring, 1.5));
-        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    }
+    if (hasFocus()) FocusIndicator::paint(painter, QRectF(rect()), -1, band);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,8 +131,11 @@ CustomFooter::CustomFooter(QWidget *parent)
     // The content is laid out again for every width (see resizeEvent), so its width today must not
     // hold the footer, or the page around it, wider than the window.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    // The texts follow a theme change through the application style sheet; the band is painted.
-    connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+    // The band is painted; the brand's two colours are written into its text.
+    connect(AppTheme::instance(), &AppTheme::changed, this, [this] {
+        if (auto *brand = findChild<QLabel *>(QStringLiteral("FooterBrand"))) brand->setText(brandText());
+        update();
+    });
     rebuild();
     loadSettings();
 }
@@ -200,7 +203,6 @@ QList<FooterIconButton *> CustomFooter::iconButtons() const {
 }
 
 QWidget *CustomFooter::buildBrand(bool narrow) {
-    const ThemeColors &colors = AppTheme::instance()->colors();
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
@@ -212,9 +214,7 @@ QWidget *CustomFooter::buildBrand(bool narrow) {
     name->setObjectName(QStringLiteral("FooterBrand"));
     name->setTextFormat(Qt::RichText);
     name->setFont(AppTypography::styled(AppTypography::Style::h2, 24, 700));
-    name->setText(
-        QStringLiteral("<span style=\"color:%1\">منصة </span><span style=\"color:%2\">تيلفارا</span>")
-            .arg(colors.primary.name(), colors.amber.name()));
+    name->setText(brandText());
     name->setAccessibleName(QStringLiteral("منصة تيلفارا"));
     column->addWidget(name, 0, align);
 
@@ -231,7 +231,7 @@ QWidget *CustomFooter::buildBrand(bool narrow) {
 // column's width less its margins when narrow, wrapping onto more lines when that is little, so
 // the footer never needs more than its width.
 int CustomFooter::iconsPerLine(int width) const {
-    const bool narrow = width < kNarrowBelow;
+    const bool narrow = isNarrowAt(width);
     const int margin = narrow ? 16 : 40;
     int available = width - 2 * margin;
     if (!narrow) available = std::min(available - 2 * kRowSpacing - m_sidesWidth, width / 2);
@@ -288,7 +288,7 @@ QWidget *CustomFooter::buildTermsLink() {
 
 void CustomFooter::rebuild() {
     const int width = this->width() > 0 ? this->width() : (parentWidget() ? parentWidget()->width() : 0);
-    m_narrow = width < kNarrowBelow;
+    m_narrow = isNarrowAt(width);
     delete m_content;
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
@@ -326,11 +326,29 @@ void CustomFooter::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     // The icons' lines are laid out for a width: a footer that grows or shrinks lays them again.
     const int width = event->size().width();
-    if ((width < kNarrowBelow) != m_narrow || iconsPerLine(width) != m_iconsPerLine) rebuild();
+    if (isNarrowAt(width) != m_narrow || iconsPerLine(width) != m_iconsPerLine) rebuild();
+}
+
+// The row turns at a width of the window, as the page's own layout does: the footer itself is
+// narrower by the page's scroll bar.
+bool CustomFooter::isNarrowAt(int footerWidth) const {
+    const QWidget *win = window();
+    const int width = win && win != this && win->width() > 0 ? win->width() : footerWidth;
+    return width < kNarrowBelow;
 }
 
 void CustomFooter::paintEvent(QPaintEvent *) {
-    const ThemeColors &colors = AppTheme::instance()->colors();
     QPainter painter(this);
-    painter.fillRect(rect(), colors.isDark ? colors.surface : colors.divider);
+    painter.fillRect(rect(), bandColour());
+}
+
+QString CustomFooter::brandText() {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    return QStringLiteral("<span style=\"color:%1\">منصة </span><span style=\"color:%2\">تيلفارا</span>")
+        .arg(colors.primaryText.name(), colors.accentText.name());
+}
+
+QColor CustomFooter::bandColour() {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    return colors.isDark ? colors.surface : QColor(AppColors::dividerLight);
 }

@@ -56,6 +56,11 @@ class CustomFooter : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 700;
+    // The footer's band, behind its texts and icons.
+    static QColor bandColour();
+    // The brand's name in its two colours, as rich text.
+    static QString brandText();
+    bool isNarrowAt(int footerWidth) const;
     static inline const QString kTermsText = QStringLiteral("شروط الاستخدام & الخصوصية");
 
     explicit CustomFooter(QWidget *parent = nullptr);

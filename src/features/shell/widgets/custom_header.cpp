@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/clickable_accessibility.h"
 #include "core/widgets/overlay_host.h"
 #include "features/notifications/widgets/notification_overlay.h"
 #include "features/shell/widgets/header_logo_loader.h"
@@ -199,11 +200,13 @@ void CustomHeader::rebuild() {
     });
 
     if (m_narrow) {
-        auto *menu = iconButton(QStringLiteral("menu"), colors.primary, QStringLiteral("القائمة"), m_row);
+        auto *menu = iconButton(QStringLiteral("menu"), colors.primaryText, QStringLiteral("القائمة"), m_row);
         menu->setObjectName(QStringLiteral("HeaderMenuButton"));
+        ClickableAccessibility::markPopupButton(menu);
         connect(menu, &QToolButton::clicked, this, &CustomHeader::openNarrowMenu);
         m_menuButton = menu;
         row->addWidget(menu);
+        QWidget::setTabOrder(menu, m_logo); // the menu button comes first on the line, as it reads
         row->addSpacing(4);
         row->addWidget(m_logo);
         row->addStretch(1);
@@ -259,9 +262,11 @@ QWidget *CustomHeader::buildUserArea() {
     }
 
     m_bell = new HeaderBell(area);
+    ClickableAccessibility::markPopupButton(m_bell);
     connect(m_bell, &QAbstractButton::clicked, this, &CustomHeader::openNotifications);
     row->addWidget(m_bell);
     m_userButton = new UserButton(!m_narrow, area);
+    ClickableAccessibility::markPopupButton(m_userButton);
     connect(m_userButton, &QAbstractButton::clicked, this, &CustomHeader::openUserMenu);
     row->addWidget(m_userButton);
     return area;
@@ -282,9 +287,12 @@ QCoro::Task<> CustomHeader::runNarrowMenu() {
     const QList<Entry> choices = menuEntries();
     auto *menu = new NarrowMenu(choices);
     m_popup = menu;
+    QPointer<QAbstractButton> opener = m_menuButton;
     auto shown = OverlayHost::of(this)->showPopup<QString>(menu, m_menuButton);
+    ClickableAccessibility::setExpanded(opener, true);
     Q_EMIT popupOpened(menu);
     const std::optional<QString> chosen = co_await std::move(shown);
+    ClickableAccessibility::setExpanded(opener, false);
     // The host resumes this once the menu's layer has gone and focus is back where it was.
     if (!chosen) co_return;
     for (const Entry &entry : choices)
@@ -296,9 +304,12 @@ QCoro::Task<> CustomHeader::runUserMenu() {
     if (m_popup || !m_userButton) co_return;
     auto *menu = new UserMenu;
     m_popup = menu;
+    QPointer<QAbstractButton> opener = m_userButton;
     auto shown = OverlayHost::of(this)->showPopup<QString>(menu, m_userButton);
+    ClickableAccessibility::setExpanded(opener, true);
     Q_EMIT popupOpened(menu);
     const std::optional<QString> chosen = co_await std::move(shown);
+    ClickableAccessibility::setExpanded(opener, false);
     if (!chosen) co_return;
     // From here on the header may be gone (sign-out replaces every page): `this` is not touched.
     co_await UserMenu::act(*chosen);
@@ -314,9 +325,12 @@ QCoro::Task<> CustomHeader::runNotifications() {
     PopupOptions options; // over a dimmed barrier
     options.barrierColor = AppTheme::instance()->colors().barrier;
     options.gap = 0;
+    QPointer<QAbstractButton> opener = m_bell;
     auto shown = host->showPopupAt<bool>(panel, placement.origin, options);
+    ClickableAccessibility::setExpanded(opener, true);
     Q_EMIT popupOpened(panel);
     co_await std::move(shown);
+    ClickableAccessibility::setExpanded(opener, false);
 }
 
 void CustomHeader::paintEvent(QPaintEvent *) {

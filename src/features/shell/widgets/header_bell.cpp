@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/focus_indicator.h"
 
 #include <QPainter>
 
@@ -27,6 +28,7 @@ void HeaderBell::paintEvent(QPaintEvent *) {
     const ThemeColors &colors = AppTheme::instance()->colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus()) FocusIndicator::paint(painter, QRectF(rect()), -1, colors.surface);
     if (underMouse() || hasFocus()) {
         QColor hover = colors.primary;
         hover.setAlphaF(0.08f);

@@ -1,6 +1,7 @@
 #include "features/shell/widgets/header_logo.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/focus_indicator.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -35,8 +36,6 @@ void HeaderLogo::paintEvent(QPaintEvent *) {
         painter.drawImage(target, m_image);
     }
     if (hasFocus() && m_keyboardFocus) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::instance()->colors().primary, 1.5, Qt::DotLine));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        FocusIndicator::paint(painter, QRectF(rect()), 6, AppTheme::instance()->colors().surface);
     }
 }

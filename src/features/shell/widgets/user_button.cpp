@@ -4,6 +4,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/focus_indicator.h"
 #include "features/shell/widgets/signed_in_user.h"
 
 #include <QHBoxLayout>
@@ -51,6 +52,9 @@ void UserButton::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(hover);
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    if (hasFocus())
+        FocusIndicator::paint(painter, QRectF(rect()), height() / 2.0,
+                              AppTheme::instance()->colors().surface);
 }
 
 void UserButton::enterEvent(QEnterEvent *event) {

@@ -5,9 +5,12 @@
 #include "core/routes/route_names.h"
 #include "core/routes/sign_out.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_icon.h"
 #include "features/shell/widgets/user_menu_heading.h"
 
 #include <QFrame>
+#include <QImage>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 UserMenu::UserMenu(QWidget *parent)
@@ -30,8 +33,11 @@ UserMenu::UserMenu(QWidget *parent)
     column()->addSpacing(4);
     column()->addWidget(line);
     column()->addSpacing(4);
-    addItem(QStringLiteral("logout"), QStringLiteral("تسجيل الخروج"), QStringLiteral("logout"), colors.error,
-            AppStyle::Tone::Error);
+    QPushButton *logout = addItem(QStringLiteral("logout"), QStringLiteral("تسجيل الخروج"),
+                                  QStringLiteral("logout"), colors.errorText, AppStyle::Tone::Error);
+    // The arrow leaves through the line's end, which is on the left: the rows are right to left.
+    const QImage arrow = AppIcon::pixmap(QStringLiteral("logout"), 22, colors.errorText).toImage();
+    logout->setIcon(QIcon(QPixmap::fromImage(arrow.mirrored(true, false))));
 }
 
 QCoro::Task<> UserMenu::act(QString choice) {
