@@ -59,6 +59,22 @@ CardOrder sampleOrder() {
     return order;
 }
 
+// Two units; lessons without a video play the placeholder from the stand-in server.
+QVariantMap lessonPlayerArguments() {
+    CourseRoute::LearningArguments arguments;
+    arguments.title = QStringLiteral("التفاضل والتكامل");
+    arguments.courseId = 1;
+    arguments.teacherName = QStringLiteral("أحمد المدرب");
+    arguments.curriculum = {
+        CourseUnitModel(QStringLiteral("المقدمة"),
+                        {CourseLessonModel(1, QStringLiteral("تعريف المفاهيم"), QString()),
+                         CourseLessonModel(2, QStringLiteral("أمثلة محلولة"), QString())}),
+        CourseUnitModel(QStringLiteral("التطبيقات"),
+                        {CourseLessonModel(3, QStringLiteral("تمارين"), QString())})};
+    arguments.initialCompletedLessons = {QStringLiteral("1")};
+    return CourseRoute::learning(arguments);
+}
+
 QList<RouteRow> routeTable() {
     const auto none = [] { return QVariantMap(); };
     return {
@@ -114,8 +130,7 @@ QList<RouteRow> routeTable() {
         {"instructor announcements", Routes::captainAnnouncements, none, Account::Instructor},
         {"instructor withdraw", Routes::captainWithdraw, none, Account::Instructor},
         {"profile, instructor", Routes::profile, none, Account::Instructor},
-        // {"lesson player", Routes::courseLearning, [] { return CourseRoute::learning({...}); },
-        // Account::Student},
+        {"lesson player", Routes::courseLearning, lessonPlayerArguments, Account::Student},
     };
 }
 

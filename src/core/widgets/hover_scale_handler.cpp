@@ -37,9 +37,13 @@ protected:
     }
 
     void paintEvent(QPaintEvent *) override {
-        // Cards are surfaces on the page: the ring stands out from both.
+        // Cards are surfaces on the page: the ring stands out from both. A handler on a dark band
+        // names its ground (property "focusBackdrop") so that the ring stands out from that.
         QPainter painter(this);
-        FocusIndicator::paint(painter, QRectF(rect()), 14, AppTheme::instance()->colors().surface);
+        const QVariant backdrop = parentWidget()->property("focusBackdrop");
+        FocusIndicator::paint(painter, QRectF(rect()), 14,
+                              backdrop.isValid() ? backdrop.value<QColor>()
+                                                 : AppTheme::instance()->colors().surface);
     }
 };
 

@@ -96,6 +96,7 @@ CourseLearningScreen::CourseLearningScreen(CourseRoute::LearningArguments argume
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its rows are the Tab stops
     // Narrow, the information band sits in the scroll: the page's dark ground goes with it.
     auto *scrolled = new DarkGround;
     m_scrollColumn = new QVBoxLayout(scrolled);
@@ -207,6 +208,7 @@ void CourseLearningScreen::buildBar() {
         },
         m_bar);
     m_back->setObjectName(QStringLiteral("LearningBack"));
+    m_back->setProperty("focusBackdrop", pageColour());
     m_back->setAccessibleName(kBack);
     m_back->setToolTip(kBack);
     row->addWidget(m_back);

@@ -262,6 +262,7 @@ LearningContentPanel::LearningContentPanel(const QList<CourseUnitModel> &units, 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its rows are the Tab stops
     m_scroll->setWidget(m_list);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
