@@ -1,6 +1,7 @@
 #include "features/home/widgets/home_cards.h"
 
 #include "config/app_config.h"
+#include "core/services/thumbnails.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -10,11 +11,16 @@
 #include "core/widgets/shimmer.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +45,22 @@ void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &border
     painter.drawPath(card);
 }
 
+// A section's picture at the card's 130 wide, decoded once for every home page (they are small).
+QPixmap categoryPicture(const QString &resource, qreal dpr) {
+    static QHash<QString, QPixmap> pictures;
+    const QString key = resource + u'@' + QString::number(dpr);
+    if (const auto known = pictures.constFind(key); known != pictures.constEnd()) return *known;
+    QImageReader reader(resource);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > 0)
+        reader.setScaledSize(
+            QSize(int(130 * dpr), std::max(1, int(std::round(full.height() * 130 * dpr / full.width())))));
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    pixmap.setDevicePixelRatio(dpr);
+    pictures.insert(key, pixmap);
+    return pixmap;
+}
+
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::Alignment align,
               QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -57,19 +79,36 @@ QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::
 
 CoverImage::CoverImage(const QString &resource, QWidget *parent)
     : QWidget(parent)
-    , m_image(resource) {}
+    , m_resource(resource) {
+    // Only the header is read here, once per picture.
+    static QHash<QString, QSize> naturalSizes;
+    auto known = naturalSizes.constFind(resource);
+    if (known == naturalSizes.constEnd())
+        known = naturalSizes.insert(resource, QImageReader(resource).size());
+    m_natural = *known;
+    connect(Thumbnails::instance(), &Thumbnails::ready, this, [this](const QString &address) {
+        if (address == m_resource) update();
+    });
+}
 
 void CoverImage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (m_image.isNull()) {
+    const QSize scaled =
+        m_natural.isValid() ? m_natural.scaled(size(), Qt::KeepAspectRatioByExpanding) : QSize();
+    const Thumbnails::Lookup picture =
+        scaled.isEmpty()
+            ? Thumbnails::Lookup{Thumbnails::State::Failed, {}}
+            : Thumbnails::instance()->get(
+                  m_resource,
+                  int(std::ceil(std::min(scaled.width(), scaled.height()) * devicePixelRatioF())));
+    if (picture.state != Thumbnails::State::Ready) {
         painter.fillRect(rect(), colors().divider);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0),
                         scaled);
-    painter.drawImage(target, m_image);
+    painter.drawImage(target, picture.image);
 }
 
 HomeTopBanner::HomeTopBanner(QWidget *parent)
@@ -140,12 +179,9 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("CategoryPicture"));
-    const QImage source(image);
-    m_hasPicture = !source.isNull();
+    const QPixmap pixmap = categoryPicture(image, devicePixelRatioF());
+    m_hasPicture = !pixmap.isNull();
     if (m_hasPicture) {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap pixmap = QPixmap::fromImage(source.scaledToWidth(int(130 * dpr), Qt::SmoothTransformation));
-        pixmap.setDevicePixelRatio(dpr);
         picture->setPixmap(pixmap);
         picture->setFixedWidth(130);
     } else {
