@@ -1,8 +1,9 @@
-// Drives the real window offscreen against the stand-in server with the large seed and prints
-// one JSON line per scenario (see bench/README.md):
-//   tilvara-bench-ui [--sizes 0,2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke]
-// Each notification count runs in a child process of its own with a fresh server and data, so
-// that one size's memory does not colour the next.
+// Drives the real window offscreen against the stand-in server and prints one JSON line per
+// scenario (see bench/README.md):
+//   tilvara-bench-ui [--sizes 2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke]
+// First at demo scale (the demo seed), then with the large seed for each notification count; each
+// in a child process of its own with a fresh server and data, so one's memory does not colour the
+// next.
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
@@ -54,7 +55,9 @@ struct Settings {
     int trips = 6;
     int steps = 40;
     bool smoke = false;
-    bool everything = true; // also the scenarios that do not depend on the notification count
+    // demo: the demo seed (sign-in, the library, round trips, the panel at demo scale); large: the
+    // large seed with `notifications` (the panel and the library scroll); panel: the panel only.
+    QString mode = QStringLiteral("demo");
 };
 
 void emitLine(const QJsonObject &line) {
@@ -212,11 +215,12 @@ BusyApplication *busyApp() {
 
 class StandInServer {
 public:
-    bool start(int notifications) {
+    bool start(bool large, int notifications) {
         const QString program = QStringLiteral(TILVARA_DEVSERVER_PATH);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                  m_data.path(), QStringLiteral("--seed"), QStringLiteral("large"),
+                                  m_data.path(), QStringLiteral("--seed"),
+                                  large ? QStringLiteral("large") : QStringLiteral("demo"),
                                   QStringLiteral("--large-notifications"), QString::number(notifications),
                                   QStringLiteral("--password-iterations"), QStringLiteral("1000"),
                                   QStringLiteral("--approve-delay"), QStringLiteral("0")});
@@ -295,7 +299,7 @@ void signIn(Settings &settings) {
     click(login->signInButton());
     if (!waitFor(homeReady)) fail(QStringLiteral("sign-in did not reach the home page"));
     settle(300);
-    if (settings.everything)
+    if (settings.mode == QLatin1String("demo"))
         emitLine({{"scenario", "signin_home"}, {"longest_freeze_ms", round2(watch.stopMs())}});
 }
 
@@ -374,7 +378,7 @@ void panelOpen(const Settings &settings) {
             fail(QStringLiteral("the panel did not close"));
     }
     emitLine({{"scenario", "panel_open"},
-              {"items", settings.notifications + 3},
+              {"items", settings.mode == QLatin1String("demo") ? 3 : settings.notifications + 3},
               {"ms_median", round2(median(times))},
               {"ms_max", round2(*std::max_element(times.begin(), times.end()))},
               {"busy_ms_median", round2(median(busy))},
@@ -425,7 +429,9 @@ void libraryScroll(const Settings &settings) {
 
 int runOne(const Settings &settings) {
     StandInServer server;
-    if (!server.start(settings.notifications)) fail(QStringLiteral("the stand-in server did not start"));
+    const bool demo = settings.mode == QLatin1String("demo");
+    if (!server.start(!demo, settings.notifications))
+        fail(QStringLiteral("the stand-in server did not start"));
     ServerConfig::setBaseUrl(server.url());
     Startup::initServices();
     {
@@ -438,9 +444,9 @@ int runOne(const Settings &settings) {
         signIn(copy);
         if (!waitFor([] { return NotificationService::instance().notifications().size() > 0; }))
             fail(QStringLiteral("no notifications"));
-        if (settings.everything) roundTrips(settings);
+        if (demo) roundTrips(settings);
         panelOpen(settings);
-        if (settings.everything) libraryScroll(settings);
+        if (settings.mode == QLatin1String("large")) libraryScroll(settings);
     }
     Startup::finishPendingWork();
     return 0;
@@ -456,9 +462,9 @@ int main(int argc, char **argv) {
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption sizes(QStringLiteral("sizes"),
-                                   QStringLiteral("Notification counts, default 0,2000,20000."),
-                                   QStringLiteral("list"), QStringLiteral("0,2000,20000"));
+    const QCommandLineOption sizes(
+        QStringLiteral("sizes"), QStringLiteral("Notification counts of the large seed, default 2000,20000."),
+        QStringLiteral("list"), QStringLiteral("2000,20000"));
     const QCommandLineOption runs(QStringLiteral("runs"),
                                   QStringLiteral("Panel openings per size, default 10."), QStringLiteral("n"),
                                   QStringLiteral("10"));
@@ -474,9 +480,10 @@ int main(int argc, char **argv) {
     QCommandLineOption child(QStringLiteral("child"), QStringLiteral("Run one size here."),
                              QStringLiteral("n"));
     child.setFlags(QCommandLineOption::HiddenFromHelp);
-    QCommandLineOption only(QStringLiteral("panel-only"), QStringLiteral("Only the panel."));
-    only.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({sizes, runs, trips, steps, smoke, child, only});
+    QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("demo, large or panel."),
+                            QStringLiteral("m"), QStringLiteral("demo"));
+    mode.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({sizes, runs, trips, steps, smoke, child, mode});
     parser.process(app);
 
     Settings settings;
@@ -491,22 +498,26 @@ int main(int argc, char **argv) {
     }
     if (parser.isSet(child)) {
         settings.notifications = parser.value(child).toInt();
-        settings.everything = !parser.isSet(only);
+        settings.mode = parser.value(mode);
         return runOne(settings);
     }
 
+    // Demo scale first, then each size of the large seed (the library scroll with the first).
     QStringList counts = parser.value(sizes).split(u',', Qt::SkipEmptyParts);
     if (settings.smoke) counts = {QStringLiteral("60")};
-    bool first = true;
+    counts.prepend(QStringLiteral("demo"));
     for (const QString &count : counts) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        QStringList arguments{QStringLiteral("--child"), count,
-                              QStringLiteral("--runs"),  QString::number(settings.runs),
-                              QStringLiteral("--trips"), QString::number(settings.trips),
-                              QStringLiteral("--steps"), QString::number(settings.steps)};
-        if (!first) arguments << QStringLiteral("--panel-only");
-        first = false;
+        const QString runMode = count == QLatin1String("demo") ? count
+                                : count == counts.value(1)     ? QStringLiteral("large")
+                                                               : QStringLiteral("panel");
+        QStringList arguments{
+            QStringLiteral("--mode"),  runMode,
+            QStringLiteral("--child"), runMode == QLatin1String("demo") ? QStringLiteral("0") : count,
+            QStringLiteral("--runs"),  QString::number(settings.runs),
+            QStringLiteral("--trips"), QString::number(settings.trips),
+            QStringLiteral("--steps"), QString::number(settings.steps)};
         process.start(QCoreApplication::applicationFilePath(), arguments);
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
             process.exitCode() != 0)

@@ -291,8 +291,11 @@ private Q_SLOTS:
         QVERIFY(!header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_purchase")));
         auto *item = header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_contact"));
         QVERIFY(item);
+        // It opens the page again: a fresh copy in place of the one shown, not one more on top.
+        const QPointer<Page> before = page;
         AppFixture::click(item);
-        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.top() != before, 10000);
+        QCOMPARE(app.navigator()->depth(), 1);
         QCOMPARE(app.top()->routeName(), Routes::contactUs);
     }
 

@@ -1,7 +1,7 @@
 #include "core/updater/installer_download.h"
 
-#include "core/api/network_access.h"
 #include "core/api/http_transfer.h"
+#include "core/api/network_access.h"
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/errors/failure_text.h"

@@ -45,17 +45,29 @@ void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &border
     painter.drawPath(card);
 }
 
-// A section's picture at the card's 130 wide, decoded once for every home page (they are small).
+constexpr int kCategoryPictureWidth = 130;
+
+// A section's picture at the card's width, made once for every home page: from the copy decoded
+// off the window's thread when it is ready (see CategoryCard::prefetchPicture), else read here.
 QPixmap categoryPicture(const QString &resource, qreal dpr) {
     static QHash<QString, QPixmap> pictures;
     const QString key = resource + u'@' + QString::number(dpr);
     if (const auto known = pictures.constFind(key); known != pictures.constEnd()) return *known;
-    QImageReader reader(resource);
-    const QSize full = reader.size();
-    if (full.isValid() && full.width() > 0)
-        reader.setScaledSize(
-            QSize(int(130 * dpr), std::max(1, int(std::round(full.height() * 130 * dpr / full.width())))));
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    const int width = int(kCategoryPictureWidth * dpr);
+    const Thumbnails::Lookup decoded = Thumbnails::instance()->get(resource, width);
+    QImage image;
+    if (decoded.state == Thumbnails::State::Ready) {
+        image = decoded.image.scaledToWidth(width, Qt::SmoothTransformation);
+    } else {
+        QImageReader reader(resource);
+        const QSize full = reader.size();
+        if (full.isValid() && full.width() > 0)
+            reader.setScaledSize(
+                QSize(width, std::max(1, int(std::round(full.height() * qreal(width) / full.width())))));
+        image = reader.read();
+    }
+    if (image.isNull()) return {};
+    QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
     pictures.insert(key, pixmap);
     return pixmap;
@@ -183,7 +195,7 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
     m_hasPicture = !pixmap.isNull();
     if (m_hasPicture) {
         picture->setPixmap(pixmap);
-        picture->setFixedWidth(130);
+        picture->setFixedWidth(kCategoryPictureWidth);
     } else {
         picture->setFixedSize(100, 100);
         AppStyle::setVariant(picture, "picturePlaceholder");
@@ -207,6 +219,10 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
     column->addWidget(new SectionPill(this), 0, Qt::AlignLeading);
     column->addStretch(1);
     row->addLayout(column, 1);
+}
+
+void CategoryCard::prefetchPicture(const QString &image, qreal devicePixelRatio) {
+    Thumbnails::instance()->get(image, int(kCategoryPictureWidth * devicePixelRatio));
 }
 
 void CategoryCard::paintEvent(QPaintEvent *) {

@@ -64,6 +64,9 @@ public:
                  QWidget *parent = nullptr);
     QString title() const { return m_title; }
     bool hasPicture() const { return m_hasPicture; }
+    // Starts decoding a card's picture off the window's thread (the page does while its
+    // placeholders show), so that building the card later costs no decoding.
+    static void prefetchPicture(const QString &image, qreal devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
