@@ -14,8 +14,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QLabel>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -47,31 +50,63 @@ void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &border
 
 constexpr int kCategoryPictureWidth = 130;
 
-// A section's picture at the card's width, made once for every home page: from the copy decoded
-// off the window's thread when it is ready (see CategoryCard::prefetchPicture), else read here.
+// Sections' pictures at the cards' width, made once per process: by a worker thread while the
+// page's placeholders show (CategoryCard::prefetchPicture), or here when that has not finished.
+struct CategoryPictures {
+    QMutex mutex;
+    QHash<QString, QImage> ready; // by keyOf()
+    QSet<QString> started;
+};
+CategoryPictures &categoryPictures() {
+    static CategoryPictures pictures;
+    return pictures;
+}
+QString keyOf(const QString &resource, int width) {
+    return resource + u'@' + QString::number(width);
+}
+QImage scaledCategoryPicture(const QString &resource, int width) {
+    return QImage(resource).scaledToWidth(width, Qt::SmoothTransformation);
+}
+
 QPixmap categoryPicture(const QString &resource, qreal dpr) {
-    static QHash<QString, QPixmap> pictures;
-    const QString key = resource + u'@' + QString::number(dpr);
-    if (const auto known = pictures.constFind(key); known != pictures.constEnd()) return *known;
     const int width = int(kCategoryPictureWidth * dpr);
-    const Thumbnails::Lookup decoded = Thumbnails::instance()->get(resource, width);
+    const QString key = keyOf(resource, width);
+    CategoryPictures &pictures = categoryPictures();
     QImage image;
-    if (decoded.state == Thumbnails::State::Ready) {
-        image = decoded.image.scaledToWidth(width, Qt::SmoothTransformation);
-    } else {
-        QImageReader reader(resource);
-        const QSize full = reader.size();
-        if (full.isValid() && full.width() > 0)
-            reader.setScaledSize(
-                QSize(width, std::max(1, int(std::round(full.height() * qreal(width) / full.width())))));
-        image = reader.read();
+    {
+        QMutexLocker lock(&pictures.mutex);
+        image = pictures.ready.value(key);
+    }
+    if (image.isNull()) {
+        image = scaledCategoryPicture(resource, width);
+        QMutexLocker lock(&pictures.mutex);
+        pictures.ready.insert(key, image);
+        pictures.started.insert(key);
     }
     if (image.isNull()) return {};
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
-    pictures.insert(key, pixmap);
     return pixmap;
 }
+
+} // namespace
+
+void CategoryCard::prefetchPicture(const QString &image, qreal devicePixelRatio) {
+    const int width = int(kCategoryPictureWidth * devicePixelRatio);
+    const QString key = keyOf(image, width);
+    {
+        QMutexLocker lock(&categoryPictures().mutex);
+        if (categoryPictures().started.contains(key)) return;
+        categoryPictures().started.insert(key);
+    }
+    QThreadPool::globalInstance()->start([image, width, key] {
+        const QImage scaled = scaledCategoryPicture(image, width);
+        QMutexLocker lock(&categoryPictures().mutex);
+        categoryPictures().ready.insert(key, scaled);
+    });
+}
+
+namespace {
 
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::Alignment align,
               QWidget *parent) {
@@ -219,10 +254,6 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
     column->addWidget(new SectionPill(this), 0, Qt::AlignLeading);
     column->addStretch(1);
     row->addLayout(column, 1);
-}
-
-void CategoryCard::prefetchPicture(const QString &image, qreal devicePixelRatio) {
-    Thumbnails::instance()->get(image, int(kCategoryPictureWidth * devicePixelRatio));
 }
 
 void CategoryCard::paintEvent(QPaintEvent *) {
