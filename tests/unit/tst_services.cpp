@@ -320,7 +320,7 @@ private Q_SLOTS:
     }
 
     // A server that does not page answers with the whole list, however long: all of it is read
-    // (a long answer off the window's thread) and there is nothing more to ask for.
+    // and there is nothing more to ask for.
     void unpagedServerGivesTheWholeList_data() {
         QTest::addColumn<int>("count");
         QTest::newRow("short") << 3;

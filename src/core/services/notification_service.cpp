@@ -8,7 +8,6 @@
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/errors/failure_text.h"
-#include "core/utils/off_thread.h"
 
 #include <QNetworkAccessManager>
 #include <QSet>
@@ -85,14 +84,7 @@ QCoro::Task<std::optional<NotificationService::Page>> NotificationService::fetch
         read.total = -1;
     else if (counted && unread >= 0)
         read.unread = unread;
-    // A whole list of thousands takes a while to read: not on the window's thread.
-    constexpr qsizetype kReadInPlaceBytes = 64 * 1024;
-    const QDateTime now = QDateTime::currentDateTime();
-    if (result.body.size() <= kReadInPlaceBytes)
-        read.items = AppNotification::listFromBody(result.body, now);
-    else
-        read.items = co_await runOffThread(
-            [body = result.body, now] { return AppNotification::listFromBody(body, now); });
+    read.items = AppNotification::listFromBody(result.body);
     co_return read;
 }
 

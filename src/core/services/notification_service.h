@@ -20,7 +20,7 @@ class QNetworkRequest;
 // The list is asked for a page at a time (`?page=1&limit=kPageSize`). A server that pages answers
 // with the totals in the headers X-Total-Count and X-Unread-Count: the list then holds the pages
 // read so far, fetchMore() appends the next, and the unread count covers the pages not read yet.
-// A server that ignores the parameters answers with the whole list, read off the window's thread.
+// A server that ignores the parameters answers with the whole list.
 class NotificationService : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +61,7 @@ private:
 
     void publish(QList<AppNotification> notifications);
     QNetworkRequest request(const QString &path, const QString &token) const;
-    // One page of the list, read off the window's thread; total and unread are -1 when the server
-    // did not page.
+    // One page of the list; total and unread are -1 when the server did not page.
     struct Page {
         QList<AppNotification> items;
         qint64 total = -1;
