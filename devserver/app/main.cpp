@@ -36,9 +36,13 @@ int main(int argc, char **argv) {
     const QCommandLineOption seedOption(
         QStringLiteral("seed"),
         QStringLiteral("Content of a new database: demo, empty, or large (the demo "
-                       "with 500 more universities and a department of "
-                       "5,000 courses)."),
+                       "with 5,000 more universities, a department of 5,000 courses, a library folder of "
+                       "5,000 entries and --large-notifications notifications)."),
         QStringLiteral("demo|empty|large"), QStringLiteral("empty"));
+    const QCommandLineOption largeNotificationsOption(
+        QStringLiteral("large-notifications"),
+        QStringLiteral("Large seed: notifications of the demo student (default 2000)."), QStringLiteral("N"),
+        QStringLiteral("2000"));
     const QCommandLineOption testControlOption(QStringLiteral("test-control"),
                                                QStringLiteral("Mount the /__test/ control surface."));
     const QCommandLineOption approveDelayOption(
@@ -70,9 +74,10 @@ int main(int argc, char **argv) {
         QStringLiteral("demo-captain-password"),
         QStringLiteral("Password of the demo instructor (demo seed of a new database)."),
         QStringLiteral("TEXT"));
-    parser.addOptions({portOption, dataOption, seedOption, testControlOption, approveDelayOption,
-                       listenOption, minVersionOption, latestVersionOption, updateUrlOption, iterationsOption,
-                       verboseOption, studentPasswordOption, captainPasswordOption});
+    parser.addOptions({portOption, dataOption, seedOption, largeNotificationsOption, testControlOption,
+                       approveDelayOption, listenOption, minVersionOption, latestVersionOption,
+                       updateUrlOption, iterationsOption, verboseOption, studentPasswordOption,
+                       captainPasswordOption});
     parser.process(app);
 
     DevServerOptions options;
@@ -89,6 +94,9 @@ int main(int argc, char **argv) {
         options.seed = DevServerOptions::Seed::Large;
     else if (seed != u"empty")
         return fail(QStringLiteral("--seed must be demo, empty or large"));
+    options.largeNotifications = parser.value(largeNotificationsOption).toInt(&ok);
+    if (!ok || options.largeNotifications < 0)
+        return fail(QStringLiteral("--large-notifications needs a number from 0"));
     options.testControl = parser.isSet(testControlOption);
     options.autoApproveDelayMs = parser.value(approveDelayOption).toInt(&ok);
     if (!ok) return fail(QStringLiteral("--approve-delay needs a number of milliseconds"));

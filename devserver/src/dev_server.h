@@ -9,7 +9,8 @@
 #include <memory>
 
 struct DevServerOptions {
-    // Large: the demo, 500 more universities, and one department of 5,000 courses (benchmarks).
+    // Large: the demo, 5,000 more universities, one department of 5,000 courses, a library folder of
+    // 5,000 entries and largeNotifications notifications for the demo student (benchmarks).
     enum class Seed { Empty, Demo, Large };
     static bool hasDemo(Seed seed) { return seed != Seed::Empty; }
 
@@ -18,6 +19,7 @@ struct DevServerOptions {
     QString dataDir;  // SQLite database and uploads live here
     Seed seed = Seed::Empty;
     bool testControl = false;
+    int largeNotifications = 2000;  // large seed only
     int autoApproveDelayMs = 20000; // demo seed only: payment requests approve themselves; <= 0 turns it off
 
     // PBKDF2 rounds for new password hashes. Tests lower it to stay fast; stored hashes keep

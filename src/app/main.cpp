@@ -3,6 +3,7 @@
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
+#include "features/splash/pages/splash_screen.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,7 +57,20 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    if (parser.isSet(firstFrame)) new FirstFrameProbe(&app);
+    if (parser.isSet(firstFrame)) {
+        // The splash's logo, wholly in the window and drawn; then the splash at rest.
+        new FirstFrameProbe(
+            [](QWidget *painted) -> std::optional<QRect> {
+                const auto *splash = qobject_cast<SplashScreen *>(painted);
+                if (!splash || splash->logoScale() <= 0.01) return std::nullopt;
+                const QRect logo(splash->mapTo(splash->window(), splash->logoRect().topLeft()),
+                                 splash->logoRect().size());
+                if (!splash->window()->rect().contains(logo)) return std::nullopt;
+                return logo;
+            },
+            [](QWidget *painted) { return qobject_cast<SplashScreen *>(painted) && painted->pos().isNull(); },
+            &app);
+    }
 
     Startup::initServices();
 

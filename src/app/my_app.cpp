@@ -97,6 +97,6 @@ void MyApp::wrapForRole(const std::optional<QString> &role) {
 
 void MyApp::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    m_overlay->setGeometry(rect());
+    // The host follows the window's size itself (only while it shows something).
     m_overlay->raise();
 }

@@ -53,6 +53,52 @@ private Q_SLOTS:
         JCOMPARE(server->call("GET", "/notifications", Json(), b).body[0]["is_read"], false);
     }
 
+    // With page and limit the list comes a slice at a time, the totals in headers; without them
+    // the whole list, without those headers.
+    void notificationsInPages() {
+        server->createMember("0794000000", "secret1", "A");
+        const QByteArray token = server->signIn("0794000000", "secret1");
+        QList<qint64> ids;
+        for (int i = 0; i < 7; ++i)
+            ids.append(server->addNotification("0794000000", QStringLiteral("رقم %1").arg(i)));
+        QCOMPARE(
+            server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(ids[6]), Json(), token).status,
+            200);
+        const auto get = [&](const QString &query) {
+            return getRaw(network, QUrl(server->origin() + QStringLiteral("/notifications") + query),
+                          {{"Authorization", "Bearer " + token}});
+        };
+
+        const RawReply whole = get({});
+        QCOMPARE(whole.json().size(), size_t(7));
+        QVERIFY(whole.header("X-Total-Count").isNull());
+
+        QStringList seen;
+        for (int page = 1; page <= 3; ++page) {
+            const RawReply reply = get(QStringLiteral("?page=%1&limit=3").arg(page));
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.header("X-Total-Count"), QByteArray("7"));
+            QCOMPARE(reply.header("X-Unread-Count"), QByteArray("6"));
+            QCOMPARE(reply.json().size(), size_t(page < 3 ? 3 : 1));
+            for (const Json &n : reply.json())
+                seen.append(QString::number(n["id"].get<qint64>()));
+        }
+        // Newest first, every one once, in the order of the whole list.
+        QStringList wholeIds;
+        for (const Json &n : whole.json())
+            wholeIds.append(QString::number(n["id"].get<qint64>()));
+        QCOMPARE(seen, wholeIds);
+        QCOMPARE(get(QStringLiteral("?page=9&limit=3")).json().size(), size_t(0));
+        QCOMPARE(get(QStringLiteral("?page=1")).json().size(), size_t(7)); // the default page holds 50
+
+        for (const QString &bad :
+             {QStringLiteral("?page=0"), QStringLiteral("?limit=-1"), QStringLiteral("?page=x")}) {
+            const RawReply refused = get(bad);
+            QCOMPARE(refused.status, 400);
+            JCOMPARE(refused.json()["errorCode"], "INVALID_FIELD");
+        }
+    }
+
     void settingsAreAllTexts() {
         const auto reply = server->call("GET", "/settings");
         QCOMPARE(reply.status, 200);

@@ -181,11 +181,51 @@ private Q_SLOTS:
         AppFixture::click(header->logo());
         QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.navigator()->depth(), 1);
-        // "المنصة" opens the home page again even there.
+        // "المنصة" opens the home page again even there: a fresh copy, in place of the one shown
+        // when that is already the platform's own page (copies never pile up).
+        const QPointer<Page> before = app.top();
         AppFixture::click(header->entryButton(QStringLiteral("platform")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.top() != before, 10000);
+        QCOMPARE(app.navigator()->depth(), isPlatform ? 1 : 2);
         QCOMPARE(app.top()->routeName(), Routes::home);
         QCOMPARE(app.top()->arguments().value(QStringLiteral("isPlatform")), QVariant(true));
+    }
+
+    // From the header, a section page already on the stack is gone back to, as it was left (the
+    // pages above it leave, and Back then leads where it led before), instead of being stacked
+    // again: going back and forth between sections keeps the stack as it was.
+    void headerGoesBackToASectionOnTheStack() {
+        AppFixture app({1280, 700});
+        Page *home = app.open(Routes::home);
+        // Clicks the header's entry (or its logo) on the top page and waits for `route` on top.
+        const auto go = [&](const QString &entry, const QString &route) {
+            const auto target = [&]() -> QWidget * {
+                CustomHeader *header = headerOf(app.top());
+                if (!header) return nullptr;
+                return entry == QLatin1String("logo") ? static_cast<QWidget *>(header->logo())
+                                                      : header->entryButton(entry);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(target(), 10000);
+            AppFixture::click(target());
+            QTRY_COMPARE_WITH_TIMEOUT(app.top()->routeName(), route, 10000);
+        };
+        for (int trip = 0; trip < 3; ++trip) {
+            go(QStringLiteral("library"), Routes::library);
+            QCOMPARE(app.navigator()->depth(), 2);
+            go(QStringLiteral("logo"), Routes::home);
+            QCOMPARE(app.top(), home);
+            QCOMPARE(app.navigator()->depth(), 1);
+        }
+
+        go(QStringLiteral("library"), Routes::library);
+        Page *library = app.top();
+        go(QStringLiteral("contact"), Routes::contactUs);
+        QCOMPARE(app.navigator()->depth(), 3);
+        go(QStringLiteral("library"), Routes::library);
+        QCOMPARE(app.top(), library);
+        QCOMPARE(app.navigator()->depth(), 2);
+        app.navigator()->pop();
+        QTRY_COMPARE_WITH_TIMEOUT(app.top(), home, 10000);
     }
 
     // The entries' text colours come from the theme: the current page's on its filled pill, the
@@ -251,8 +291,11 @@ private Q_SLOTS:
         QVERIFY(!header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_purchase")));
         auto *item = header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_contact"));
         QVERIFY(item);
+        // It opens the page again: a fresh copy in place of the one shown, not one more on top.
+        const QPointer<Page> before = page;
         AppFixture::click(item);
-        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->depth(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.top() != before, 10000);
+        QCOMPARE(app.navigator()->depth(), 1);
         QCOMPARE(app.top()->routeName(), Routes::contactUs);
     }
 

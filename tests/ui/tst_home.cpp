@@ -1,5 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
+#include "core/services/thumbnails.h"
 #include "core/test_control.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/carousel_dots.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/shimmer.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/home/models/comment_model.h"
 #include "features/home/pages/home_screen.h"
@@ -314,6 +316,61 @@ private Q_SLOTS:
         QVERIFY(home->testimonials()->isAutoAdvancing());
         QTRY_VERIFY_WITH_TIMEOUT(carousel->currentPage() >= count * 500 + 1, 10000);
         QCOMPARE(home->testimonials()->currentIndex(), Carousel::wrap(carousel->currentPage(), count));
+    }
+
+    // A page covered by another stops its timers: the opinions stop turning (and start again
+    // when the page shows), and the loading sheen rests while no placeholder is visible.
+    void coveredPageStopsItsTimers() {
+        answerComments(*m_server, comments(3), 200);
+        TestimonialsSection::setAdvanceInterval(100);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        Carousel *carousel = home->testimonials()->carousel();
+        QVERIFY(carousel->isAdvanceTimerActive());
+        app.push(Routes::contactUs);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->isVisible(), 10000);
+        QVERIFY(!carousel->isAdvanceTimerActive());
+        QVERIFY(home->testimonials()->isAutoAdvancing()); // it still means to, once shown
+        app.navigator()->pop();
+        QTRY_VERIFY_WITH_TIMEOUT(carousel->isAdvanceTimerActive(), 10000);
+
+        QWidget holder;
+        holder.resize(400, 300);
+        new ShimmerCategoryCard(&holder);
+        holder.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Shimmer::isClockRunning(), 10000);
+        app.root()->hide(); // nothing else shimmers
+        holder.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!Shimmer::isClockRunning(), 10000);
+        holder.show();
+        QVERIFY(Shimmer::isClockRunning());
+    }
+
+    // Every home page shows the same banner and contact picture, decoded once off the window's
+    // thread at the size shown and kept in the shared picture cache within its byte budget: a
+    // second home page decodes nothing again.
+    void homePagesShareTheDecodedPictures() {
+        AppFixture app({1280, 800});
+        HomeScreen *first = openHome(app);
+        Thumbnails *pictures = Thumbnails::instance();
+        first->findChild<HomeTopBanner *>()->grab();
+        first->findChild<ContactInfoSection *>()->grab();
+        QTRY_COMPARE_WITH_TIMEOUT(pictures->pendingCount(), 0, 10000);
+        const qint64 used = pictures->usedBytes();
+        QVERIFY(used > 0);
+        QVERIFY(used <= pictures->budgetBytes());
+        // Painted now, the banner shows the picture rather than its plain stand-in.
+        const QImage shown = first->findChild<HomeTopBanner *>()->grab().toImage();
+        QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) !=
+                AppTheme::instance()->colors().divider);
+
+        auto *second =
+            qobject_cast<HomeScreen *>(app.push(Routes::home, {{QStringLiteral("isPlatform"), true}}));
+        QVERIFY(second);
+        second->findChild<HomeTopBanner *>()->grab();
+        second->findChild<ContactInfoSection *>()->grab();
+        QCOMPARE(pictures->pendingCount(), 0);
+        QCOMPARE(pictures->usedBytes(), used);
     }
 
     // A light/dark switch while the page is open recolours the opinion cards in place and keeps

@@ -1,5 +1,6 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/route_names.h"
+#include "core/services/notification_service.h"
 #include "core/test_control.h"
 #include "core/widgets/overlay_host.h"
 #include "features/home/pages/home_screen.h"
@@ -10,6 +11,8 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoroTask>
@@ -190,6 +193,73 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->maximum() > 0, 10000);
         app.resize({1280, 500});
         QTRY_VERIFY_WITH_TIMEOUT(list->height() <= 250, 10000);
+    }
+
+    // Hundreds of notifications: the panel lays out one batch of rows, and scrolling to the end
+    // brings the rest, page by page from the server, until every one is in the list; the bell
+    // counts every unread one from the start.
+    void longListComesInPagesAndShowsEveryRow() {
+        const QString phone = signIn();
+        const int total = 2 * NotificationService::kPageSize + 13;
+        for (int i = 0; i < total; ++i)
+            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1),
+                                      QStringLiteral("نص الإشعار"));
+        AppFixture app({1280, 800});
+        NotificationOverlay *panel = openPanel(app, NotificationListModel::kBatchRows);
+        QVERIFY(panel);
+        CustomHeader *header = app.top()->findChild<CustomHeader *>();
+        QTRY_COMPARE_WITH_TIMEOUT(header->bell()->count(), total, 10000);
+
+        QScrollBar *bar = panel->listView()->verticalScrollBar();
+        QVERIFY(AppFixture::waitFor(
+            [&] {
+                bar->setValue(bar->maximum()); // the list asks for more at its end
+                return panel->model()->rowCount() == total;
+            },
+            20000));
+        QSet<QString> ids;
+        for (int row = 0; row < total; ++row)
+            ids.insert(panel->model()->index(row).data(NotificationListModel::IdRole).toString());
+        QCOMPARE(ids.size(), total);
+        QCOMPARE(panel->model()->index(total - 1).data().toString(), QStringLiteral("إشعار 1"));
+        QCOMPARE(header->bell()->count(), total);
+    }
+
+    // The panel shows the list already held at once, before its own fetch answers; the refetch
+    // then replaces it without a reset: unchanged rows stay as they are, a changed one is redrawn.
+    void cachedListFirstThenTheRefetch() {
+        const QString phone = signIn();
+        for (int i = 0; i < 3; ++i)
+            m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i + 1));
+        AppFixture app({1280, 800});
+        QVERIFY(openPanel(app, 3));
+        OverlayHost::of(app.root())->dismissAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.top()->findChild<CustomHeader *>()->openPopup(), 10000);
+
+        m_server->holdAnswers(QStringLiteral("/notifications"));
+        const int before = fetches();
+        CustomHeader *header = app.top()->findChild<CustomHeader *>();
+        AppFixture::click(header->bell());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NotificationOverlay *>(header->openPopup()), 10000);
+        auto *panel = qobject_cast<NotificationOverlay *>(header->openPopup());
+        QCOMPARE(panel->model()->rowCount(), 3); // the held list, while the fetch waits
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_server->requests(QStringLiteral("/notifications")).size()),
+                                  before + 1, 10000);
+
+        QSignalSpy resets(panel->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(panel->model(), &QAbstractItemModel::dataChanged);
+        m_server->release(QStringLiteral("/notifications"));
+        QVERIFY(app.waitForReplies(QStringLiteral("/notifications")));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed.count(), 0);
+
+        const QString first = panel->model()->index(0).data(NotificationListModel::IdRole).toString();
+        QCoro::waitFor(NotificationService::instance().markAsRead(first));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 0);
+        QVERIFY(isRead(panel, 0));
     }
 
     void emptyListShowsTheEmptyState() {

@@ -1,13 +1,17 @@
+#include "core/api/http_client.h"
+#include "core/api/network_access.h"
 #include "core/services/image_loader.h"
 #include "core/services/thumbnails.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
 
+#include <QAbstractNetworkCache>
 #include <QCoroTask>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <vector>
@@ -107,6 +111,33 @@ private Q_SLOTS:
     void onlyWebAddressesAreFetched() {
         QFETCH(QString, address);
         QVERIFY(QCoro::waitFor(m_loader->load(QUrl(address))).isNull());
+    }
+
+    // Pictures and API calls share the thread's one network manager (one pool of connections);
+    // only pictures go into its disk cache. Another thread has a manager of its own.
+    void oneNetworkManagerPerThread() {
+        HttpClient api;
+        QCOMPARE(&api.manager(), &NetworkAccess::manager());
+        QNetworkAccessManager &shared = NetworkAccess::manager();
+        QVERIFY(shared.cache());
+
+        const QUrl picture(m_server->origin() + QStringLiteral("/uploads/pic.png"));
+        QVERIFY(!QCoro::waitFor(m_loader->load(picture)).isNull());
+        QVERIFY(shared.cache()->metaData(picture).isValid());
+        const QString uploads = QDir(m_server->dataDir()).filePath(QStringLiteral("uploads"));
+        QVERIFY(QFile::copy(QDir(uploads).filePath(QStringLiteral("pic.png")),
+                            QDir(uploads).filePath(QStringLiteral("api.png"))));
+        const QUrl notPicture(m_server->origin() + QStringLiteral("/uploads/api.png"));
+        const HttpResult result = QCoro::waitFor(
+            HttpTransfer::send(shared, HttpTransfer::sameOriginRequest(notPicture), "GET", {}, nullptr, {}));
+        QCOMPARE(result.status, 200);
+        QVERIFY(!shared.cache()->metaData(notPicture).isValid());
+
+        QNetworkAccessManager *other = nullptr;
+        std::unique_ptr<QThread> worker(QThread::create([&other] { other = &NetworkAccess::manager(); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(other && other != &shared);
     }
 
     // A painted card's picture: decoded at the size it is shown (not the picture's own), kept in

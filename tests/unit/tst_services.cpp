@@ -269,6 +269,79 @@ private Q_SLOTS:
         QVERIFY(m_server->requests(QStringLiteral("/members/1/read")).empty());
     }
 
+    // A server that pages: the first page only, the unread count of the whole list from its
+    // headers, further pages appended on demand (each notification once), and a refetch that
+    // starts over.
+    void notificationsReadInPages() {
+        const QString phone = QStringLiteral("0791112299");
+        m_server->createMember(phone, QStringLiteral("Pass@1234"), QStringLiteral("Huda"));
+        const QByteArray token = m_server->signIn(phone, QStringLiteral("Pass@1234"));
+        signInAs(token, QStringLiteral("2"));
+        constexpr int kPage = NotificationService::kPageSize;
+        const int total = 2 * kPage + 7;
+        QList<qint64> ids;
+        for (int i = 0; i < total; ++i)
+            ids.append(m_server->addNotification(phone, QStringLiteral("إشعار %1").arg(i)));
+        for (int i = 0; i < 10; ++i) // the oldest ten, on the later pages
+            QCOMPARE(m_server->call("PATCH", QStringLiteral("/notifications/%1/read").arg(ids[i]), {}, token)
+                         .status,
+                     200);
+
+        QCoro::waitFor(service().fetchNotifications());
+        QCOMPARE(service().notifications().size(), kPage);
+        QVERIFY(service().hasMore());
+        QCOMPARE(service().unreadCount(), total - 10);
+        QCOMPARE(QString::fromStdString(m_server->lastRequest(QStringLiteral("/notifications")).at("query")),
+                 QStringLiteral("page=1&limit=%1").arg(kPage));
+
+        QSignalSpy published(&service(), &NotificationService::notificationsChanged);
+        QCoro::waitFor(service().fetchMore());
+        QCoro::waitFor(service().fetchMore());
+        QCOMPARE(published.count(), 2);
+        QCOMPARE(service().notifications().size(), total);
+        QVERIFY(!service().hasMore());
+        QCOMPARE(service().unreadCount(), total - 10);
+        QSet<QString> unique;
+        for (const AppNotification &n : service().notifications())
+            unique.insert(n.id());
+        QCOMPARE(unique.size(), total);
+        QCOMPARE(service().notifications().constLast().id(), QString::number(ids.first()));
+        QCoro::waitFor(service().fetchMore()); // nothing more to ask for
+        QCOMPARE(m_server->requests(QStringLiteral("/notifications")).size(), size_t(3));
+
+        // A refetch starts over from the first page; marking all read counts the pages not read too.
+        QCoro::waitFor(service().fetchNotifications());
+        QCOMPARE(service().notifications().size(), kPage);
+        QCOMPARE(service().unreadCount(), total - 10);
+        QCoro::waitFor(service().markAsRead(service().notifications().first().id()));
+        QCOMPARE(service().unreadCount(), total - 11);
+        QCoro::waitFor(service().markAllAsRead());
+        QCOMPARE(service().unreadCount(), 0);
+    }
+
+    // A server that does not page answers with the whole list, however long: all of it is read
+    // and there is nothing more to ask for.
+    void unpagedServerGivesTheWholeList_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("short") << 3;
+        QTest::newRow("long") << 3000;
+    }
+    void unpagedServerGivesTheWholeList() {
+        QFETCH(int, count);
+        signInAs(m_token);
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back({{"id", i}, {"title", "عنوان"}, {"body", "نص الإشعار"}, {"is_read", i % 2 == 0}});
+        serveNotifications(list);
+        QCoro::waitFor(service().fetchNotifications());
+        QCOMPARE(service().notifications().size(), count);
+        QCOMPARE(service().notifications().constLast().id(), QString::number(count - 1));
+        QVERIFY(!service().hasMore());
+        QCOMPARE(service().unreadCount(), count / 2);
+        QCoro::waitFor(service().fetchMore());
+        QCOMPARE(m_server->requests(QStringLiteral("/notifications")).size(), size_t(1));
+    }
+
     void badFetchKeepsTheList_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");

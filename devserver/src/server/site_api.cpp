@@ -3,6 +3,8 @@
 #include "file_store.h"
 #include "json_util.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace devserver {
@@ -21,6 +23,20 @@ void addNotification(ServerContext &ctx, qint64 memberId, const QString &title, 
 
 namespace {
 
+constexpr int kDefaultNotificationPage = 50;
+constexpr int kMaxNotificationPage = 500;
+
+// A query parameter that must be a whole number from 1 up; a larger one is lowered to `maximum`.
+int positiveQueryValue(const HttpRequest &request, const QString &key, int fallback, int maximum) {
+    if (!request.hasQueryValue(key)) return fallback;
+    bool ok = false;
+    const qlonglong value = request.queryValue(key).toLongLong(&ok);
+    if (!ok || value < 1)
+        throw ApiError(400, QStringLiteral("قيمة «%1» غير صالحة").arg(key), "INVALID_FIELD",
+                       Json{{"field", toStd(key)}});
+    return int(std::min<qlonglong>(value, maximum));
+}
+
 Json notificationJson(const QSqlRecord &r) {
     Json json = Json::object();
     json["id"] = r.value(QStringLiteral("id")).toLongLong();
@@ -34,16 +50,42 @@ Json notificationJson(const QSqlRecord &r) {
 } // namespace
 
 void registerSiteApi(Router &router, ServerContext &ctx) {
+    // The whole list, newest first; with "page" (from 1) and "limit" (1 to 500) only that slice,
+    // with the totals in headers so a client knows the rest exists without fetching it.
     router.get(QStringLiteral("/notifications"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const Member member = requireMember(ctx, request);
-        QSqlQuery query = ctx.db.exec(
-            QStringLiteral(
-                "SELECT * FROM notifications WHERE member_id = ? ORDER BY created_at DESC, id DESC"),
-            {member.id});
+        const bool paged =
+            request.hasQueryValue(QStringLiteral("page")) || request.hasQueryValue(QStringLiteral("limit"));
+        int page = 1, limit = kDefaultNotificationPage;
+        if (paged) {
+            page = positiveQueryValue(request, QStringLiteral("page"), 1, INT_MAX / kMaxNotificationPage);
+            limit = positiveQueryValue(request, QStringLiteral("limit"), kDefaultNotificationPage,
+                                       kMaxNotificationPage);
+        }
+        QString sql = QStringLiteral(
+            "SELECT * FROM notifications WHERE member_id = ? ORDER BY created_at DESC, id DESC");
+        QVariantList values{member.id};
+        if (paged) {
+            sql += QStringLiteral(" LIMIT ? OFFSET ?");
+            values << limit << qint64(page - 1) * limit;
+        }
+        QSqlQuery query = ctx.db.exec(sql, values);
         Json list = Json::array();
         while (query.next())
             list.push_back(notificationJson(query.record()));
-        return HttpResponse::json(200, list);
+        HttpResponse response = HttpResponse::json(200, list);
+        if (paged) {
+            const auto count = [&](const char *where) {
+                return ctx.db
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM notifications WHERE member_id = ?%1")
+                                .arg(QLatin1String(where)),
+                            {member.id})
+                    .toLongLong();
+            };
+            response.addHeader("X-Total-Count", QByteArray::number(count("")));
+            response.addHeader("X-Unread-Count", QByteArray::number(count(" AND is_read = 0")));
+        }
+        return response;
     });
 
     router.patch(QStringLiteral("/notifications/{id}/read"), [&ctx](const HttpRequest &request,

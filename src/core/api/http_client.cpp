@@ -2,6 +2,7 @@
 
 #include "core/api/request_scope.h"
 
+#include "core/api/network_access.h"
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 
@@ -29,16 +30,10 @@ void appendQueryItem(QByteArray &query, const std::string &key, const Json &valu
 
 } // namespace
 
-void HttpClient::ManagerDeleter::operator()(QNetworkAccessManager *manager) const {
-    // Replies still in flight finish or die with it later; a coroutine may be inside one of
-    // their signals right now.
-    manager->deleteLater();
-}
-
 HttpClient::HttpClient(HttpClientOptions options, std::shared_ptr<ApiInterceptor> interceptor)
     : m_options(std::move(options))
     , m_interceptor(std::move(interceptor))
-    , m_manager(new QNetworkAccessManager) {}
+    , m_manager(&NetworkAccess::manager()) {}
 
 HttpClient::~HttpClient() = default;
 

@@ -50,10 +50,7 @@ public:
     QCoro::Task<HttpResult> fetch(QByteArray verb, QUrl url, QByteArray jsonBody, QHttpMultiPart *multiPart);
 
 private:
-    struct ManagerDeleter {
-        void operator()(QNetworkAccessManager *manager) const;
-    };
     HttpClientOptions m_options;
     std::shared_ptr<ApiInterceptor> m_interceptor;
-    std::unique_ptr<QNetworkAccessManager, ManagerDeleter> m_manager;
+    QNetworkAccessManager *m_manager; // the thread's shared one
 };

@@ -269,6 +269,12 @@ std::function<void()> endReporter(QNetworkReply *reply) {
 
 } // namespace
 
+QByteArray HttpResult::header(const QByteArray &name) const {
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
 namespace HttpTransfer {
 
 void setObserver(Observer replacement) {
@@ -320,6 +326,12 @@ QString failureOf(QNetworkReply *reply) {
 
 QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
                              QByteArray body, QHttpMultiPart *multiPart, TransferLimits limits) {
+    // The manager is shared with the pictures and their disk cache: an exchange of ours is never
+    // answered from it nor stored in it (answers may be private to the signed-in user).
+    if (!request.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid())
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (!request.attribute(QNetworkRequest::CacheSaveControlAttribute).isValid())
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply *reply = nullptr;
     if (multiPart)
         reply = manager.sendCustomRequest(request, verb, multiPart);
@@ -362,6 +374,7 @@ QCoro::Task<HttpResult> send(QNetworkAccessManager &manager, QNetworkRequest req
             result.status = status.toInt();
             result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
             result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            result.headers = reply->rawHeaderPairs();
             if (!result.succeeded()) {
                 result.failure = badStatusText(result.status, result.reasonPhrase);
                 result.error = TransferError::BadStatus;

@@ -38,6 +38,8 @@ struct HttpResult {
     int status = 0;
     QByteArray reasonPhrase;
     QByteArray contentType;
+    // The answer's headers as they came (names as the server spelled them).
+    QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     // A plain English description of what went wrong, for the log; empty when a 2xx answer
     // arrived.
@@ -45,6 +47,8 @@ struct HttpResult {
     TransferError error = TransferError::None;
 
     bool succeeded() const { return hasResponse && status >= 200 && status < 300; }
+    // The value of a header (names compared without case), or a null array.
+    QByteArray header(const QByteArray &name) const;
 };
 
 namespace HttpTransfer {

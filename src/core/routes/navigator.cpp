@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -70,6 +71,26 @@ void Navigator::pushOnRoot(const QString &name, const QVariantMap &arguments) {
     } catch (const std::exception &e) {
         qWarning().noquote() << "Navigator:" << e.what();
     }
+}
+
+void Navigator::goToSection(const QString &name, const QVariantMap &arguments) {
+    Navigator *navigator = root();
+    if (!navigator) return;
+    const QList<Page *> stack = navigator->pages();
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+        Page *page = stack[i];
+        if (page->routeName() != name || page->arguments() != arguments) continue;
+        try {
+            if (i + 1 == stack.size())
+                navigator->replace(name, arguments);
+            else
+                navigator->popTo(page);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Navigator:" << e.what();
+        }
+        return;
+    }
+    pushOnRoot(name, arguments);
 }
 
 void Navigator::setAnimationsEnabled(bool enabled) {
@@ -162,6 +183,22 @@ void Navigator::pop(const QVariant &result) {
     });
 }
 
+void Navigator::popTo(Page *page) {
+    const auto target = std::find(m_stack.begin(), m_stack.end(), page);
+    if (!page || target == m_stack.end()) return;
+    const size_t index = size_t(target - m_stack.begin());
+    // The pages between leave without being seen; the top one slides away over the target.
+    while (m_stack.size() > index + 2) {
+        QPointer<Page> between = m_stack[m_stack.size() - 2];
+        m_stack.erase(m_stack.end() - 2);
+        if (between) {
+            between->m_current = false;
+            finish(between, {});
+        }
+    }
+    if (m_stack.back() != page) pop();
+}
+
 bool Navigator::canPop() const {
     return m_stack.size() > 1;
 }
@@ -237,6 +274,7 @@ void Navigator::slide(Page *page, bool entering, std::function<void()> done) {
         return;
     }
     auto *animation = new QVariantAnimation(page);
+    animation->setObjectName(QStringLiteral("NavigatorSlide"));
     animation->setDuration(kTransitionMs);
     animation->setEasingCurve(QEasingCurve::InOutCubic);
     // Offset 1.0 -> 0.0 of the page width on entry; the same backwards on exit.
@@ -251,6 +289,13 @@ void Navigator::slide(Page *page, bool entering, std::function<void()> done) {
 
 void Navigator::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    for (const auto &page : m_stack)
-        if (page) page->resize(event->size());
+    for (const auto &page : m_stack) {
+        if (!page) continue;
+        page->resize(event->size());
+        // A page sliding keeps its share of the new width: the first page of the program starts
+        // its slide before the window is laid out, and must start from the window's edge.
+        if (const auto *slide = page->findChild<QVariantAnimation *>(QStringLiteral("NavigatorSlide"),
+                                                                     Qt::FindDirectChildrenOnly))
+            page->move(int(slide->currentValue().toDouble() * width()), 0);
+    }
 }

@@ -66,6 +66,12 @@ public:
     // Pushes a route on the root stack from wherever the caller sits (a header, a card); nobody
     // waits for that page to leave. A route the table refuses is written to the console.
     static void pushOnRoot(const QString &name, const QVariantMap &arguments = {});
+    // Goes to a section page from the header: when a page of that route with the same arguments
+    // is already on the root stack beneath the top, the pages above it leave (as if Back had been
+    // pressed that many times) and it shows again as it was left; when it is the top page itself,
+    // a new copy takes its place (replace); otherwise the page is pushed. So going back and forth
+    // between sections never piles up copies, and Back still leads to where the user came from.
+    static void goToSection(const QString &name, const QVariantMap &arguments = {});
 
     // Finishes with the value given to pop() when the pushed page leaves the stack
     // (an empty value when it was removed some other way, or when the navigator is destroyed
@@ -75,6 +81,9 @@ public:
     void replace(const QString &name, const QVariantMap &arguments = {});
     void pushAndRemoveAll(const QString &name, const QVariantMap &arguments = {});
     void pop(const QVariant &result = {});
+    // Pops every page above `page` (which must be on this stack): the top one slides out, the
+    // others leave at once; each ends with an empty value.
+    void popTo(Page *page);
     bool canPop() const;
 
     Page *top() const;

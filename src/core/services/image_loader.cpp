@@ -1,5 +1,6 @@
 #include "core/services/image_loader.h"
 
+#include "core/api/network_access.h"
 #include "core/api/network_settings.h"
 
 #include <QBuffer>
@@ -16,17 +17,18 @@
 
 ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this)) {
+    , m_network(&NetworkAccess::manager()) {
     setMemoryCacheBytes(kDefaultMemoryBytes);
     const QString dir =
         diskCacheDir.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
             : diskCacheDir;
+    // On the shared manager: requests that do not ask for it (every API call) neither read
+    // nor write it.
     auto *disk = new QNetworkDiskCache(m_network);
     disk->setCacheDirectory(dir);
     disk->setMaximumCacheSize(kDiskCacheBytes);
     m_network->setCache(disk);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 ImageLoader::~ImageLoader() {
@@ -81,6 +83,7 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url) {
 
 QNetworkReply *ImageLoader::request(const QUrl &url) {
     QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
     // A picture may take long on a slow line; it is given up only after this much silence.

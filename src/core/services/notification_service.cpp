@@ -1,5 +1,6 @@
 #include "core/services/notification_service.h"
 
+#include "core/api/network_access.h"
 #include "core/utils/test_hooks.h"
 
 #include "core/api/http_transfer.h"
@@ -9,6 +10,7 @@
 #include "core/errors/failure_text.h"
 
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
@@ -39,7 +41,7 @@ NotificationService &NotificationService::instance() {
 }
 
 NotificationService::NotificationService()
-    : m_manager(new QNetworkAccessManager(this)) {}
+    : m_manager(&NetworkAccess::manager()) {}
 
 NotificationService::~NotificationService() = default;
 
@@ -48,8 +50,8 @@ void NotificationService::install() {
 }
 
 int NotificationService::unreadCount() const {
-    return int(std::count_if(m_notifications.cbegin(), m_notifications.cend(),
-                             [](const AppNotification &n) { return !n.isRead(); }));
+    return int(m_unreadOutside + std::count_if(m_notifications.cbegin(), m_notifications.cend(),
+                                               [](const AppNotification &n) { return !n.isRead(); }));
 }
 
 QNetworkRequest NotificationService::request(const QString &path, const QString &token) const {
@@ -64,17 +66,74 @@ void NotificationService::publish(QList<AppNotification> notifications) {
     Q_EMIT notificationsChanged(m_notifications);
 }
 
-QCoro::Task<> NotificationService::fetchNotifications() {
+QCoro::Task<std::optional<NotificationService::Page>> NotificationService::fetchPage(int page) {
     const auto token = heldToken();
-    if (!token) co_return;
+    if (!token) co_return std::nullopt;
+    const QString path = QStringLiteral("/notifications?page=%1&limit=%2").arg(page).arg(kPageSize);
+    const HttpResult result = co_await HttpTransfer::send(*m_manager, request(path, *token), "GET", {},
+                                                          nullptr, NetworkSettings::current().apiLimits());
+    if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
+    if (result.status != 200) co_return std::nullopt;
+
+    Page read;
+    bool paged = false;
+    read.total = result.header("X-Total-Count").toLongLong(&paged);
+    bool counted = false;
+    const qint64 unread = result.header("X-Unread-Count").toLongLong(&counted);
+    if (!paged || read.total < 0)
+        read.total = -1;
+    else if (counted && unread >= 0)
+        read.unread = unread;
+    read.items = AppNotification::listFromBody(result.body);
+    co_return read;
+}
+
+QCoro::Task<> NotificationService::fetchNotifications() {
     try {
-        const HttpResult result =
-            co_await HttpTransfer::send(*m_manager, request(QStringLiteral("/notifications"), *token), "GET",
-                                        {}, nullptr, NetworkSettings::current().apiLimits());
-        if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
-        if (result.status != 200) co_return;
-        publish(AppNotification::listFromBody(result.body));
+        std::optional<Page> first = co_await fetchPage(1);
+        if (!first) co_return;
+        const qint64 unreadRead = std::count_if(first->items.cbegin(), first->items.cend(),
+                                                [](const AppNotification &n) { return !n.isRead(); });
+        m_total =
+            first->total >= 0 ? std::max<qint64>(first->total, first->items.size()) : first->items.size();
+        m_unreadOutside = first->unread >= 0 && m_total > first->items.size()
+                              ? std::max<qint64>(0, first->unread - unreadRead)
+                              : 0;
+        m_pagesRead = 1;
+        ++m_generation;
+        publish(std::move(first->items));
     } catch (...) {
+        logFailure("Error fetching notifications: ", failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> NotificationService::fetchMore() {
+    if (!hasMore() || m_fetchingMore) co_return;
+    m_fetchingMore = true;
+    const quint64 generation = m_generation;
+    try {
+        std::optional<Page> next = co_await fetchPage(m_pagesRead + 1);
+        m_fetchingMore = false;
+        if (!next || generation != m_generation) co_return;
+        ++m_pagesRead;
+        // Newer notifications push older ones onto later pages: skip what the list already holds.
+        QSet<QString> known;
+        known.reserve(m_notifications.size());
+        for (const AppNotification &n : std::as_const(m_notifications))
+            known.insert(n.id());
+        QList<AppNotification> list = m_notifications;
+        for (AppNotification &n : next->items) {
+            if (known.contains(n.id())) continue;
+            if (!n.isRead()) m_unreadOutside = std::max<qint64>(0, m_unreadOutside - 1);
+            list.append(std::move(n));
+        }
+        if (next->total >= 0) m_total = std::max<qint64>(next->total, list.size());
+        // A short page or an unpaged answer: nothing beyond it.
+        if (next->items.size() < kPageSize || next->total < 0) m_total = list.size();
+        if (!hasMore()) m_unreadOutside = 0;
+        publish(std::move(list));
+    } catch (...) {
+        m_fetchingMore = false;
         logFailure("Error fetching notifications: ", failureText(std::current_exception()));
     }
 }
@@ -111,6 +170,7 @@ QCoro::Task<> NotificationService::markAllAsRead() {
         QList<AppNotification> copy = m_notifications;
         for (AppNotification &n : copy)
             n.setRead(true);
+        m_unreadOutside = 0;
         publish(std::move(copy));
     } catch (...) {
         logFailure("Error marking all notifications as read: ", failureText(std::current_exception()));
@@ -118,6 +178,11 @@ QCoro::Task<> NotificationService::markAllAsRead() {
 }
 
 void NotificationService::resetForTests() {
+    m_total = 0;
+    m_unreadOutside = 0;
+    m_pagesRead = 0;
+    ++m_generation;
+    m_fetchingMore = false;
     publish({});
 }
 

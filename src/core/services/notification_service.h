@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 #include <QCoroTask>
 
 class QNetworkAccessManager;
@@ -14,6 +16,11 @@ class QNetworkRequest;
 // that the header's bell and the notification panel listen to. Its requests go straight to the
 // server origin with the token held in AuthHelper, outside the backend client. The list changes
 // only after the server has answered 200; every failure is written to the console and swallowed.
+//
+// The list is asked for a page at a time (`?page=1&limit=kPageSize`). A server that pages answers
+// with the totals in the headers X-Total-Count and X-Unread-Count: the list then holds the pages
+// read so far, fetchMore() appends the next, and the unread count covers the pages not read yet.
+// A server that ignores the parameters answers with the whole list.
 class NotificationService : public QObject {
     Q_OBJECT
 public:
@@ -22,11 +29,20 @@ public:
     // Starts a fetch whenever AuthHelper has loaded or signed in a user.
     static void install();
 
-    const QList<AppNotification> &notifications() const { return m_notifications; }
-    int unreadCount() const;
+    static constexpr int kPageSize = 50;
 
-    // GET /notifications; the answer (a JSON list) replaces the list.
+    // The notifications read so far, newest first.
+    const QList<AppNotification> &notifications() const { return m_notifications; }
+    // Every unread notification of the user, read yet or not.
+    int unreadCount() const;
+    // The server holds notifications beyond the list.
+    bool hasMore() const { return m_total > m_notifications.size(); }
+
+    // GET /notifications (the first page); the answer (a JSON list) replaces the list.
     QCoro::Task<> fetchNotifications();
+    // The next page, appended to the list (a notification already in it is not repeated). Does
+    // nothing without more, while another is on its way, or when a fetch replaced the list meanwhile.
+    QCoro::Task<> fetchMore();
     // PATCH /notifications/<id>/read, no body; on 200 the first notification with that id is read.
     QCoro::Task<> markAsRead(QString id);
     // POST /notifications/read-all, no body; on 200 every notification is read.
@@ -45,7 +61,19 @@ private:
 
     void publish(QList<AppNotification> notifications);
     QNetworkRequest request(const QString &path, const QString &token) const;
+    // One page of the list; total and unread are -1 when the server did not page.
+    struct Page {
+        QList<AppNotification> items;
+        qint64 total = -1;
+        qint64 unread = -1;
+    };
+    QCoro::Task<std::optional<Page>> fetchPage(int page);
 
     QNetworkAccessManager *m_manager;
     QList<AppNotification> m_notifications;
+    qint64 m_total = 0;         // on the server (the list's size when the server does not page)
+    qint64 m_unreadOutside = 0; // unread ones on pages not read yet
+    int m_pagesRead = 0;
+    quint64 m_generation = 0; // counts replaced lists, so a late page is not appended to a new one
+    bool m_fetchingMore = false;
 };

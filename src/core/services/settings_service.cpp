@@ -1,5 +1,6 @@
 #include "core/services/settings_service.h"
 
+#include "core/api/network_access.h"
 #include "core/utils/test_hooks.h"
 
 #include "config/app_config.h"
@@ -82,8 +83,8 @@ QCoro::Task<SiteSettings> SettingsService::getSettings() {
     if (joined) co_return defaultSettings();
     const InFlight::Scope running(fetching());
 
-    // A client of its own for this one request: no base URL, no token, no interceptor.
-    auto *manager = new QNetworkAccessManager;
+    // Outside the backend client: no base URL, no token, no interceptor.
+    QNetworkAccessManager *manager = &NetworkAccess::manager();
     std::optional<SiteSettings> settings;
     try {
         const HttpResult result = co_await HttpTransfer::send(
@@ -94,7 +95,6 @@ QCoro::Task<SiteSettings> SettingsService::getSettings() {
     } catch (...) {
         settings.reset();
     }
-    manager->deleteLater();
 
     if (!settings) co_return defaultSettings();
     cache() = settings;

@@ -1,6 +1,7 @@
 #include "core/updater/installer_download.h"
 
 #include "core/api/http_transfer.h"
+#include "core/api/network_access.h"
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/errors/failure_text.h"
@@ -66,7 +67,7 @@ InstallerDownload::InstallerDownload(UpdateOffer offer, QObject *parent)
     : QObject(parent)
     , m_offer(std::move(offer))
     , m_launcher(launcherSlot() ? launcherSlot() : std::make_shared<SystemInstallerLauncher>())
-    , m_manager(new QNetworkAccessManager(this)) {}
+    , m_manager(&NetworkAccess::manager()) {}
 
 InstallerDownload::~InstallerDownload() {
     // The download's coroutine resumes inside abort(), sees m_closing and leaves without
@@ -166,6 +167,9 @@ QCoro::Task<> InstallerDownload::download(QString target) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          url.scheme() == QLatin1String("https") ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                                 : QNetworkRequest::SameOriginRedirectPolicy);
+    // Written to its own file, never to the shared manager's picture cache.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
     // No deadline for a download of this size: it ends after a long enough silence instead.

@@ -1,5 +1,6 @@
 #include "core/updater/update_check.h"
 
+#include "core/api/network_access.h"
 #include "core/utils/test_hooks.h"
 
 #include "config/app_config.h"
@@ -91,13 +92,8 @@ std::optional<UpdateOffer> UpdateCheck::offerFrom(const Json &feed, const QStrin
 }
 
 QCoro::Task<std::optional<UpdateOffer>> UpdateCheck::fetchOffer() {
-    // A client of its own for this one request: no base URL, no token, no interceptor.
-    auto *manager = new QNetworkAccessManager;
-    struct Release {
-        QNetworkAccessManager *manager;
-        ~Release() { manager->deleteLater(); }
-    } release{manager};
-
+    // Outside the backend client: no base URL, no token, no interceptor.
+    QNetworkAccessManager *manager = &NetworkAccess::manager();
     try {
         const QUrl feedUrl(ServerConfig::originPath(QStringLiteral("/app-versions")));
         const HttpResult result = co_await HttpTransfer::send(

@@ -26,6 +26,9 @@ CardGridView::CardGridView(std::shared_ptr<const CardPainter> painter, QWidget *
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // Opaque: the grid paints its own background (the page's colour), so an exposed strip is
+    // painted by the grid alone, never by the page beneath it as well.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -243,10 +246,19 @@ std::pair<int, int> CardGridView::visibleRows() const {
     return {firstLine * m_columns, std::min(itemCount() - 1, (lastLine + 1) * m_columns - 1)};
 }
 
+// What the page would have painted under the grid: the background of the nearest container that
+// paints one.
+QColor CardGridView::backgroundBeneath() const {
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (w->autoFillBackground() || w->isWindow()) return w->palette().color(w->backgroundRole());
+    return palette().color(QPalette::Window);
+}
+
 void CardGridView::paintEvent(QPaintEvent *event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), backgroundBeneath());
     const int count = slotCount();
     if (count == 0 || !m_painter) return;
-    QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setLayoutDirection(layoutDirection());
     // Only the rows the exposed area touches: a grid of thousands costs what a screenful costs.

@@ -105,6 +105,7 @@ protected:
     void reset() override;
 
 private:
+    QColor backgroundBeneath() const;
     QSizeF cardSize(int width) const;
     int rowCountOf(int items) const { return m_columns > 0 ? (items + m_columns - 1) / m_columns : 0; }
     std::pair<int, int> linesIn(int top, int bottom) const;

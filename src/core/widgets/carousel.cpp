@@ -197,16 +197,32 @@ void Carousel::settle() {
 
 void Carousel::startAutoAdvance(int intervalMs, int animationMs) {
     m_advanceAnimationMs = animationMs;
+    m_advanceIntervalMs = std::max(1, intervalMs);
     m_advanceTimer->stop();
-    m_advanceTimer->start(intervalMs);
+    if (isVisible()) m_advanceTimer->start(m_advanceIntervalMs);
 }
 
 void Carousel::stopAutoAdvance() {
+    m_advanceIntervalMs = 0;
     m_advanceTimer->stop();
 }
 
 bool Carousel::isAutoAdvancing() const {
+    return m_advanceIntervalMs > 0;
+}
+
+bool Carousel::isAdvanceTimerActive() const {
     return m_advanceTimer->isActive();
+}
+
+void Carousel::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_advanceIntervalMs > 0 && !m_advanceTimer->isActive()) m_advanceTimer->start(m_advanceIntervalMs);
+}
+
+void Carousel::hideEvent(QHideEvent *event) {
+    m_advanceTimer->stop();
+    QWidget::hideEvent(event);
 }
 
 void Carousel::advance() {

@@ -63,10 +63,13 @@ public:
 
     // Every `intervalMs`, moves to the next page in `animationMs` (InOutCubic) while shown; a tick
     // that comes while the strip still moves or is held waits for the next one. Restarting
-    // cancels the previous timer.
+    // cancels the previous timer. Hidden (a page covered by another), the timer rests and starts
+    // again when the strip shows.
     void startAutoAdvance(int intervalMs, int animationMs);
     void stopAutoAdvance();
     bool isAutoAdvancing() const;
+    // The timer is running now (auto-advancing and shown).
+    bool isAdvanceTimerActive() const;
 
     // The non-negative remainder of `page` by `count` (0 when there is nothing).
     static int wrap(int page, int count);
@@ -76,6 +79,8 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -101,6 +106,7 @@ private:
     QVariantAnimation *m_animation = nullptr;
     QTimer *m_advanceTimer = nullptr;
     int m_advanceAnimationMs = 0;
+    int m_advanceIntervalMs = 0; // 0: not auto-advancing
     bool m_dragging = false;
     bool m_wheeling = false; // inside a touch-pad swipe
     qreal m_dragStartX = 0;

@@ -314,6 +314,26 @@ private:
     bool m_pressedOutside = false;
 };
 
+namespace {
+
+// Something is shown over the page: a layer, or a notice on the notice layer.
+bool holdsContent(const OverlayHost *host) {
+    for (const QObject *child : host->children())
+        if (child->isWidgetType() && child != host->noticeLayer()) return true;
+    for (const QObject *child : host->noticeLayer()->children())
+        if (child->isWidgetType()) return true;
+    return false;
+}
+
+// The host covers the window only while it holds something. Idle, it takes no room, so nothing
+// lies over the pages: a scroll moves the pixels already drawn instead of repainting the window.
+void coverWindow(OverlayHost *host, bool cover) {
+    const QRect wanted = cover && host->parentWidget() ? host->parentWidget()->rect() : QRect();
+    if (host->geometry() != wanted) host->setGeometry(wanted);
+}
+
+} // namespace
+
 OverlayHost::OverlayHost(QWidget *window)
     : QWidget(window) {
     Q_ASSERT(window);
@@ -325,9 +345,11 @@ OverlayHost::OverlayHost(QWidget *window)
     m_noticeLayer->setObjectName(QStringLiteral("NoticeLayer"));
     m_noticeLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_noticeLayer->setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(window->rect());
+    setGeometry(QRect());
     m_noticeLayer->setGeometry(rect());
     window->installEventFilter(this);
+    installEventFilter(this);
+    m_noticeLayer->installEventFilter(this);
     show();
     raise();
 }
@@ -452,10 +474,20 @@ void OverlayHost::resizeEvent(QResizeEvent *event) {
 }
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == this || watched == m_noticeLayer) &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)) {
+        // Covering comes at once (the new layer or notice takes the host's size as it is built);
+        // leaving the window free waits until the one going has gone.
+        if (event->type() == QEvent::ChildAdded) {
+            if (static_cast<QChildEvent *>(event)->child()->isWidgetType()) coverWindow(this, true);
+        } else {
+            QTimer::singleShot(0, this, [this] { coverWindow(this, holdsContent(this)); });
+        }
+    }
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
-            setGeometry(parentWidget()->rect());
+            coverWindow(this, holdsContent(this));
             break;
         case QEvent::ChildAdded: {
             // Whatever the window gains later (a frame around the page stack) stays beneath us.

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -13,7 +14,8 @@
 
 namespace {
 
-// One timer for every visible placeholder.
+// One timer for every visible placeholder. It rests while none of them is visible (their page
+// covered by another) and starts again when one shows.
 class ShimmerClock : public QObject {
 public:
     static ShimmerClock &instance() {
@@ -25,16 +27,27 @@ public:
 
     void add(QWidget *widget) {
         m_widgets.erase(std::remove(m_widgets.begin(), m_widgets.end(), nullptr), m_widgets.end());
-        if (std::find(m_widgets.begin(), m_widgets.end(), widget) == m_widgets.end())
+        if (std::find(m_widgets.begin(), m_widgets.end(), widget) == m_widgets.end()) {
             m_widgets.emplace_back(widget);
+            widget->installEventFilter(this);
+        }
         if (!m_timer.isActive()) m_timer.start();
     }
+
+    bool isRunning() const { return m_timer.isActive(); }
 
     void remove(QWidget *widget) {
         m_widgets.erase(std::remove_if(m_widgets.begin(), m_widgets.end(),
                                        [widget](const QPointer<QWidget> &w) { return !w || w == widget; }),
                         m_widgets.end());
+        if (widget) widget->removeEventFilter(this);
         if (m_widgets.empty()) m_timer.stop();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && !m_timer.isActive()) m_timer.start();
+        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -42,16 +55,16 @@ private:
         m_elapsed.start();
         m_timer.setInterval(33);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            bool any = false;
+            bool any = false, shown = false;
             for (const auto &widget : m_widgets)
                 if (widget) {
-                    widget->update();
                     any = true;
+                    if (!widget->isVisible()) continue;
+                    widget->update();
+                    shown = true;
                 }
-            if (!any) {
-                m_widgets.clear();
-                m_timer.stop();
-            }
+            if (!any) m_widgets.clear();
+            if (!shown) m_timer.stop();
         });
     }
 
@@ -122,6 +135,10 @@ void Shimmer::follow(QWidget *widget) {
 
 void Shimmer::unfollow(QWidget *widget) {
     ShimmerClock::instance().remove(widget);
+}
+
+bool Shimmer::isClockRunning() {
+    return ShimmerClock::instance().isRunning();
 }
 
 void Shimmer::paintEvent(QPaintEvent *) {

@@ -26,6 +26,8 @@ public:
     // Keeps the shared clock running while `widget` is shown and repaints it on every tick.
     static void follow(QWidget *widget);
     static void unfollow(QWidget *widget);
+    // Whether the shared sheen clock is ticking (it rests while no placeholder is visible).
+    static bool isClockRunning();
 
     static constexpr int kPeriodMs = 1500;
 

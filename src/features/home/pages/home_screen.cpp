@@ -106,6 +106,10 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     buildSections();
     buildFeatures();
     applyWidth();
+    // The sections' pictures decode off the window's thread while the placeholders show.
+    for (const char *image : {"imgi-1.png", "imgi-2.png", "imgi-3.png", "imgi-4.png"})
+        CategoryCard::prefetchPicture(QStringLiteral(":/assets/images/") + QLatin1String(image),
+                                      devicePixelRatioF());
     scheduleEndOfLoading();
 }
 

@@ -1,6 +1,7 @@
 #include "features/home/widgets/home_cards.h"
 
 #include "config/app_config.h"
+#include "core/services/thumbnails.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -10,11 +11,19 @@
 #include "core/widgets/shimmer.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImageReader>
 #include <QLabel>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +48,66 @@ void paintCard(QWidget *widget, qreal radius, qreal border, const QColor &border
     painter.drawPath(card);
 }
 
+constexpr int kCategoryPictureWidth = 130;
+
+// Sections' pictures at the cards' width, made once per process: by a worker thread while the
+// page's placeholders show (CategoryCard::prefetchPicture), or here when that has not finished.
+struct CategoryPictures {
+    QMutex mutex;
+    QHash<QString, QImage> ready; // by keyOf()
+    QSet<QString> started;
+};
+CategoryPictures &categoryPictures() {
+    static CategoryPictures pictures;
+    return pictures;
+}
+QString keyOf(const QString &resource, int width) {
+    return resource + u'@' + QString::number(width);
+}
+QImage scaledCategoryPicture(const QString &resource, int width) {
+    return QImage(resource).scaledToWidth(width, Qt::SmoothTransformation);
+}
+
+QPixmap categoryPicture(const QString &resource, qreal dpr) {
+    const int width = int(kCategoryPictureWidth * dpr);
+    const QString key = keyOf(resource, width);
+    CategoryPictures &pictures = categoryPictures();
+    QImage image;
+    {
+        QMutexLocker lock(&pictures.mutex);
+        image = pictures.ready.value(key);
+    }
+    if (image.isNull()) {
+        image = scaledCategoryPicture(resource, width);
+        QMutexLocker lock(&pictures.mutex);
+        pictures.ready.insert(key, image);
+        pictures.started.insert(key);
+    }
+    if (image.isNull()) return {};
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+} // namespace
+
+void CategoryCard::prefetchPicture(const QString &image, qreal devicePixelRatio) {
+    const int width = int(kCategoryPictureWidth * devicePixelRatio);
+    const QString key = keyOf(image, width);
+    {
+        QMutexLocker lock(&categoryPictures().mutex);
+        if (categoryPictures().started.contains(key)) return;
+        categoryPictures().started.insert(key);
+    }
+    QThreadPool::globalInstance()->start([image, width, key] {
+        const QImage scaled = scaledCategoryPicture(image, width);
+        QMutexLocker lock(&categoryPictures().mutex);
+        categoryPictures().ready.insert(key, scaled);
+    });
+}
+
+namespace {
+
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::Alignment align,
               QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -57,19 +126,36 @@ QLabel *label(const QString &text, const QFont &font, const QColor &colour, Qt::
 
 CoverImage::CoverImage(const QString &resource, QWidget *parent)
     : QWidget(parent)
-    , m_image(resource) {}
+    , m_resource(resource) {
+    // Only the header is read here, once per picture.
+    static QHash<QString, QSize> naturalSizes;
+    auto known = naturalSizes.constFind(resource);
+    if (known == naturalSizes.constEnd())
+        known = naturalSizes.insert(resource, QImageReader(resource).size());
+    m_natural = *known;
+    connect(Thumbnails::instance(), &Thumbnails::ready, this, [this](const QString &address) {
+        if (address == m_resource) update();
+    });
+}
 
 void CoverImage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (m_image.isNull()) {
+    const QSize scaled =
+        m_natural.isValid() ? m_natural.scaled(size(), Qt::KeepAspectRatioByExpanding) : QSize();
+    const Thumbnails::Lookup picture =
+        scaled.isEmpty()
+            ? Thumbnails::Lookup{Thumbnails::State::Failed, {}}
+            : Thumbnails::instance()->get(
+                  m_resource,
+                  int(std::ceil(std::min(scaled.width(), scaled.height()) * devicePixelRatioF())));
+    if (picture.state != Thumbnails::State::Ready) {
         painter.fillRect(rect(), colors().divider);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0),
                         scaled);
-    painter.drawImage(target, m_image);
+    painter.drawImage(target, picture.image);
 }
 
 HomeTopBanner::HomeTopBanner(QWidget *parent)
@@ -140,14 +226,11 @@ CategoryCard::CategoryCard(const QString &title, const QString &subtitle, const 
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("CategoryPicture"));
-    const QImage source(image);
-    m_hasPicture = !source.isNull();
+    const QPixmap pixmap = categoryPicture(image, devicePixelRatioF());
+    m_hasPicture = !pixmap.isNull();
     if (m_hasPicture) {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap pixmap = QPixmap::fromImage(source.scaledToWidth(int(130 * dpr), Qt::SmoothTransformation));
-        pixmap.setDevicePixelRatio(dpr);
         picture->setPixmap(pixmap);
-        picture->setFixedWidth(130);
+        picture->setFixedWidth(kCategoryPictureWidth);
     } else {
         picture->setFixedSize(100, 100);
         AppStyle::setVariant(picture, "picturePlaceholder");

@@ -6,18 +6,22 @@
 
 class QVariantAnimation;
 
-// A picture drawn to cover its whole rectangle, cropped at the edges.
+// A picture drawn to cover its whole rectangle, cropped at the edges. It is decoded off the
+// window's thread at the size it is shown and shared through Thumbnails, so every page showing it
+// holds the same copy; the rectangle is plain until the picture is ready.
 class CoverImage : public QWidget {
     Q_OBJECT
 public:
     explicit CoverImage(const QString &resource, QWidget *parent = nullptr);
-    bool hasImage() const { return !m_image.isNull(); }
+    // The picture can be read (its decoding may still be on its way).
+    bool hasImage() const { return m_natural.isValid(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_image;
+    QString m_resource;
+    QSize m_natural;
 };
 
 // The banner at the top of the home page: 700 high in the wide layout, 250 otherwise.
@@ -60,6 +64,9 @@ public:
                  QWidget *parent = nullptr);
     QString title() const { return m_title; }
     bool hasPicture() const { return m_hasPicture; }
+    // Starts decoding a card's picture off the window's thread (the page does while its
+    // placeholders show), so that building the card later costs no decoding.
+    static void prefetchPicture(const QString &image, qreal devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

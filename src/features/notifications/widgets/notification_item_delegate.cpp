@@ -35,13 +35,22 @@ QSize NotificationItemDelegate::sizeHint(const QStyleOptionViewItem &option, con
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
         width = view->viewport()->width();
     width = std::max(width, 200);
+    if (width != m_measuredWidth) {
+        m_measuredWidth = width;
+        m_heights.clear();
+    }
     const bool unread = !index.data(NotificationListModel::ReadRole).toBool();
+    const QString body = index.data(NotificationListModel::BodyRole).toString();
+    const QString key = (unread ? QLatin1Char('u') : QLatin1Char('r')) + body;
+    if (const auto known = m_heights.constFind(key); known != m_heights.constEnd()) return {width, *known};
+
     const qreal textWidth = width - 2 * kPadX - kBubble - kGap;
     const qreal titleHeight = QFontMetricsF(titleFont(unread)).height();
-    const QString body = index.data(NotificationListModel::BodyRole).toString();
     const qreal bodyHeight = body.isEmpty() ? 0 : 4 + TextPainting::heightFor(body, bodyFont(), textWidth, 2);
     const int content = int(std::ceil(std::max<qreal>(kBubble, titleHeight + bodyHeight)));
-    return {width, content + 2 * kPadY};
+    const int height = content + 2 * kPadY;
+    m_heights.insert(key, height);
+    return {width, height};
 }
 
 void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

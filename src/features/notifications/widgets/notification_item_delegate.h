@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 // Draws one notification row: a faint blue tint when unread, the bell in a round bubble (blue
@@ -15,4 +16,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // A row's height depends only on its text and the width: laid out once per width, not at every
+    // ask (a view asks several times per row while it lays out).
+    mutable int m_measuredWidth = -1;
+    mutable QHash<QString, int> m_heights; // the body, after a mark of the title's weight
 };

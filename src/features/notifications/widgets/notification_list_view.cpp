@@ -30,14 +30,16 @@ void NotificationListView::setMaxHeight(int height) {
 
 int NotificationListView::contentHeight() const {
     if (!model()) return 0;
+    // Only as far as the tallest the list may be: past that it scrolls anyway.
     int total = 0;
-    for (int row = 0, rows = model()->rowCount(); row < rows; ++row)
+    for (int row = 0, rows = model()->rowCount(); row < rows && total <= m_maxHeight; ++row)
         total += sizeHintForRow(row);
     return total;
 }
 
 void NotificationListView::fitHeight() {
-    setFixedHeight(std::min(contentHeight() + 2 * frameWidth(), m_maxHeight));
+    const int height = std::min(contentHeight() + 2 * frameWidth(), m_maxHeight);
+    if (height != this->height() || minimumHeight() != maximumHeight()) setFixedHeight(height);
 }
 
 bool NotificationListView::viewportEvent(QEvent *event) {

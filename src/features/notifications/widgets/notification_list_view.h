@@ -10,6 +10,7 @@ public:
     explicit NotificationListView(QWidget *parent = nullptr);
 
     void setMaxHeight(int height);
+    // The rows' height, counted no further than the maximum height.
     int contentHeight() const;
     void fitHeight();
 

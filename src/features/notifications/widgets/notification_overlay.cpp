@@ -102,6 +102,8 @@ NotificationOverlay::NotificationOverlay(QWidget *parent)
         markRead(index.data(NotificationListModel::IdRole).toString());
     });
     connect(m_list, &NotificationListView::pulledDown, this, &NotificationOverlay::refresh);
+    connect(m_model, &NotificationListModel::moreRequested, this,
+            [] { NotificationService::instance().fetchMore(); }); // never throws; failures are logged
     m_stack->addWidget(m_list);
 
     m_empty = new QWidget(m_stack);
@@ -163,9 +165,10 @@ void NotificationOverlay::applyStyle() {
 }
 
 void NotificationOverlay::showList(const QList<AppNotification> &notifications) {
+    m_model->setHasMoreOnServer(NotificationService::instance().hasMore());
     m_model->setNotifications(notifications);
     m_stack->setCurrentWidget(notifications.isEmpty() ? m_empty : static_cast<QWidget *>(m_list));
-    fitToWindow();
+    fitToWindow(); // cheap: rows are measured once, and only as many as fill the list
 }
 
 void NotificationOverlay::fitToWindow() {

@@ -154,11 +154,11 @@ QPushButton *CustomHeader::entryButton(const QString &key) const {
 
 void CustomHeader::activateEntry(const Entry &entry) {
     if (entry.key == QLatin1String("platform")) {
-        Navigator::pushOnRoot(entry.route, entry.arguments); // even on the home page
+        Navigator::goToSection(entry.route, entry.arguments); // even on the home page
         return;
     }
     if (currentRoute() == entry.route) return; // already there
-    Navigator::pushOnRoot(entry.route, entry.arguments);
+    Navigator::goToSection(entry.route, entry.arguments);
 }
 
 QSize CustomHeader::sizeHint() const {
@@ -196,7 +196,7 @@ void CustomHeader::rebuild() {
     connect(m_logo, &QAbstractButton::clicked, this, [] {
         Navigator *navigator = Navigator::root();
         if (navigator && navigator->top() && navigator->top()->routeName() == Routes::home) return;
-        Navigator::pushOnRoot(Routes::home);
+        Navigator::goToSection(Routes::home);
     });
 
     if (m_narrow) {
@@ -297,7 +297,7 @@ QCoro::Task<> CustomHeader::runNarrowMenu() {
     if (!chosen) co_return;
     for (const Entry &entry : choices)
         if (entry.key == *chosen)
-            Navigator::pushOnRoot(entry.route, entry.arguments); // no current-route check in this menu
+            Navigator::goToSection(entry.route, entry.arguments); // no current-route check in this menu
 }
 
 QCoro::Task<> CustomHeader::runUserMenu() {

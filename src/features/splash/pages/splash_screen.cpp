@@ -128,6 +128,10 @@ QRect SplashScreen::logoRect() const {
     return m_layout.logo.toRect();
 }
 
+qreal SplashScreen::logoScale() const {
+    return curve(true).valueForProgress(progress(elapsedMs(), 0, kLogoZoomMs));
+}
+
 QCoro::Task<> SplashScreen::runLaunchDecision() {
     QPointer self(this);
     try {

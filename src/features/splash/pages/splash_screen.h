@@ -28,6 +28,8 @@ public:
 
     // Where the logo rests once it has zoomed in, in this page's coordinates.
     QRect logoRect() const;
+    // How far the logo has zoomed in at this moment (0 to 1; drawn above 0.01).
+    qreal logoScale() const;
     // The scale factors of the 375 x 812 design frame for the current size.
     qreal widthFactor() const;
     qreal heightFactor() const;
