@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "core/services/thumbnails.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -149,7 +150,7 @@ void CoverImage::paintEvent(QPaintEvent *) {
                   m_resource,
                   int(std::ceil(std::min(scaled.width(), scaled.height()) * devicePixelRatioF())));
     if (picture.state != Thumbnails::State::Ready) {
-        painter.fillRect(rect(), colors().divider);
+        painter.fillRect(rect(), m_placeholder.isValid() ? m_placeholder : colors().divider);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -316,6 +317,8 @@ ContactInfoSection::ContactInfoSection(QWidget *parent)
     : CoverImage(QStringLiteral(":/assets/images/fot.png"), parent) {
     setObjectName(QStringLiteral("ContactInfoSection"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The picture is a dark brand band; until it is decoded the white text sits on the brand colour.
+    setPlaceholderColour(QColor(AppColors::primary));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 56, 24, 56);
     column->setSpacing(16);

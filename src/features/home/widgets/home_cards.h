@@ -15,6 +15,9 @@ public:
     explicit CoverImage(const QString &resource, QWidget *parent = nullptr);
     // The picture can be read (its decoding may still be on its way).
     bool hasImage() const { return m_natural.isValid(); }
+    // What the rectangle shows until the picture is ready (the theme's divider unless set): a band
+    // with white text on it needs a ground that text reads on.
+    void setPlaceholderColour(const QColor &colour) { m_placeholder = colour; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,6 +25,7 @@ protected:
 private:
     QString m_resource;
     QSize m_natural;
+    QColor m_placeholder;
 };
 
 // The banner at the top of the home page: 700 high in the wide layout, 250 otherwise.
