@@ -304,9 +304,8 @@ bool CustomVideoControls::showsVolumeSlider() const {
 void CustomVideoControls::updateSizes() {
     const bool compact = !showsVolumeSlider();
     m_volumeSlider->setVisible(!compact);
-    if (compact == m_compact && m_time->property("sized").toBool()) return;
+    if (m_compact == compact) return;
     m_compact = compact;
-    m_time->setProperty("sized", true);
     const int icon = compact ? 18 : 24;
     for (QToolButton *button : {m_play, m_mute, m_settings, m_fullScreen}) {
         button->setIconSize(QSize(icon, icon));

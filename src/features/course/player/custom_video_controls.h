@@ -88,7 +88,7 @@ private:
     bool m_hidden = false;
     double m_speed = 1.0;
     PlaybackMath::Volume m_volume;
-    bool m_compact = false;
+    std::optional<bool> m_compact; // none until the first sizing
     QTimer m_hideTimer;
 
     QWidget *m_chrome = nullptr;
