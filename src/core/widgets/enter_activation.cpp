@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -54,12 +55,12 @@ void install(QAbstractButton *button) {
 }
 
 void installForApplication() {
-    static EnterFilter *filter = [] {
-        auto *everyButton = new EnterFilter(true); // lives as long as the process
-        qApp->installEventFilter(everyButton);
-        return everyButton;
-    }();
-    Q_UNUSED(filter);
+    // Owned by the application object, so it goes with it; a later application gets its own.
+    static QPointer<EnterFilter> filter;
+    if (filter && filter->parent() == qApp) return;
+    filter = new EnterFilter(true);
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
 }
 
 } // namespace EnterActivation
