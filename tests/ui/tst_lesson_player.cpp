@@ -482,7 +482,10 @@ private Q_SLOTS:
         QVERIFY(!player->isFullScreen());
         QCOMPARE(player->parentWidget(), page->playerArea());
         QVERIFY(player->isVisible());
-        // The choices outlive the page: the next lesson and the next start use them.
+        // The choices outlive the page: the next lesson and the next start use them, and they
+        // belong to the computer, so signing out keeps them.
+        QCOMPARE(PlaybackMemory::instance().speed(), 1.25);
+        QCoro::waitFor(AuthHelper::logout());
         QCOMPARE(PlaybackMemory::instance().speed(), 1.25);
     }
 

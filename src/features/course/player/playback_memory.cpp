@@ -1,7 +1,6 @@
 #include "features/course/player/playback_memory.h"
 
 #include "core/cache/auth_helper.h"
-#include "core/cache/preferences.h"
 #include "core/json/json.h"
 #include "core/utils/test_hooks.h"
 #include "features/course/player/playback_math.h"
@@ -17,8 +16,8 @@
 
 namespace {
 
-const QString kSpeedKey = QStringLiteral("player/speed");
-const QString kVolumeKey = QStringLiteral("player/volume");
+const QString kSpeedKey = QStringLiteral("speed");
+const QString kVolumeKey = QStringLiteral("volume");
 
 [[maybe_unused]] const bool kHookRegistered =
     TestHooks::add("PlaybackMemory", [] { PlaybackMemory::instance().resetForTests(); });
@@ -55,6 +54,7 @@ void PlaybackMemory::setFolder(const QString &folder) {
 }
 
 void PlaybackMemory::resetForTests() {
+    m_device.reset();
     setFolder(QString());
     QDir(m_folder).removeRecursively();
 }
@@ -130,7 +130,7 @@ void PlaybackMemory::forget(qint64 courseId, qint64 lessonId) {
 
 double PlaybackMemory::speed() const {
     bool ok = false;
-    const double speed = Preferences::text(kSpeedKey).value_or(QString()).toDouble(&ok);
+    const double speed = deviceSettings().value(kSpeedKey).toDouble(&ok);
     if (!ok) return 1.0;
     const QList<double> &speeds = PlaybackMath::speeds();
     return std::any_of(speeds.cbegin(), speeds.cend(), [&](double s) { return qFuzzyCompare(s, speed); })
@@ -139,15 +139,31 @@ double PlaybackMemory::speed() const {
 }
 
 void PlaybackMemory::setSpeed(double speed) {
-    Preferences::setText(kSpeedKey, QString::number(speed));
+    QSettings &settings = deviceSettings();
+    settings.setValue(kSpeedKey, speed);
+    settings.sync();
 }
 
 double PlaybackMemory::volume() const {
     bool ok = false;
-    const double volume = Preferences::text(kVolumeKey).value_or(QString()).toDouble(&ok);
+    const double volume = deviceSettings().value(kVolumeKey).toDouble(&ok);
     return ok ? std::clamp(volume, 0.0, 1.0) : 1.0;
 }
 
 void PlaybackMemory::setVolume(double volume) {
-    Preferences::setText(kVolumeKey, QString::number(std::clamp(volume, 0.0, 1.0)));
+    QSettings &settings = deviceSettings();
+    settings.setValue(kVolumeKey, std::clamp(volume, 0.0, 1.0));
+    settings.sync();
+}
+
+QSettings &PlaybackMemory::deviceSettings() const {
+    // Speed and volume belong to this computer, not to a member, so they live beside the
+    // members' files rather than in the preferences store, which signing out wipes.
+    // The folder may not be there yet (no lesson left so far): without it every write is lost
+    // at the next sync, which reads the missing file back as empty.
+    QDir().mkpath(m_folder);
+    const QString file = m_folder + QStringLiteral("/device.ini");
+    if (!m_device || m_device->fileName() != file)
+        m_device = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    return *m_device;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QHash>
+#include <QSettings>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // What the lesson player remembers between lessons and runs of the program: where the signed-in
 // member left each lesson (one small JSON file per member in the user's data folder, the most
-// recent lessons only), and the speed and volume last chosen (the preferences store).
+// recent lessons only), and the speed and volume last chosen on this computer (a settings file in
+// the same folder, kept when a member signs out).
 class PlaybackMemory {
 public:
     // Lessons remembered per member; the ones left longest ago are forgotten first.
@@ -40,9 +43,11 @@ private:
     bool loadFor(const QString &member);
     void save() const;
     QString fileFor(const QString &member) const;
+    QSettings &deviceSettings() const;
 
     QString m_folder;
     std::optional<QString> m_member; // whose entries m_entries holds
     QHash<QString, Entry> m_entries; // "course/lesson"
     qint64 m_clock = 0;
+    mutable std::unique_ptr<QSettings> m_device; // speed and volume
 };
