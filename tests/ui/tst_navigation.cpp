@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -191,6 +192,23 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(dialog)), std::optional<bool>(true));
         QVERIFY(app.waitUntilIdle());
         QCOMPARE(publishedRoute(), Opt("/a"));
+    }
+
+    // What held the focus may go (a placeholder replaced by its content): the page hands the
+    // focus out again instead of leaving the keyboard nowhere.
+    void aLostFocusReturnsToThePage() {
+        AppFixture app;
+        app.open(QStringLiteral("/a"));
+        QVERIFY(app.waitForTop(QStringLiteral("/a")));
+        auto *placeholder = new QLineEdit(app.top());
+        placeholder->show();
+        placeholder->setFocus();
+        QVERIFY(AppFixture::waitFor([placeholder] { return QApplication::focusWidget() == placeholder; }));
+        delete placeholder;
+        QVERIFY(AppFixture::waitFor([&] {
+            QWidget *focused = QApplication::focusWidget();
+            return focused && app.top()->isAncestorOf(focused);
+        }));
     }
 
     void pushCompletesWhenPagePopped() {

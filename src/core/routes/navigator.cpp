@@ -3,6 +3,7 @@
 #include "core/cache/auth_helper.h"
 #include "core/routes/page.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QResizeEvent>
 #include <QTimer>
@@ -23,6 +24,24 @@ Navigator::Navigator(PageFactory factory, QWidget *parent)
     : QWidget(parent)
     , m_factory(std::move(factory)) {
     setObjectName(QStringLiteral("Navigator"));
+    // A page that rebuilds what held the focus (a loading placeholder replaced by its content, a
+    // list refilled) would leave a keyboard user nowhere: the page hands it out again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (now || !old) return;
+        Page *page = top();
+        if (!page || !page->isAncestorOf(old)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, page = QPointer<Page>(page)] {
+                QWidget *root = window();
+                if (!page || page != top() || !page->isVisible() || !root) return;
+                // Only when it is truly lost: a window that merely went to the background keeps its
+                // focus widget for when it comes back.
+                if (QWidget *focused = root->focusWidget(); focused && focused != root) return;
+                page->takeArrivalFocus();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 Navigator::~Navigator() {

@@ -38,6 +38,12 @@ QString dashboardStyleRules(const ThemeColors &c) {
             "QPushButton[variant=\"dashText\"]:hover { background-color: %2; }"
             "QPushButton[variant=\"dashText\"]:focus { border: 2px solid %3; padding: 6px 10px; }")
             .arg(hex(brandOnPage), argb(c.primary, 0.10f), hex(ring));
+    // On a warning box (a faint red wash over the page) amber does not stand out: the theme's
+    // focus colour does.
+    const QColor warningFill = over(c.pageBackground, c.error, 26.0f / 255);
+    css += QStringLiteral(
+               "QWidget[variant=\"warning\"] QPushButton[variant=\"dashText\"]:focus { border-color: %1; }")
+               .arg(hex(Contrast::readable(c.focusRing, warningFill, 3.0)));
     // The range picker's month bar: the month and year on the card, not on a coloured band.
     css += QStringLiteral(
                "QCalendarWidget#RangeCalendar QWidget#qt_calendar_navigationbar { background-color: %1; }"
