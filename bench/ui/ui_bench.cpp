@@ -1,6 +1,6 @@
 // Drives the real window offscreen against the stand-in server and prints one JSON line per
 // scenario (see bench/README.md):
-//   tilvara-bench-ui [--sizes 2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke]
+//   tilvara-bench-ui [--sizes 2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke] [--trace MS]
 // First at demo scale (the demo seed), then with the large seed for each notification count; each
 // in a child process of its own with a fresh server and data, so one's memory does not colour the
 // next.
@@ -112,6 +112,12 @@ double round2(double value) {
     return std::round(value * 100) / 100;
 }
 
+// --trace: slow events and the longest gaps are told on stderr.
+bool &tracing() {
+    static bool on = false;
+    return on;
+}
+
 const QElapsedTimer &sinceStart() {
     static QElapsedTimer clock = [] {
         QElapsedTimer started;
@@ -145,7 +151,7 @@ public:
     }
     double stopMs() {
         m_timer.stop();
-        if (qEnvironmentVariableIsSet("TILVARA_BENCH_TRACE"))
+        if (tracing())
             std::fprintf(stderr, "longest gap: %.1f ms, from %.1f ms\n", double(m_longest) / 1e6,
                          double(m_longestEnd - m_longest) / 1e6);
         return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
@@ -228,7 +234,10 @@ public:
         return handled;
     }
     // Every outermost event of at least `ms` is told on stderr (0: none).
-    void setTrace(double ms) { m_traceNs = qint64(ms * 1e6); }
+    void setTrace(double ms) {
+        m_traceNs = qint64(ms * 1e6);
+        tracing() = m_traceNs > 0;
+    }
     void arm() {
         m_busyNs = 0;
         m_armed = true;
