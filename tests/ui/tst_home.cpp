@@ -515,6 +515,19 @@ private Q_SLOTS:
         QCOMPARE(carousel.count(), 1);
         for (auto *page : carousel.findChildren<QLabel *>())
             QCOMPARE(page->text(), QStringLiteral("x"));
+
+        // Started in the middle, only the pages around the middle are ever made.
+        int made = 0;
+        carousel.setRecords(
+            std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+            [&made](const QString &text, QWidget *parent) {
+                ++made;
+                return new QLabel(text, parent);
+            },
+            Carousel::Start::Middle);
+        QCOMPARE(carousel.currentPage(), carousel.middlePage());
+        QCOMPARE(textAt(200), QStringLiteral("a"));
+        QCOMPARE(made, int(carousel.findChildren<QLabel *>().size()));
     }
 
     void testimonialFallbackTexts() {
