@@ -1,6 +1,6 @@
 // Drives the real window offscreen against the stand-in server and prints one JSON line per
 // scenario (see bench/README.md):
-//   tilvara-bench-ui [--sizes 2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke]
+//   tilvara-bench-ui [--sizes 2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke] [--trace MS]
 // First at demo scale (the demo seed), then with the large seed for each notification count; each
 // in a child process of its own with a fresh server and data, so one's memory does not colour the
 // next.
@@ -30,6 +30,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -109,6 +112,21 @@ double round2(double value) {
     return std::round(value * 100) / 100;
 }
 
+// --trace: slow events and the longest gaps are told on stderr.
+bool &tracing() {
+    static bool on = false;
+    return on;
+}
+
+const QElapsedTimer &sinceStart() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
+
 // The longest time the window's thread went without serving its event loop: a 1 ms timer whose
 // late ticks are the freezes.
 class FreezeWatch : public QObject {
@@ -118,7 +136,10 @@ public:
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestEnd = sinceStart().nsecsElapsed();
+            }
             m_last = now;
         });
     }
@@ -130,6 +151,9 @@ public:
     }
     double stopMs() {
         m_timer.stop();
+        if (tracing())
+            std::fprintf(stderr, "longest gap: %.1f ms, from %.1f ms\n", double(m_longest) / 1e6,
+                         double(m_longestEnd - m_longest) / 1e6);
         return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
     }
 
@@ -138,6 +162,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_longestEnd = 0;
 };
 
 // Tells the time of the first paint of a widget that `match` picks, after arm().
@@ -179,19 +204,39 @@ public:
     bool notify(QObject *receiver, QEvent *event) override {
         // Other threads' events (the network's, the decoders') come here too: not the window's.
         if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
-        if (m_depth > 0 || !m_armed) {
+        if (m_depth > 0 || (!m_armed && m_traceNs <= 0)) {
             ++m_depth;
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
             return handled;
         }
+        // The event may delete its receiver (a deferred delete): what the trace tells is read first.
+        const QEvent::Type type = event->type();
+        const QPointer<QObject> alive(m_traceNs > 0 ? receiver : nullptr);
+        const char *className = receiver->metaObject()->className();
         QElapsedTimer timer;
         timer.start();
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
-        m_busyNs += timer.nsecsElapsed();
+        const qint64 spent = timer.nsecsElapsed();
+        if (m_armed) m_busyNs += spent;
+        if (m_traceNs > 0 && spent >= m_traceNs) {
+            QString name = QStringLiteral("(deleted)");
+            if (alive)
+                name = qobject_cast<QNetworkReply *>(alive)
+                           ? qobject_cast<QNetworkReply *>(alive)->url().path()
+                           : alive->objectName();
+            std::fprintf(stderr, "slow event at %.1f ms: %.2f ms, %s to %s \"%s\"\n",
+                         double(sinceStart().nsecsElapsed()) / 1e6, double(spent) / 1e6,
+                         eventName(type).constData(), className, qPrintable(name));
+        }
         return handled;
+    }
+    // Every outermost event of at least `ms` is told on stderr (0: none).
+    void setTrace(double ms) {
+        m_traceNs = qint64(ms * 1e6);
+        tracing() = m_traceNs > 0;
     }
     void arm() {
         m_busyNs = 0;
@@ -204,7 +249,14 @@ public:
     void addMs(double ms) { m_busyNs += qint64(ms * 1e6); }
 
 private:
+    static QByteArray eventName(QEvent::Type type) {
+        const QMetaEnum names = QMetaEnum::fromType<QEvent::Type>();
+        const char *name = names.valueToKey(type);
+        return name ? QByteArray(name) : QByteArray::number(int(type));
+    }
+
     bool m_armed = false;
+    qint64 m_traceNs = 0;
     int m_depth = 0;
     qint64 m_busyNs = 0;
 };
@@ -483,8 +535,13 @@ int main(int argc, char **argv) {
     QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("demo, large or panel."),
                             QStringLiteral("m"), QStringLiteral("demo"));
     mode.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({sizes, runs, trips, steps, smoke, child, mode});
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Tell on stderr every event the window's thread spent at least MS on."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({sizes, runs, trips, steps, smoke, child, mode, trace});
     parser.process(app);
+    app.setTrace(parser.value(trace).toDouble());
 
     Settings settings;
     settings.runs = std::max(1, parser.value(runs).toInt());
@@ -517,7 +574,8 @@ int main(int argc, char **argv) {
             QStringLiteral("--child"), runMode == QLatin1String("demo") ? QStringLiteral("0") : count,
             QStringLiteral("--runs"),  QString::number(settings.runs),
             QStringLiteral("--trips"), QString::number(settings.trips),
-            QStringLiteral("--steps"), QString::number(settings.steps)};
+            QStringLiteral("--steps"), QString::number(settings.steps),
+            QStringLiteral("--trace"), parser.value(trace)};
         process.start(QCoreApplication::applicationFilePath(), arguments);
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
             process.exitCode() != 0)

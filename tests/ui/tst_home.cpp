@@ -83,7 +83,9 @@ class TestHome : public QObject {
     HomeScreen *openHome(AppFixture &app, const QVariantMap &arguments = {}) {
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home, arguments));
         if (home)
-            AppFixture::waitFor([home] { return !home->isLoading() && !home->testimonials()->isLoading(); });
+            AppFixture::waitFor([home] {
+                return !home->isLoading() && home->hasLowerSections() && !home->testimonials()->isLoading();
+            });
         return home;
     }
 
@@ -141,6 +143,7 @@ private Q_SLOTS:
         QVERIFY(home->findChildren<CategoryCard *>().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!home->isLoading(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(home->findChildren<ShimmerCategoryCard *>().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home->hasLowerSections(), 10000);
         QCOMPARE(home->findChildren<CategoryCard *>().size(), 4);
         QCOMPARE(home->findChildren<FeatureCard *>().size(), 3);
         // Every picture the page names is shipped with the program.
@@ -150,6 +153,47 @@ private Q_SLOTS:
             QVERIFY2(AppIcon::exists(QLatin1String(icon)), icon);
         QVERIFY(home->findChild<HomeTopBanner *>()->hasImage());
         QVERIFY(home->findChild<ContactInfoSection *>()->hasImage());
+    }
+
+    // The parts below the sections come after the page's first frame, in their places down the
+    // page, and join the Tab order between the sections and the footer.
+    void lowerPartsFollowTheFirstFrame() {
+        AppFixture app({1280, 800});
+        auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        QVERIFY(home);
+        QSignalSpy built(home, &HomeScreen::lowerSectionsBuilt);
+        QVERIFY(!home->hasLowerSections());
+        QVERIFY(!home->testimonials() && !home->feedbackForm());
+        QVERIFY(!home->footer()->isVisibleTo(home));
+        QVERIFY(built.wait(10000));
+        QCOMPARE(built.size(), 1);
+        QVERIFY(home->footer()->isVisibleTo(home));
+        QVERIFY(home->cardHandler(QStringLiteral("مميزات تيلفارا")));
+
+        // Down the page: banner, features, opinions, feedback form, contact band, footer.
+        QVERIFY(AppFixture::waitUntilIdle());
+        QWidget *body = home->scrollArea()->widget();
+        const auto top = [body](const QWidget *w) { return w->mapTo(body, QPoint(0, 0)).y(); };
+        const QList<const QWidget *> order{home->findChild<HomeTopBanner *>(),
+                                           home->cardHandler(QStringLiteral("مميزات تيلفارا")),
+                                           home->testimonials(),
+                                           home->feedbackForm(),
+                                           home->findChild<ContactInfoSection *>(),
+                                           home->footer()};
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QVERIFY2(order[i], qPrintable(QString::number(i)));
+            QVERIFY2(top(order[i - 1]) < top(order[i]), qPrintable(QString::number(i)));
+        }
+
+        // Tab reaches the feedback form's fields before the footer's controls.
+        const QList<QWidget *> tabs = home->tabOrder();
+        const auto firstIn = [&](const QWidget *part) {
+            for (qsizetype i = 0; i < tabs.size(); ++i)
+                if (part->isAncestorOf(tabs[i])) return i;
+            return qsizetype(-1);
+        };
+        QVERIFY(firstIn(home->feedbackForm()) >= 0);
+        QVERIFY(firstIn(home->footer()) > firstIn(home->feedbackForm()));
     }
 
     // The whole page, footer included, can be scrolled into view at both layouts.
@@ -367,6 +411,7 @@ private Q_SLOTS:
         auto *second =
             qobject_cast<HomeScreen *>(app.push(Routes::home, {{QStringLiteral("isPlatform"), true}}));
         QVERIFY(second);
+        QTRY_VERIFY(second->hasLowerSections());
         second->findChild<HomeTopBanner *>()->grab();
         second->findChild<ContactInfoSection *>()->grab();
         QCOMPARE(pictures->pendingCount(), 0);
@@ -470,6 +515,19 @@ private Q_SLOTS:
         QCOMPARE(carousel.count(), 1);
         for (auto *page : carousel.findChildren<QLabel *>())
             QCOMPARE(page->text(), QStringLiteral("x"));
+
+        // Started in the middle, only the pages around the middle are ever made.
+        int made = 0;
+        carousel.setRecords(
+            std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+            [&made](const QString &text, QWidget *parent) {
+                ++made;
+                return new QLabel(text, parent);
+            },
+            Carousel::Start::Middle);
+        QCOMPARE(carousel.currentPage(), carousel.middlePage());
+        QCOMPARE(textAt(200), QStringLiteral("a"));
+        QCOMPARE(made, int(carousel.findChildren<QLabel *>().size()));
     }
 
     void testimonialFallbackTexts() {
@@ -593,6 +651,7 @@ private Q_SLOTS:
         m_server->holdAnswers(path, method);
         AppFixture app;
         auto *home = qobject_cast<HomeScreen *>(app.open(Routes::home));
+        QVERIFY(QSignalSpy(home, &HomeScreen::lowerSectionsBuilt).wait(10000));
         if (method == QLatin1String("POST")) {
             QTRY_VERIFY_WITH_TIMEOUT(!home->testimonials()->isLoading(), 10000);
             home->feedbackForm()->nameField()->setText(QStringLiteral("سارة"));

@@ -253,12 +253,14 @@ private Q_SLOTS:
             clock.start();
             home = qobject_cast<HomeScreen *>(app.open(Routes::home));
             QVERIFY(home);
-            settled = [&] { return !home->testimonials()->isLoading(); };
+            settled = [&] { return home->testimonials() && !home->testimonials()->isLoading(); };
             break;
         case Place::Feedback: {
             home = qobject_cast<HomeScreen *>(app.open(Routes::home));
             QVERIFY(home);
-            QVERIFY(app.waitFor([&] { return !home->isLoading() && !home->testimonials()->isLoading(); }));
+            QVERIFY(app.waitFor([&] {
+                return !home->isLoading() && home->hasLowerSections() && !home->testimonials()->isLoading();
+            }));
             FeedbackForm *form = home->feedbackForm();
             form->nameField()->setText(QStringLiteral("سارة"));
             form->messageField()->setText(QStringLiteral("رأيي في المنصة"));

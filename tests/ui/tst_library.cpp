@@ -1,6 +1,7 @@
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/card_grid_accessible.h"
 #include "core/widgets/card_grid_view.h"
@@ -12,10 +13,12 @@
 #include "features/library/pages/library_screen.h"
 #include "features/library/widgets/library_grid_model.h"
 #include "features/library/widgets/modern_file_view.h"
+#include "features/library/widgets/modern_folder_card.h"
 #include "ui/app_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
@@ -617,6 +620,57 @@ private Q_SLOTS:
         QTest::keyClick(grid, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(screenOnTop(app) && screenOnTop(app) != screen, 10000);
         QCOMPARE(screenOnTop(app)->currentNode().title(), colleges[4].title());
+    }
+
+    // A card copied from the shared picture of its size, kind and state looks as one drawn in
+    // place, in every state and theme (the rows run in turn, so a picture kept from the row
+    // before would show).
+    void cardsFromTheSharedPictureLookDrawnInPlace_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("isFile");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("folder") << false << false << false << false << Qt::RightToLeft;
+        QTest::newRow("folder, dark") << true << false << false << false << Qt::RightToLeft;
+        QTest::newRow("file, dark") << true << true << false << false << Qt::RightToLeft;
+        QTest::newRow("file") << false << true << false << false << Qt::RightToLeft;
+        QTest::newRow("hovered") << false << false << true << false << Qt::RightToLeft;
+        QTest::newRow("focused") << false << false << false << true << Qt::RightToLeft;
+        QTest::newRow("left to right") << false << true << false << false << Qt::LeftToRight;
+    }
+    void cardsFromTheSharedPictureLookDrawnInPlace() {
+        QFETCH(bool, dark);
+        QFETCH(bool, isFile);
+        QFETCH(bool, hovered);
+        QFETCH(bool, focused);
+        QFETCH(Qt::LayoutDirection, direction);
+        AppTheme::instance()->setDark(dark, false);
+        const ModernFolderCard::Data data{QStringLiteral("ملخصات الفصل الأول"), QStringLiteral("12 ملف"),
+                                          isFile};
+        const auto draw = [&](bool shared) {
+            ModernFolderCard::setSharedPicturesEnabled(shared);
+            QImage image(340, 220, QImage::Format_ARGB32_Premultiplied);
+            image.fill(AppTheme::instance()->colors().pageBackground);
+            QPainter painter(&image);
+            // Twice, at two places: the second card is copied from the picture the first made.
+            ModernFolderCard::paint(painter, QRect(10, 10, 300, 90), data, 1.0, hovered, focused, direction);
+            ModernFolderCard::paint(painter, QRect(17, 113, 300, 90), data, 1.0, hovered, focused, direction);
+            painter.end();
+            ModernFolderCard::setSharedPicturesEnabled(true);
+            return image;
+        };
+        const QImage inPlace = draw(false);
+        const QImage shared = draw(true);
+        AppTheme::instance()->setDark(false, false);
+        int worst = 0;
+        for (int y = 0; y < inPlace.height(); ++y)
+            for (int x = 0; x < inPlace.width(); ++x) {
+                const QRgb a = inPlace.pixel(x, y), b = shared.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
     }
 };
 

@@ -49,6 +49,7 @@ private Q_SLOTS:
         QCOMPARE(home->scrollArea()->accessibleName(), home->windowTitle());
 
         QTRY_VERIFY(home->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(home->hasLowerSections()); // the footer comes with the parts below the fold
         const QList<QWidget *> chain = tabWalk(home);
         QVERIFY(chain.size() > 5);
         const auto place = [&](QWidget *w) {
@@ -73,6 +74,7 @@ private Q_SLOTS:
         QVERIFY(home);
         QScrollBar *bar = home->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(home->hasLowerSections());
         QCOMPARE(bar->value(), 0);
         // The footer lays itself out again for the window's width: wait until it has.
         QTRY_VERIFY(!home->tabOrder().last()->size().isEmpty());

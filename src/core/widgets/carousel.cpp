@@ -24,11 +24,11 @@ Carousel::Carousel(QWidget *parent)
     connect(m_advanceTimer, &QTimer::timeout, this, &Carousel::advance);
 }
 
-void Carousel::setPages(int count, PageFactory factory) {
+void Carousel::setPages(int count, PageFactory factory, Start start) {
     m_count = std::max(0, count);
     m_factory = std::move(factory);
     clearPages();
-    jumpTo(0);
+    jumpTo(start == Start::Middle ? middlePage() : 0);
 }
 
 void Carousel::setPageGeometry(qreal fraction, int maxItemWidth, int gutter) {

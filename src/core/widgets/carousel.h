@@ -27,15 +27,24 @@ public:
 
     explicit Carousel(QWidget *parent = nullptr);
 
-    // Replaces the items and rests on page 0.
-    void setPages(int count, PageFactory factory);
+    // Where the strip rests once its items are replaced: on page 0, or on the first item in
+    // the middle of the strip (so the user can move both ways). Only the pages around it are
+    // made.
+    enum class Start { First, Middle };
+
+    // Replaces the items and rests where `start` says.
+    void setPages(int count, PageFactory factory, Start start = Start::First);
     // Binds the pages to a list of records: `make(record, parent)` builds the widget of one.
-    template <typename Record, typename Make> void setRecords(std::vector<Record> records, Make make) {
+    template <typename Record, typename Make>
+    void setRecords(std::vector<Record> records, Make make, Start start = Start::First) {
         auto shared = std::make_shared<const std::vector<Record>>(std::move(records));
         const int size = int(shared->size());
-        setPages(size, [shared, make](int index, QWidget *parent) -> QWidget * {
-            return make(shared->at(std::size_t(index)), parent);
-        });
+        setPages(
+            size,
+            [shared, make](int index, QWidget *parent) -> QWidget * {
+                return make(shared->at(std::size_t(index)), parent);
+            },
+            start);
     }
 
     int count() const { return m_count; }

@@ -17,6 +17,7 @@
 #include "features/home/widgets/home_cards.h"
 #include "features/home/widgets/testimonials_section.h"
 #include "features/library/library_routes.h"
+#include "features/shell/widgets/custom_footer.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -28,6 +29,9 @@ int &loadingOverride() {
     static int ms = 0;
     return ms;
 }
+
+// The lower parts start at the latest this long after the page is built.
+constexpr int kLowerFallbackMs = 250;
 
 struct Section {
     const char *title;
@@ -82,35 +86,84 @@ HomeScreen::HomeScreen(bool isPlatform, QWidget *parent)
     m_banner = new HomeTopBanner;
     addBand(m_banner, Band::AboveColumn);
 
-    QWidget *column = this->column();
     QVBoxLayout *content = columnLayout();
     content->addWidget(sectionTitle(QStringLiteral("اختر القسم المطلوب"), Qt::AlignCenter));
-    m_sections = new QWidget(column);
+    m_sections = new QWidget(column());
     m_sectionsLayout = new FlowLayout(m_sections, 16, 16, FlowLayout::Lines::Centred);
     content->addWidget(m_sections);
-    m_features = new QWidget(column);
-    m_featuresLayout = new FlowLayout(m_features, 16, 16, FlowLayout::Lines::Centred);
-    content->addWidget(m_features);
-    content->addSpacing(16);
-    content->addWidget(sectionTitle(QStringLiteral("قالوا عنا"), Qt::AlignCenter));
-    m_testimonials = new TestimonialsSection(false, column);
-    content->addWidget(m_testimonials);
-    content->addSpacing(16);
-    content->addWidget(sectionTitle(QStringLiteral("شاركنا رأيك"), Qt::AlignLeading | Qt::AlignVCenter));
-    m_feedback = new FeedbackForm(false, column);
-    content->addWidget(m_feedback);
-
-    addBand(new ContactInfoSection, Band::BelowColumn);
+    // Below the fold: hidden until the parts above it are on screen (see buildLowerStep()).
+    footer()->hide();
 
     connect(this, &ScaffoldPage::measuredWidthChanged, this, [this] { applyWidth(); });
     buildSections();
-    buildFeatures();
     applyWidth();
     // The sections' pictures decode off the window's thread while the placeholders show.
     for (const char *image : {"imgi-1.png", "imgi-2.png", "imgi-3.png", "imgi-4.png"})
         CategoryCard::prefetchPicture(QStringLiteral(":/assets/images/") + QLatin1String(image),
                                       devicePixelRatioF());
+    // The rest follows the first frame; a page that is built but not painted soon (covered
+    // at once, or never shown) completes anyway.
+    m_banner->installEventFilter(this);
+    QTimer::singleShot(kLowerFallbackMs, this, [this] { scheduleLowerSections(); });
     scheduleEndOfLoading();
+}
+
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_banner && event->type() == QEvent::Paint) {
+        m_banner->removeEventFilter(this);
+        scheduleLowerSections();
+    }
+    return ScaffoldPage::eventFilter(watched, event);
+}
+
+void HomeScreen::scheduleLowerSections() {
+    if (m_lowerScheduled) return;
+    m_lowerScheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { buildLowerStep(); }, Qt::QueuedConnection);
+}
+
+// One part per call, each in a turn of the event loop of its own, so that frames (the page's
+// slide) and input come between them. The parts keep their order down the column.
+void HomeScreen::buildLowerStep() {
+    QWidget *column = this->column();
+    QVBoxLayout *content = columnLayout();
+    switch (m_lowerStep) {
+    case 0:
+        m_features = new QWidget(column);
+        m_featuresLayout = new FlowLayout(m_features, 16, 16, FlowLayout::Lines::Centred);
+        content->addWidget(m_features);
+        buildFeatures();
+        break;
+    case 1:
+        content->addSpacing(16);
+        content->addWidget(sectionTitle(QStringLiteral("قالوا عنا"), Qt::AlignCenter));
+        m_testimonials = new TestimonialsSection(false, column);
+        content->addWidget(m_testimonials);
+        break;
+    case 2:
+        content->addSpacing(16);
+        content->addWidget(sectionTitle(QStringLiteral("شاركنا رأيك"), Qt::AlignLeading | Qt::AlignVCenter));
+        m_feedback = new FeedbackForm(false, column);
+        content->addWidget(m_feedback);
+        break;
+    case 3:
+        addBand(new ContactInfoSection, Band::BelowColumn);
+        break;
+    case 4:
+        footer()->show();
+        break;
+    default:
+        return;
+    }
+    ++m_lowerStep;
+    applyWidth();
+    if (hasLowerSections()) {
+        Q_EMIT lowerSectionsBuilt();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { buildLowerStep(); }, Qt::QueuedConnection);
 }
 
 QWidget *HomeScreen::sectionTitle(const QString &text, Qt::Alignment alignment) {
@@ -189,9 +242,10 @@ void HomeScreen::buildFeatures() {
 QWidget *HomeScreen::cardHandler(const QString &title) const {
     // Each card's hover wrapper carries the card's title as its accessible name.
     for (const FlowLayout *layout : {m_sectionsLayout, m_featuresLayout})
-        for (int i = 0; i < layout->count(); ++i)
-            if (QWidget *card = layout->itemAt(i)->widget(); card && card->accessibleName() == title)
-                return card;
+        if (layout)
+            for (int i = 0; i < layout->count(); ++i)
+                if (QWidget *card = layout->itemAt(i)->widget(); card && card->accessibleName() == title)
+                    return card;
     return nullptr;
 }
 
@@ -225,9 +279,11 @@ void HomeScreen::applyWidth() {
         }
     };
     fit(m_sectionsLayout, CategoryCard::kWideWidth);
-    fit(m_featuresLayout, FeatureCard::kWideWidth);
-    m_testimonials->setWide(wide);
-    m_feedback->setWide(wide);
     m_sectionsLayout->invalidate();
-    m_featuresLayout->invalidate();
+    if (m_featuresLayout) {
+        fit(m_featuresLayout, FeatureCard::kWideWidth);
+        m_featuresLayout->invalidate();
+    }
+    if (m_testimonials) m_testimonials->setWide(wide);
+    if (m_feedback) m_feedback->setWide(wide);
 }

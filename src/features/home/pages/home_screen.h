@@ -26,13 +26,27 @@ public:
     bool isPlatform() const { return m_isPlatform; }
     bool isLoading() const { return m_loading; }
     bool isWide() const { return m_wide; }
+    // The parts below the sections (the feature cards, the opinions, the feedback form, the
+    // contact band and the footer) are built after the page's first frame, a part per turn of
+    // the event loop; until then these are null and the footer is hidden.
+    bool hasLowerSections() const { return m_lowerStep >= kLowerSteps; }
     TestimonialsSection *testimonials() const { return m_testimonials; }
     FeedbackForm *feedbackForm() const { return m_feedback; }
     // The clickable wrapper of the card with this title (a section or a feature).
     QWidget *cardHandler(const QString &title) const;
 
+Q_SIGNALS:
+    void lowerSectionsBuilt();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static constexpr int kLowerSteps = 5;
+
     void scheduleEndOfLoading();
+    void scheduleLowerSections();
+    void buildLowerStep();
     void buildSections();
     void buildFeatures();
     void applyWidth();
@@ -41,6 +55,8 @@ private:
     bool m_isPlatform = false;
     bool m_loading = true;
     bool m_wide = false;
+    bool m_lowerScheduled = false;
+    int m_lowerStep = 0;
     HomeTopBanner *m_banner = nullptr;
     QWidget *m_sections = nullptr;
     FlowLayout *m_sectionsLayout = nullptr;

@@ -98,14 +98,13 @@ QCoro::Task<> TestimonialsSection::load() {
     if (!self) co_return;
     m_loading = false;
     if (ok) {
-        m_carousel->setRecords(std::move(comments), [](const CommentModel &comment, QWidget *parent) {
-            return new TestimonialCard(comment, parent);
-        });
+        // Resting in the middle at once: the cards around page 0 are never made.
+        m_carousel->setRecords(
+            std::move(comments),
+            [](const CommentModel &comment, QWidget *parent) { return new TestimonialCard(comment, parent); },
+            Carousel::Start::Middle);
         m_dots->setCount(count());
-        if (count() > 0) {
-            m_carousel->jumpTo(m_carousel->middlePage());
-            m_carousel->startAutoAdvance(advanceInterval(), kAdvanceAnimationMs);
-        }
+        if (count() > 0) m_carousel->startAutoAdvance(advanceInterval(), kAdvanceAnimationMs);
     }
     showState();
 }

@@ -20,8 +20,14 @@ struct Data {
 };
 
 // `scale` grows the card about its centre (1.03 under the pointer).
+//
+// Everything but the text is the same for every card of a size, kind and state: it is drawn once
+// into a shared picture and copied from there (a scroll step paints a strip of cards).
 void paint(QPainter &painter, const QRect &rect, const Data &data, qreal scale, bool hovered, bool focused,
            Qt::LayoutDirection direction);
+
+// Tests compare the cards copied from the shared pictures with cards drawn wholly in place.
+void setSharedPicturesEnabled(bool enabled);
 
 } // namespace ModernFolderCard
 

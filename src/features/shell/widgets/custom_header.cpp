@@ -71,6 +71,9 @@ CustomHeader::CustomHeader(bool isPlatform, QWidget *parent)
         if (m_logo) m_logo->setImage(image);
         Q_EMIT logoShown();
     });
+    // A page's header spans the window: made at once for the window's width, its row is not
+    // made a second time when the page is first laid out.
+    if (const Navigator *root = Navigator::root(); root && root->width() > 0) resize(root->width(), kHeight);
     rebuild();
     m_logoLoader->start();
 }
