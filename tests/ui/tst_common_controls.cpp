@@ -251,7 +251,7 @@ private Q_SLOTS:
         QToolButton *clear = buttons.first();
         QVERIFY(!clear->isVisible());
 
-        QTest::keyClicks(edit, QStringLiteral("بحث"));
+        QTest::keyClicks(edit, QStringLiteral("math"));
         QTRY_VERIFY(clear->isVisible());
         QSignalSpy edited(edit, &QLineEdit::textEdited);
         QTest::mouseClick(clear, Qt::LeftButton);

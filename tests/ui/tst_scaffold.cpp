@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {

@@ -18,7 +18,6 @@ QAction *install(QLineEdit *edit) {
     };
     tint();
     QObject::connect(AppTheme::instance(), &AppTheme::changed, action, tint);
-    action->setVisible(!edit->text().isEmpty());
     QObject::connect(edit, &QLineEdit::textChanged, action,
                      [action](const QString &text) { action->setVisible(!text.isEmpty()); });
     // Emptied as a user would: textEdited and textChanged both follow.
@@ -28,6 +27,8 @@ QAction *install(QLineEdit *edit) {
         edit->setFocus(Qt::OtherFocusReason);
     });
     edit->addAction(action, QLineEdit::TrailingPosition);
+    // After adding: the field's button follows changes of the action, not its state when added.
+    action->setVisible(!edit->text().isEmpty());
     return action;
 }
 

@@ -230,10 +230,11 @@ QWidget *CustomFooter::buildBrand(bool narrow) {
 }
 
 // From roomy to tight. Even the tightest keeps the buttons larger than a 24 px target.
+// The tightest also breaks the terms link after its "&" (its text is unchanged).
 const CustomFooter::Density CustomFooter::kDensities[] = {
-    {40, 24, FooterIconButton::kSize, 8},
-    {24, 16, 40, 4},
-    {16, 12, 36, 2},
+    {40, 24, FooterIconButton::kSize, 8, false},
+    {24, 16, 40, 4, false},
+    {16, 12, 34, 2, true},
 };
 
 // The roomiest setting that holds every icon on one line of the row; the tightest when none does
@@ -253,7 +254,8 @@ int CustomFooter::iconsPerLine(int width, const Density &density) const {
     const bool narrow = isNarrowAt(width);
     const int margin = narrow ? 16 : density.margin;
     int available = width - 2 * margin;
-    if (!narrow) available = std::min(available - 2 * density.spacing - m_sidesWidth, width / 2);
+    const int sides = density.termsOnTwoLines ? m_sidesWidthTwoLines : m_sidesWidth;
+    if (!narrow) available = std::min(available - 2 * density.spacing - sides, width / 2);
     // Capped at every shown icon on one line: growing past that has nothing to lay out again.
     const int fit = (available + density.gap) / (density.side + density.gap);
     return std::clamp(fit, 1, std::max(1, shownIconCount()));
@@ -295,8 +297,11 @@ QWidget *CustomFooter::buildIcons(const Density &density) {
     return block;
 }
 
-QWidget *CustomFooter::buildTermsLink() {
-    auto *link = new QPushButton(QString(kTermsText).replace(u'&', QStringLiteral("&&"))); // no mnemonic
+QWidget *CustomFooter::buildTermsLink(bool twoLines) {
+    QString text = QString(kTermsText).replace(u'&', QStringLiteral("&&")); // no mnemonic
+    if (twoLines) text.replace(QStringLiteral("&& "), QStringLiteral("&&\n"));
+    auto *link = new QPushButton(text);
+    link->setAccessibleName(kTermsText);
     link->setObjectName(QStringLiteral("FooterTerms"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
@@ -326,10 +331,14 @@ void CustomFooter::rebuild() {
         box->addWidget(buildTermsLink(), 0, Qt::AlignHCenter);
     } else {
         QWidget *brand = buildBrand(false);
-        QWidget *terms = buildTermsLink();
+        QWidget *terms = buildTermsLink(false);
+        QWidget *termsTwoLines = buildTermsLink(true);
         m_sidesWidth = brand->sizeHint().width() + terms->sizeHint().width();
+        m_sidesWidthTwoLines = brand->sizeHint().width() + termsTwoLines->sizeHint().width();
         m_density = densityFor(width);
         const Density &density = kDensities[m_density];
+        if (density.termsOnTwoLines) std::swap(terms, termsTwoLines);
+        delete termsTwoLines;
         m_iconsPerLine = iconsPerLine(width, density);
         box->setContentsMargins(density.margin, 24, density.margin, 24);
         box->setSpacing(density.spacing);

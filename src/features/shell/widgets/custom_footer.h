@@ -96,6 +96,7 @@ private:
         int spacing; // between the three blocks
         int side;    // of an icon button
         int gap;     // between icon buttons
+        bool termsOnTwoLines;
     };
     static const Density kDensities[];
     QCoro::Task<> loadSettings();
@@ -103,7 +104,7 @@ private:
     void collectAddresses();
     QWidget *buildBrand(bool narrow);
     QWidget *buildIcons(const Density &density);
-    QWidget *buildTermsLink();
+    QWidget *buildTermsLink(bool twoLines = false);
     int densityFor(int width) const; // index into kDensities
     int iconsPerLine(int width, const Density &density) const;
     int shownIconCount() const { return int(m_addresses.size()); }
@@ -113,7 +114,9 @@ private:
     bool m_hasSettings = false;
     bool m_narrow = false;
     int m_iconsPerLine = 1;
-    int m_density = 0;    // index into kDensities
-    int m_sidesWidth = 0; // the brand's and the terms link's widths in the row
+    int m_density = 0; // index into kDensities
+    // The brand's and the terms link's widths in the row, with the link on one line and on two.
+    int m_sidesWidth = 0;
+    int m_sidesWidthTwoLines = 0;
     QWidget *m_content = nullptr;
 };
