@@ -134,50 +134,6 @@ QList<RouteRow> routeTable() {
     };
 }
 
-// What the check still finds and is not mended yet. Each entry is a defect to fix, then remove;
-// nothing else may fail.
-QList<AccessibilityAudit::KnownGap> knownGaps() {
-    const QString focus = QStringLiteral("the focus is not visible");
-    const QString text = QStringLiteral("text contrast below");
-    const QString icon = QStringLiteral("icon contrast below");
-    const QString view = QStringLiteral("a Tab stop is outside the visible area");
-    return {
-        // Item views draw the current card's ring thinner than 2 px.
-        {focus, QStringLiteral("CaptainCourseGrid")},
-        {focus, QStringLiteral("CategoryGrid")},
-        {focus, QStringLiteral("CourseGrid")},
-        {focus, QStringLiteral("CoursePartsGrid")},
-        {focus, QStringLiteral("LibraryGrid")},
-        {focus, QStringLiteral("MyCoursesGrid")},
-        // Custom-painted controls whose ring is thin, clipped or amber on white.
-        {focus, QStringLiteral("CopyEmail")},
-        {focus, QStringLiteral("CopyPhone")},
-        {focus, QStringLiteral("AccordionCopy")},
-        {focus, QStringLiteral("ProfilePhoto")},
-        {focus, QStringLiteral("ProfileAvatar")},
-        {focus, QStringLiteral("CourseMainButton")},
-        {focus, QStringLiteral("CourseFilterButton")},
-        {focus, QStringLiteral("CourseSearchField")},
-        {focus, QStringLiteral("DashboardRefresh")},
-        {focus, QStringLiteral("FeedbackSendHandler")},
-        {focus, QStringLiteral("otpBox0")},
-        // The check box's indicator is Fusion's: no ring of the theme.
-        {focus, QStringLiteral("QCheckBox")},
-        // Qt's clear button in a field draws its own grey cross.
-        {icon, QStringLiteral("QLineEditIconButton")},
-        // Texts on painted banners, measured against a background the grab does not show.
-        {text, QStringLiteral("CourseTitle")},
-        {text, QStringLiteral("ProfileName")},
-        {text, QStringLiteral("BalanceValue")},
-        {text, QStringLiteral("CourseSearchField")}, // its own placeholder colour
-        {icon, QStringLiteral("AccordionHeader")},
-        // Tall fields and tables taller than what is left of the window below the header.
-        {view, QStringLiteral("PurchaseAddress")},
-        {view, QStringLiteral("ContactMessage")},
-        {view, QStringLiteral("SubscriptionsTable")},
-    };
-}
-
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -243,10 +199,7 @@ private Q_SLOTS:
                                   .arg(width)
                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         AccessibilityAudit audit(app.root(), place);
-        audit.setKnownGaps(knownGaps());
         audit.runAll();
-        for (const QString &gap : audit.gapsMet())
-            qInfo().noquote() << "known gap:" << gap;
         const AccessibilityAudit::Figures &f = audit.figures();
         qInfo().noquote() << QStringLiteral(
                                  "figures | %1 | %2 | %3 | objects %4 | unnamed %5 | text %6 | icons %7")

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -116,6 +117,37 @@ private Q_SLOTS:
         QCOMPARE(courses->pageHeader()->title(), departments->model()->categories().first().name());
         // The demo department holds two versions of Calculus: one card for both.
         QVERIFY(cardTitles(courses->model()).contains(QStringLiteral("Calculus")));
+    }
+
+    // The arrow keys move the current card, and the page's scroll follows it down and back up.
+    void arrowKeysKeepTheCurrentCardInView() {
+        AppFixture app({420, 600});
+        auto *screen = loadedScreen<UniversitiesScreen>(app.open(Routes::universities));
+        QVERIFY(screen);
+        CardGridView *grid = screen->grid();
+        const int count = screen->model()->rowCount();
+        QVERIFY2(count >= 3, qPrintable(QString::number(count)));
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = grid->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        const auto currentShown = [grid, scroll] {
+            const QRect card = grid->visualRect(grid->currentIndex());
+            const QRect inView(grid->viewport()->mapTo(scroll->viewport(), card.topLeft()), card.size());
+            return scroll->viewport()->rect().contains(inView);
+        };
+
+        QApplication::setActiveWindow(app.root());
+        grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grid->hasFocus());
+        for (int row = 1; row < count; ++row) {
+            QTest::keyClick(grid, Qt::Key_Down);
+            QCOMPARE(grid->currentIndex().row(), row);
+            QTRY_VERIFY2(currentShown(), qPrintable(QStringLiteral("card %1").arg(row)));
+        }
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QTRY_VERIFY(currentShown());
     }
 
     void compactBelow700_data() {

@@ -3,6 +3,7 @@
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
 #include "core/widgets/app_network_image.h"
+#include "core/widgets/clear_text_action.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/hover_scale_handler.h"
@@ -15,6 +16,8 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -197,6 +200,64 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!handler->isHovered(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(handler->currentScale(), 1.0, 10000);
         QVERIFY(!handler->graphicsEffect());
+    }
+
+    // A handler at its container's edge keeps its grown child and its focus ring inside itself
+    // (the container cuts off whatever spills over), with the ring round the child, not on it.
+    void growthAndRingKeptInsideAtTheEdge() {
+        QWidget parent;
+        parent.resize(300, 120);
+        auto *field = new QLineEdit(&parent);
+        field->setGeometry(0, 0, 100, 30);
+        auto *pill = new QWidget;
+        pill->setFixedSize(110, 48);
+        auto *handler = new HoverScaleHandler(
+            pill, [] {}, &parent);
+        handler->keepGrowthInside(24);
+        handler->resize(handler->sizeHint());
+        handler->move(parent.width() - handler->width(), parent.height() - handler->height());
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+        const QRectF whole(handler->rect());
+        const auto grown = [&whole](const QRectF &r) {
+            const QPointF centre = whole.center();
+            return QRectF(centre + (r.topLeft() - centre) * HoverScaleHandler::kHoverScale,
+                          r.size() * HoverScaleHandler::kHoverScale);
+        };
+        QVERIFY(whole.contains(grown(QRectF(pill->geometry()))));
+
+        QApplication::setActiveWindow(&parent);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(handler->hasFocus());
+        QVERIFY(handler->focusRing() && handler->focusRing()->isVisible());
+        const int inset = handler->ringInset();
+        const QRectF ring = whole.adjusted(inset, inset, -inset, -inset);
+        QVERIFY(whole.contains(grown(ring)));
+        QVERIFY(ring.adjusted(2, 2, -2, -2).contains(QRectF(pill->geometry())));
+    }
+
+    // The field's clear button shows while there is text and empties the field as typing would.
+    void clearButtonEmptiesTheField() {
+        QWidget parent;
+        auto *edit = new QLineEdit(&parent);
+        edit->resize(240, 40);
+        ClearTextAction::install(edit);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QList<QToolButton *> buttons = edit->findChildren<QToolButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QToolButton *clear = buttons.first();
+        QVERIFY(!clear->isVisible());
+
+        QTest::keyClicks(edit, QStringLiteral("math"));
+        QTRY_VERIFY(clear->isVisible());
+        QSignalSpy edited(edit, &QLineEdit::textEdited);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(edited.size(), 1);
+        QTRY_VERIFY(!clear->isVisible());
     }
 
     // A card with an action is a button to a screen reader, named by what it shows, pressed

@@ -164,12 +164,14 @@ private Q_SLOTS:
     }
 
     // A footer that grows or shrinks without crossing 700 lays its icons out again for its width:
-    // none is cut off at the edge, and a wide footer holds them on one line.
+    // none is cut off at the edge, and the row (700 and wider) holds them all on one line.
     void iconLinesFollowTheWidth_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("lines");
-        QTest::newRow("row shrinks") << 1400 << 720 << 3;
+        QTest::newRow("row shrinks") << 1400 << 720 << 1;
+        QTest::newRow("row at its narrowest") << 1400 << 700 << 1;
+        QTest::newRow("row below 900") << 700 << 899 << 1;
         QTest::newRow("row grows") << 720 << 1400 << 1;
         QTest::newRow("column shrinks") << 690 << 300 << 2;
     }

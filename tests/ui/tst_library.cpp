@@ -395,7 +395,8 @@ private Q_SLOTS:
 
         const QRect first = screen->grid()->cardRect(0);
         QVERIFY(first.width() > 0);
-        QVERIFY(screen->grid()->viewport()->width() - first.right() <= 2); // the first card at the right
+        // The first card at the right, inside the room kept for the focus ring.
+        QVERIFY(screen->grid()->viewport()->width() - first.right() <= CardGridView::kEdgeRoom + 2);
     }
 
     // A long parent title is cut in the breadcrumb: nothing on the page gets wider than the window.

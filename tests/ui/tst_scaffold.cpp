@@ -8,9 +8,14 @@
 #include "ui/app_fixture.h"
 
 #include <QAccessible>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -92,6 +97,52 @@ private Q_SLOTS:
                                 .arg(home->scrollArea()->viewport()->height())
                                 .arg(bar->value())
                                 .arg(bar->maximum())));
+    }
+
+    // A focused control taller than the view shows the part being worked in, and follows it:
+    // a long text's cursor line as the cursor moves, a table's current cell as it steps.
+    void tallControlShowsWhereTheUserWorks() {
+        ScaffoldPage::Options options;
+        options.chrome = false;
+        ScaffoldPage page(options);
+        page.resize(420, 400);
+        auto *above = new QLineEdit(page.column());
+        auto *text = new QPlainTextEdit(page.column());
+        text->setFixedHeight(900);
+        text->setPlainText(QStringList(40, QStringLiteral("سطر")).join(u'\n'));
+        auto *table = new QTableWidget(60, 2, page.column());
+        table->setFixedHeight(60 * 30 + 40);
+        table->verticalHeader()->setDefaultSectionSize(30);
+        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (QWidget *w :
+             {static_cast<QWidget *>(above), static_cast<QWidget *>(text), static_cast<QWidget *>(table)})
+            page.columnLayout()->addWidget(w);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QApplication::setActiveWindow(&page);
+        QWidget *viewport = page.scrollArea()->viewport();
+        const auto inView = [viewport](QWidget *inner, const QRect &r) {
+            return viewport->rect().contains(QRect(inner->mapTo(viewport, r.topLeft()), r.size()));
+        };
+
+        QTextCursor end = text->textCursor();
+        end.movePosition(QTextCursor::End);
+        text->setTextCursor(end);
+        text->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(inView(text->viewport(), text->cursorRect()));
+        text->moveCursor(QTextCursor::Start);
+        QTRY_VERIFY(inView(text->viewport(), text->cursorRect()));
+
+        table->setCurrentCell(0, 0);
+        table->setFocus(Qt::TabFocusReason);
+        const auto cellShown = [&] {
+            return inView(table->viewport(), table->visualRect(table->currentIndex()));
+        };
+        QTRY_VERIFY(cellShown());
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentRow(), 40);
+        QTRY_VERIFY(cellShown());
     }
 
     // The width classes follow the steps a page declares, on the width it measures.

@@ -1,11 +1,17 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/contrast.h"
 #include "ui/app_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOption>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -119,6 +125,64 @@ private Q_SLOTS:
         QVERIFY(theme->isDark());
         QVERIFY(window.findChild<QWidget *>(QStringLiteral("ThemeFadeOverlay")));
         QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QWidget *>(QStringLiteral("ThemeFadeOverlay")), 10000);
+    }
+
+    // A check box reads in either theme: its empty box at 3:1 on the window, and the theme's ring
+    // round it while it has the focus. The style's own dotted frame is never drawn: the ring is
+    // the focus indicator.
+    void checkBoxFollowsTheThemeWithItsRingOnly_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void checkBoxFollowsTheThemeWithItsRingOnly() {
+        QFETCH(bool, dark);
+        AppTheme::instance()->setDark(dark, false);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(&window);
+        auto *box = new QCheckBox(QStringLiteral("تذكرني"), &window);
+        layout->addWidget(field);
+        layout->addWidget(box);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QColor ground = window.palette().color(QPalette::Window);
+
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY(!indicator.isEmpty());
+        const QImage plain = box->grab().toImage();
+        qreal edge = 1;
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                edge = std::max(edge, Contrast::ratio(QColor(plain.pixel(x, y)), ground));
+        QVERIFY2(edge >= 3.0, qPrintable(QString::number(edge)));
+
+        QApplication::setActiveWindow(&window);
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        const QImage ringed = box->grab().toImage();
+        QCOMPARE(ringed.size(), plain.size());
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (Contrast::ratio(QColor(ringed.pixel(x, y)), QColor(plain.pixel(x, y))) >= 3.0) ++changed;
+        QVERIFY2(changed >= plain.width() + plain.height(), qPrintable(QString::number(changed)));
+
+        QImage canvas(40, 40, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            QStyleOptionFocusRect focus;
+            focus.initFrom(box);
+            focus.rect = canvas.rect().adjusted(4, 4, -4, -4);
+            QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, box);
+        }
+        QImage blank(canvas.size(), canvas.format());
+        blank.fill(Qt::white);
+        QCOMPARE(canvas, blank);
     }
 };
 

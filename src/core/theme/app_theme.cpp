@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/app_proxy_style.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/course_style_rules.h"
 #include "core/theme/dashboard_style_rules.h"
@@ -237,7 +238,9 @@ void AppTheme::loadFonts() {
 
 void AppTheme::apply(QApplication &app) {
     loadFonts();
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (!qobject_cast<AppProxyStyle *>(QApplication::style()))
+        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(new AppProxyStyle(fusion));
     QApplication::setFont(AppTypography::bodyMedium());
     AppTheme *theme = instance();
     const bool dark = theme->m_probe->prefersDark(theme->platformPalette());
@@ -380,6 +383,23 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
                           "*[tone=\"accent\"] { color: %8; }")
                .arg(hex(c.textMain), hex(c.textSecondary), hex(c.primaryText), rgba(c.onPrimary, 0.6),
                     hex(c.onPrimary), hex(c.divider), hex(c.errorText), hex(c.accentText));
+    // Check boxes: a box that reads at 3:1 on the page in either theme, filled with the brand
+    // colour when ticked, and the theme's ring around box and label while focused (the room for
+    // the ring is kept, so the focus does not move the label).
+    css +=
+        QStringLiteral("QCheckBox { color: %1; spacing: 8px; padding: 2px 4px; border: 2px solid transparent;"
+                       " border-radius: 8px; }"
+                       "QCheckBox:focus { border-color: %2; }"
+                       "QCheckBox:disabled { color: %3; }"
+                       "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %4;"
+                       " border-radius: 4px; background-color: %5; }"
+                       "QCheckBox::indicator:hover { border-color: %6; }"
+                       "QCheckBox::indicator:checked { background-color: %6; border-color: %6;"
+                       " image: url(:/assets/icons/check_box_mark_%7.svg); }"
+                       "QCheckBox::indicator:disabled { border-color: %3; background-color: transparent; }")
+            .arg(hex(c.textMain), hex(c.focusRing), rgba(c.textMain, 0.45), hex(c.textSecondary),
+                 hex(c.fieldFill), hex(c.primaryText),
+                 c.isDark ? QStringLiteral("dark") : QStringLiteral("light"));
     // Choice chips (a filter's options): the chosen one filled with the brand colour.
     css += QStringLiteral(
                "QPushButton[variant=\"chip\"] { background-color: %1; color: %2; border: 1px solid %3;"

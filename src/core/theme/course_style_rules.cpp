@@ -79,14 +79,15 @@ static QString lessonPlayerRules(const ThemeColors &c) {
 QString courseStyleRules(const ThemeColors &c) {
     // White text on the green needs a darker green than the theme's bright success colour.
     const QColor green = Contrast::readable(c.success, c.onPrimary);
-    const QColor ring = Contrast::readable(c.amber, c.pageBackground, 3.0);
+    // The green button's ring replaces its edge: it has to stand out from the green itself.
+    const QColor ringOnGreen = Contrast::readable(c.amber, green, 3.0);
     const QColor onSurface = Contrast::readable(c.primaryText, c.surface);
     QString css;
     css +=
         QStringLiteral("QPushButton[variant=\"success\"] { background-color: %1; color: %2; }"
                        "QPushButton[variant=\"success\"]:hover { background-color: %3; }"
                        "QPushButton[variant=\"success\"]:focus { border: 2px solid %4; padding: 14px 22px; }")
-            .arg(hex(green), hex(c.onPrimary), hex(green.darker(115)), hex(ring));
+            .arg(hex(green), hex(c.onPrimary), hex(green.darker(115)), hex(ringOnGreen));
     css += QStringLiteral(
                "QPushButton[variant=\"bannerAction\"] { background-color: %1; color: %2;"
                " border-radius: 20px; padding: 8px 16px; }"

@@ -23,7 +23,9 @@ QString dashboardStyleRules(const ThemeColors &c) {
     // With a margin over 4.5:1 for the thin edges of small glyphs.
     const QColor brandOnPage =
         Contrast::readable(Contrast::readable(c.primary, c.pageBackground, 5.0), c.surface, 5.0);
-    const QColor ring = Contrast::readable(c.amber, c.pageBackground, 3.0);
+    // The theme's ring: 3:1 on the page and on the cards alike (an amber made just readable on the
+    // page falls under that on a white card).
+    const QColor ring = c.focusRing;
     QString css;
     css += QStringLiteral(
                "QPushButton[variant=\"dateChip\"] { background-color: %1; color: %2; border: 1px solid %3;"

@@ -2,6 +2,7 @@
 
 #include "core/services/thumbnails.h"
 #include "core/widgets/card_grid_accessible.h"
+#include "core/widgets/card_painting.h"
 #include "core/widgets/shimmer.h"
 
 #include <QAccessible>
@@ -91,6 +92,8 @@ void CardGridView::setPlaceholderCount(int count) {
     count = std::max(0, count);
     if (count == m_placeholders) return;
     m_placeholders = count;
+    // Loading stand-ins are nothing to reach: Tab passes the grid by until its cards are there.
+    setFocusPolicy(count > 0 ? Qt::NoFocus : Qt::StrongFocus);
     cardsReplaced();
     setHovered(-1);
     followShimmer();
@@ -108,8 +111,13 @@ int CardGridView::heightForWidth(int width) const {
     const int count = slotCount();
     const int rows = (count + columns - 1) / columns;
     if (rows == 0) return 0;
-    const qreal cardWidth = std::max<qreal>(1.0, (width - (columns - 1) * m_spacing) / qreal(columns));
-    return int(std::ceil(rows * cardWidth / m_aspect + (rows - 1) * m_spacing));
+    const int inner = width - 2 * kEdgeRoom;
+    const qreal cardWidth = std::max<qreal>(1.0, (inner - (columns - 1) * m_spacing) / qreal(columns));
+    return int(std::ceil(rows * cardWidth / m_aspect + (rows - 1) * m_spacing)) + 2 * kEdgeRoom;
+}
+
+int CardGridView::innerWidth() const {
+    return std::max(1, viewport()->width() - 2 * kEdgeRoom);
 }
 
 QSize CardGridView::sizeHint() const {
@@ -119,19 +127,21 @@ QSize CardGridView::sizeHint() const {
 
 QRect CardGridView::cardRect(int row) const {
     if (row < 0 || row >= slotCount()) return {};
-    const int width = viewport()->width();
+    const int width = innerWidth();
     const QSizeF card = cardSize(width);
     const int column = row % m_columns;
     const int line = row / m_columns;
     const qreal fromStart = column * (card.width() + m_spacing);
-    const qreal x = layoutDirection() == Qt::RightToLeft ? width - fromStart - card.width() : fromStart;
-    const qreal y = line * (card.height() + m_spacing);
+    const qreal x =
+        kEdgeRoom + (layoutDirection() == Qt::RightToLeft ? width - fromStart - card.width() : fromStart);
+    const qreal y = kEdgeRoom + line * (card.height() + m_spacing);
     return QRectF(x, y, card.width(), card.height()).toAlignedRect().adjusted(0, 0, -1, -1);
 }
 
 QRect CardGridView::paintedRect(int row) const {
     const QRect card = cardRect(row);
-    const int grow = int(std::ceil(std::max(card.width(), card.height()) * (kHoverScale - 1.0) / 2.0)) + 2;
+    // The hover growth, and the focus ring outside the card.
+    const int grow = int(std::ceil(std::max(card.width(), card.height()) * (kHoverScale - 1.0) / 2.0)) + 4;
     return card.adjusted(-grow, -grow, grow, grow);
 }
 
@@ -154,17 +164,17 @@ void CardGridView::scrollTo(const QModelIndex &index, ScrollHint) {
     }
 }
 
-QModelIndex CardGridView::indexAt(const QPoint &point) const {
+QModelIndex CardGridView::indexAt(const QPoint &at) const {
     const int count = itemCount();
+    const QPoint point = at - QPoint(kEdgeRoom, kEdgeRoom);
     if (count == 0 || m_placeholders > 0 || point.y() < 0) return {};
-    const QSizeF card = cardSize(viewport()->width());
+    const QSizeF card = cardSize(innerWidth());
     const int line = int(point.y() / (card.height() + m_spacing));
-    const qreal fromStart =
-        layoutDirection() == Qt::RightToLeft ? viewport()->width() - point.x() : point.x();
+    const qreal fromStart = layoutDirection() == Qt::RightToLeft ? innerWidth() - point.x() : point.x();
     const int column = int(fromStart / (card.width() + m_spacing));
     if (column < 0 || column >= m_columns) return {};
     const int row = line * m_columns + column;
-    if (row >= count || !cardRect(row).contains(point)) return {};
+    if (row >= count || !cardRect(row).contains(at)) return {};
     return model()->index(row, 0, rootIndex());
 }
 
@@ -230,8 +240,10 @@ QRegion CardGridView::visualRegionForSelection(const QItemSelection &selection) 
 std::pair<int, int> CardGridView::linesIn(int top, int bottom) const {
     const int count = slotCount();
     if (count == 0 || bottom < top) return {-1, -1};
-    const QSizeF card = cardSize(viewport()->width());
+    const QSizeF card = cardSize(innerWidth());
     const qreal step = card.height() + m_spacing;
+    top -= kEdgeRoom;
+    bottom -= kEdgeRoom;
     const int first = std::max(0, int((top - card.height()) / step));
     const int last = std::min(rowCountOf(count) - 1, int(bottom / step) + 1);
     return first <= last ? std::pair{first, last} : std::pair{-1, -1};
@@ -283,9 +295,17 @@ void CardGridView::paintEvent(QPaintEvent *event) {
         state.hovered = m_hovered == row;
         state.focused = focused && current.isValid() && current.row() == row;
         state.direction = layoutDirection();
+        const QRect rect = cardRect(row);
         painter.save();
-        m_painter->paintCard(painter, cardRect(row), model()->index(row, 0, rootIndex()), state);
+        m_painter->paintCard(painter, rect, model()->index(row, 0, rootIndex()), state);
         painter.restore();
+        if (state.focused) {
+            // One ring for every grid, over whatever the card shows.
+            painter.save();
+            CardPainting::scaleAbout(painter, rect, state.scale);
+            CardPainting::paintFocusRing(painter, QRectF(rect), m_painter->cornerRadius());
+            painter.restore();
+        }
     };
     for (int line = firstLine; line <= lastLine; ++line) {
         for (int column = 0; column < m_columns; ++column) {
@@ -383,11 +403,15 @@ void CardGridView::focusCard(int row) {
 
 void CardGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QAbstractItemView::currentChanged(current, previous);
+    // The ring lies outside the card, beyond what the view repaints for an item.
+    if (previous.isValid()) updateCard(previous.row());
+    if (current.isValid()) updateCard(current.row());
     if (hasFocus()) announceCurrent();
 }
 
 void CardGridView::focusInEvent(QFocusEvent *event) {
     QAbstractItemView::focusInEvent(event);
+    if (currentIndex().isValid()) updateCard(currentIndex().row());
     // The focus event of the view itself follows this one; the current card is named after it,
     // so that it is what a screen reader reads last.
     QMetaObject::invokeMethod(
@@ -414,6 +438,11 @@ void CardGridView::cardsReplaced() {
         grid->forgetCards();
     QAccessibleEvent event(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
+}
+
+void CardGridView::focusOutEvent(QFocusEvent *event) {
+    QAbstractItemView::focusOutEvent(event);
+    if (currentIndex().isValid()) updateCard(currentIndex().row());
 }
 
 void CardGridView::leaveEvent(QEvent *event) {

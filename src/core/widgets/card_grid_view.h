@@ -24,6 +24,8 @@ public:
                            const State &state) const = 0;
     virtual void paintPlaceholder(QPainter &painter, const QRect &rect,
                                   Qt::LayoutDirection direction) const = 0;
+    // The rounding of the card's corners, which the view's focus ring follows.
+    virtual qreal cornerRadius() const { return 16; }
 };
 
 // A grid of equal cards drawn by one widget however many there are: `columns` cards of the given
@@ -38,6 +40,8 @@ class CardGridView : public QAbstractItemView {
 public:
     static constexpr qreal kHoverScale = 1.03;
     static constexpr int kHoverMs = 200;
+    // Room kept round the cards, inside the view, for the focus ring drawn outside a card.
+    static constexpr int kEdgeRoom = 3;
 
     explicit CardGridView(std::shared_ptr<const CardPainter> painter, QWidget *parent = nullptr);
 
@@ -95,6 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -107,6 +112,7 @@ protected:
 private:
     QColor backgroundBeneath() const;
     QSizeF cardSize(int width) const;
+    int innerWidth() const; // the width the cards share
     int rowCountOf(int items) const { return m_columns > 0 ? (items + m_columns - 1) / m_columns : 0; }
     std::pair<int, int> linesIn(int top, int bottom) const;
     int itemCount() const; // the model's cards

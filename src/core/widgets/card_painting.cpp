@@ -1,6 +1,7 @@
 #include "core/widgets/card_painting.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/focus_indicator.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,6 +23,7 @@ void paintSurface(QWidget *widget, qreal radius) {
 }
 
 void paintRaised(QPainter &painter, const QPainterPath &shape, bool hovered, bool focused) {
+    Q_UNUSED(focused); // the view draws the ring over the finished card
     const ThemeColors &colors = AppTheme::instance()->colors();
     QColor shadow = colors.textMain;
     for (int i = 1; i <= 4; ++i) {
@@ -29,8 +31,21 @@ void paintRaised(QPainter &painter, const QPainterPath &shape, bool hovered, boo
         painter.fillPath(QPainterPath(shape).translated(0, i + (hovered ? 2 : 0)), shadow);
     }
     painter.fillPath(shape, colors.surface);
-    painter.setPen(QPen(focused ? colors.primaryText : colors.fieldBorder, focused ? 2.0 : 1.0));
+    painter.setPen(QPen(colors.fieldBorder, 1.0));
     painter.drawPath(shape);
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &card, qreal radius) {
+    // Just outside the card's edge, on the page: over the card it could fall on a picture of any
+    // colour, while the page's colour is known.
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    const qreal half = FocusIndicator::kWidth / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(FocusIndicator::colourOn(colors.pageBackground), FocusIndicator::kWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card.adjusted(-half, -half, half, half), radius + half, radius + half);
+    painter.restore();
 }
 
 void scaleAbout(QPainter &painter, const QRectF &rect, qreal scale) {

@@ -11,6 +11,8 @@ QColor colourOn(const QColor &fill) {
     const ThemeColors &c = AppTheme::instance()->colors();
     if (Contrast::ratio(c.focusRing, fill) >= 3.0) return c.focusRing;
     if (Contrast::ratio(c.amber, fill) >= 3.0) return c.amber;
+    // A white control on the dark theme: the brand blue stands out from it.
+    if (Contrast::ratio(c.primary, fill) >= 3.0) return c.primary;
     return Contrast::readable(c.focusRing, fill, 3.0);
 }
 

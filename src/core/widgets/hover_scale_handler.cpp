@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A rounded ring over the whole card, drawn above its content; lets the mouse through.
@@ -40,10 +43,16 @@ protected:
         // Cards are surfaces on the page: the ring stands out from both. A handler on a dark band
         // names its ground (property "focusBackdrop") so that the ring stands out from that.
         QPainter painter(this);
-        const QVariant backdrop = parentWidget()->property("focusBackdrop");
-        FocusIndicator::paint(painter, QRectF(rect()), 14,
-                              backdrop.isValid() ? backdrop.value<QColor>()
-                                                 : AppTheme::instance()->colors().surface);
+        const auto *handler = static_cast<const HoverScaleHandler *>(parentWidget());
+        const QVariant backdrop = handler->property("focusBackdrop");
+        const int inset = handler->ringInset();
+        // A ring inside a card lies on the card's surface; one round an inset child, on the page.
+        const ThemeColors &colors = AppTheme::instance()->colors();
+        const QColor ground = backdrop.isValid() ? backdrop.value<QColor>()
+                              : inset > 0        ? colors.pageBackground
+                                                 : colors.surface;
+        FocusIndicator::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                              handler->ringRadius(), ground);
     }
 };
 
@@ -65,8 +74,40 @@ HoverScaleHandler::HoverScaleHandler(QWidget *child, std::function<void()> actio
     setAction(std::move(action));
 }
 
+void HoverScaleHandler::keepGrowthInside(qreal childRadius) {
+    m_keepInside = true;
+    m_childRadius = childRadius;
+    updateInsets();
+}
+
+// The room is worked out from the handler's own size (what grows), and only ever widened, so that
+// a container that gives the handler a little more room for it cannot make it shrink back and forth.
+void HoverScaleHandler::updateInsets() {
+    if (!m_keepInside) return;
+    constexpr int kGap = 2; // between the child and its ring
+    QSize size = this->size();
+    if (!isVisible() || size.isEmpty())
+        size = m_child ? m_child->sizeHint().expandedTo(m_child->minimumSize()) : QSize();
+    const int growth = int(std::ceil(std::max(size.width(), size.height()) * (kHoverScale - 1.0) / 2.0)) + 1;
+    // Only a handler Tab reaches draws a ring.
+    const int ring = isClickable() ? int(std::ceil(FocusIndicator::kWidth)) + kGap : 0;
+    m_ringRadius = m_childRadius < 0 ? -1 : m_childRadius + ring;
+    if (growth <= m_ringInset && ring == m_ringSpace) return;
+    m_ringInset = std::max(growth, m_ringInset);
+    m_ringSpace = ring;
+    const int inset = m_ringInset + ring;
+    layout()->setContentsMargins(inset, inset, inset, inset);
+    if (m_focusRing) m_focusRing->update();
+}
+
+void HoverScaleHandler::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    updateInsets();
+}
+
 void HoverScaleHandler::setAction(std::function<void()> action) {
     m_action = std::move(action);
+    updateInsets();
     // Reached with Tab, not taken by a click: a clicked card must shrink back when the pointer leaves.
     setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
     // Only what does something when clicked shows the hand.

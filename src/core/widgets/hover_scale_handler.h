@@ -30,6 +30,15 @@ public:
     void click() { activate(); }
     // The focus ring drawn while focus came from the keyboard (null while not shown).
     QWidget *focusRing() const { return m_focusRing; }
+
+    // Keeps the growth and the focus ring inside the handler's own rectangle, for a handler that
+    // sits at its container's edge (which would cut them off): the child is inset by what it grows
+    // plus the ring and a gap, and the ring goes round the child, following its corners
+    // (`childRadius`; negative for a round child).
+    void keepGrowthInside(qreal childRadius);
+    // How far the ring is inset from the handler's edge, and its corners' radius.
+    int ringInset() const { return m_ringInset; }
+    qreal ringRadius() const { return m_ringRadius; }
     qreal currentScale() const { return m_scale; }
 
 Q_SIGNALS:
@@ -43,8 +52,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateInsets();
     void growTo(qreal target);
     void showFocusRing(bool shown);
     void applyScale(qreal scale);
@@ -59,4 +70,9 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_keyboardFocus = false;
+    bool m_keepInside = false;
+    qreal m_childRadius = 0;
+    int m_ringInset = 0; // the growth kept inside
+    int m_ringSpace = 0; // the ring and its gap, between the growth and the child
+    qreal m_ringRadius = 14;
 };

@@ -129,22 +129,41 @@ QWidget *widgetOf(QAccessibleInterface *iface) {
 }
 
 // The colour seen most often in `area` of `image`: what lies behind the text or icon there.
-QColor dominantColour(const QImage &image, const QRect &area) {
-    QHash<QRgb, int> counts;
+// Colours are counted in small bins, so that a gradient (no two pixels alike) still has one, and
+// the pixels of the text itself (`ink`, when given) are left out: large text in a tight label may
+// cover more of it than its background does.
+QColor dominantColour(const QImage &image, const QRect &area, const QColor &ink = {}) {
+    struct Bin {
+        int count = 0;
+        qint64 r = 0, g = 0, b = 0;
+    };
+    QHash<QRgb, Bin> bins;
     const QRect r = area & image.rect();
+    const QRgb skip = ink.isValid() ? (ink.rgb() | 0xFF000000) : 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[line[x] | 0xFF000000];
-    }
-    QRgb best = 0xFFFFFFFF;
-    int bestCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > bestCount) {
-            best = it.key();
-            bestCount = it.value();
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = line[x] | 0xFF000000;
+            if (skip && std::abs(qRed(p) - qRed(skip)) <= 24 && std::abs(qGreen(p) - qGreen(skip)) <= 24 &&
+                std::abs(qBlue(p) - qBlue(skip)) <= 24)
+                continue;
+            Bin &bin = bins[qRgb(qRed(p) >> 3, qGreen(p) >> 3, qBlue(p) >> 3)];
+            ++bin.count;
+            bin.r += qRed(p);
+            bin.g += qGreen(p);
+            bin.b += qBlue(p);
         }
-    return QColor::fromRgb(best);
+    }
+    const Bin *best = nullptr;
+    qint64 kept = 0;
+    for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
+        kept += it.value().count;
+        if (!best || it.value().count > best->count) best = &it.value();
+    }
+    // Nearly all of it in the text's colour: that is the background (text drawn on its own colour).
+    if (skip && kept * 5 < qint64(r.width()) * r.height()) return dominantColour(image, area);
+    if (!best) return QColor(Qt::white);
+    return QColor(int(best->r / best->count), int(best->g / best->count), int(best->b / best->count));
 }
 
 QColor over(const QColor &colour, const QColor &background);
@@ -267,6 +286,28 @@ qreal iconContrast(const QImage &icon, const QColor &background) {
     return ratios[ratios.size() / 2];
 }
 
+bool hasShownChildren(const QWidget *widget) {
+    const auto children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.cbegin(), children.cend(),
+                       [widget](const QWidget *c) { return c->isVisibleTo(widget) && !c->size().isEmpty(); });
+}
+
+// A small picture inside a button that it is made of: a label showing only a pixmap, or a leaf
+// widget that paints itself (an icon tile). Photos and pictures are larger than this.
+bool isIconInsideButton(const QWidget *widget) {
+    constexpr int kIconMost = 64;
+    if (widget->width() > kIconMost || widget->height() > kIconMost) return false;
+    if (qobject_cast<const QAbstractButton *>(widget)) return false;
+    if (auto *label = qobject_cast<const QLabel *>(widget)) {
+        if (!label->text().trimmed().isEmpty() || label->pixmap().isNull()) return false;
+    } else if (hasShownChildren(widget) || widget->layout()) {
+        return false;
+    }
+    for (const QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractButton *>(p)) return true;
+    return false;
+}
+
 QScrollArea *mainScrollOf(QWidget *window) {
     QScrollArea *best = nullptr;
     qint64 bestArea = 0;
@@ -286,11 +327,32 @@ QScrollArea *mainScrollOf(QWidget *window) {
 struct FocusArea {
     QWidget *owner;
     QRect rect;
+    // Where the user works inside a control taller than its room (a text's cursor line): the
+    // part that must be in view when the whole cannot be. Empty: its top.
+    QRect working;
 };
 
+// The text cursor of a multi-line field, in window coordinates.
+QRect cursorOf(QWidget *widget, const QWidget *window) {
+    QRect cursor;
+    QWidget *viewport = nullptr;
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+        cursor = plain->cursorRect();
+        viewport = plain->viewport();
+    } else if (auto *rich = qobject_cast<QTextEdit *>(widget)) {
+        cursor = rich->cursorRect();
+        viewport = rich->viewport();
+    }
+    if (!viewport) return {};
+    return QRect(viewport->mapTo(window, cursor.topLeft()), cursor.size());
+}
+
 FocusArea focusAreaOf(QWidget *widget, const QWidget *window) {
+    // Only a control without a frame of its own is framed by the container it hands the focus to.
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    const bool frameless = widget->property("embedded").toBool() || (edit && !edit->hasFrame());
     QWidget *owner = widget;
-    for (QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget())
+    for (QWidget *p = widget->parentWidget(); frameless && p && p != window; p = p->parentWidget())
         if (p->focusProxy() == widget) {
             owner = p;
             break;
@@ -298,10 +360,12 @@ FocusArea focusAreaOf(QWidget *widget, const QWidget *window) {
     if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->currentIndex().isValid()) {
         const QRect item = view->visualRect(view->currentIndex());
         if (!item.isEmpty())
-            return {view, QRect(view->viewport()->mapTo(window, item.topLeft()), item.size()) &
-                              rectInWindow(view, window)};
+            return {view,
+                    QRect(view->viewport()->mapTo(window, item.topLeft()), item.size()) &
+                        rectInWindow(view, window),
+                    {}};
     }
-    return {owner, rectInWindow(owner, window)};
+    return {owner, rectInWindow(owner, window), cursorOf(widget, window)};
 }
 
 // Whether `area` (in window coordinates, inside `widget`) can be seen.
@@ -309,6 +373,12 @@ bool areaShown(const FocusArea &focus, const QWidget *window) {
     const QRect &area = focus.rect;
     const QRect shown = area & shownRect(focus.owner, window);
     const QRect room = roomFor(focus.owner, window);
+    if (area.height() > room.height() + kViewTolerance) {
+        // Taller than its room: the part being worked in is in view, or else the control fills
+        // the room from its top.
+        if (!focus.working.isEmpty()) return (focus.working & shown).height() >= focus.working.height() - 1;
+        return shown.top() <= area.top() + kViewTolerance && shown.height() >= room.height() / 2;
+    }
     return shown.width() >= std::min(area.width(), room.width()) - kViewTolerance &&
            shown.height() >= std::min(area.height(), room.height()) - kViewTolerance;
 }
@@ -353,24 +423,10 @@ AccessibilityAudit::AccessibilityAudit(QWidget *window, QString place)
     : m_window(window)
     , m_place(std::move(place)) {}
 
-void AccessibilityAudit::setKnownGaps(QList<KnownGap> gaps) {
-    m_knownGaps = std::move(gaps);
-}
-
-bool AccessibilityAudit::isKnownGap(const QWidget *widget, const QString &rule) const {
-    const QString object = widget ? widget->objectName() : QString();
-    const QString className = widget ? QString::fromLatin1(widget->metaObject()->className()) : QString();
-    return std::any_of(m_knownGaps.cbegin(), m_knownGaps.cend(), [&](const KnownGap &gap) {
-        return rule.startsWith(gap.rule) && !gap.object.isEmpty() &&
-               (object == gap.object || className == gap.object);
-    });
-}
-
 void AccessibilityAudit::fail(const QWidget *widget, const QString &rule, const QString &detail) {
     QString line = QStringLiteral("%1: %2: %3").arg(m_place, rule, describeWidget(widget));
     if (!detail.isEmpty()) line += QStringLiteral(" (%1)").arg(detail);
-    QStringList &list = isKnownGap(widget, rule) ? m_gapsMet : m_failures;
-    if (!list.contains(line)) list.append(line);
+    if (!m_failures.contains(line)) m_failures.append(line);
 }
 
 QString AccessibilityAudit::report() const {
@@ -473,6 +529,10 @@ void AccessibilityAudit::checkContrast() {
     QList<Candidate> candidates;
     for (QWidget *w : m_window->findChildren<QWidget *>()) {
         if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty()) continue;
+        if (isIconInsideButton(w)) {
+            candidates.append({w});
+            continue;
+        }
         if (qobject_cast<QLabel *>(w)) {
             auto *label = static_cast<QLabel *>(w);
             if (label->text().trimmed().isEmpty()) continue;
@@ -496,14 +556,16 @@ void AccessibilityAudit::checkContrast() {
         if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
             qobject_cast<QComboBox *>(w))
             inner = inWindow.adjusted(3, 3, -3, -3); // inside the border and the focus ring
-        const QColor background = dominantColour(image, inner);
+        const bool hasText = !shownTextOf(w).trimmed().isEmpty();
+        const QColor background =
+            dominantColour(image, inner, hasText ? textColoursOf(w).value(0) : QColor());
         auto *button = qobject_cast<QAbstractButton *>(w);
         if (!shownTextOf(w).trimmed().isEmpty()) {
             const qreal minimum = isLargeText(w->font()) ? kLargeMinimum : kTextMinimum;
             for (const QColor &given : textColoursOf(w)) {
                 const QColor colour = inkOf(image, inner, background, over(given, background));
                 const qreal ratio = Contrast::ratio(colour, background);
-                if (ratio < m_figures.lowestText && !isKnownGap(w, QStringLiteral("text contrast below"))) {
+                if (ratio < m_figures.lowestText) {
                     m_figures.lowestText = ratio;
                     m_figures.lowestTextAt = describeWidget(w);
                 }
@@ -514,11 +576,27 @@ void AccessibilityAudit::checkContrast() {
                              .arg(colour.name(), background.name()));
             }
         }
-        if (button && button->text().trimmed().isEmpty() && button->icon().isNull()) {
-            // An icon the button paints itself.
+        if (isIconInsideButton(w)) {
+            // An icon a composite button shows through a child (a tile, an arrow).
             const QColor ink = drawnInk(image, inner, background);
             const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
-            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast below"))) {
+            if (ratio < m_figures.lowestIcon) {
+                m_figures.lowestIcon = ratio;
+                m_figures.lowestIconAt = describeWidget(w);
+            }
+            if (ratio + 0.005 < kLargeMinimum)
+                fail(w, QStringLiteral("icon contrast below 3:1"),
+                     QStringLiteral("%1:1, %2 on %3")
+                         .arg(ratio, 0, 'f', 2)
+                         .arg(ink.name(), background.name()));
+            return;
+        }
+        if (button && button->text().trimmed().isEmpty() && button->icon().isNull() &&
+            !hasShownChildren(button)) {
+            // An icon the button paints itself (a composite one's children are measured apart).
+            const QColor ink = drawnInk(image, inner, background);
+            const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
+            if (ratio < m_figures.lowestIcon) {
                 m_figures.lowestIcon = ratio;
                 m_figures.lowestIconAt = describeWidget(w);
             }
@@ -532,7 +610,7 @@ void AccessibilityAudit::checkContrast() {
             const QIcon::Mode mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
             const QImage icon = button->icon().pixmap(button->iconSize(), mode).toImage();
             const qreal ratio = iconContrast(icon, background);
-            if (ratio < m_figures.lowestIcon && !isKnownGap(w, QStringLiteral("icon contrast below"))) {
+            if (ratio < m_figures.lowestIcon) {
                 m_figures.lowestIcon = ratio;
                 m_figures.lowestIconAt = describeWidget(w);
             }
@@ -627,7 +705,10 @@ void AccessibilityAudit::checkKeyboardWalk() {
             }
             // A 2 px ring changes about twice the perimeter; rounded corners and anti-aliasing
             // take some of that away.
-            const int perimeter = 2 * (focusArea.width() + focusArea.height());
+            // Of a control taller than its room, what is shown.
+            const QRect seen = focusArea & shownRect(focus.owner, m_window);
+            const QRect ringed = seen.isEmpty() ? focusArea : seen;
+            const int perimeter = 2 * (ringed.width() + ringed.height());
             if (changed < perimeter * 4 / 5)
                 fail(current, QStringLiteral("the focus is not visible (3:1 against the unfocused look)"),
                      QStringLiteral("%1 px change by 3:1, %2 needed; best %3:1")

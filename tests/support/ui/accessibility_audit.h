@@ -29,16 +29,7 @@ public:
         QString lowestIconAt;
     };
 
-    // A failure known and not mended yet: the start of a rule's text and the object's name (or
-    // class). It is
-    // reported (gapsMet()), not failed, so that the check stays green and catches anything new.
-    struct KnownGap {
-        QString rule;
-        QString object;
-    };
-
     AccessibilityAudit(QWidget *window, QString place);
-    void setKnownGaps(QList<KnownGap> gaps);
 
     // Waits until the window's animations have ended.
     void settle();
@@ -49,20 +40,16 @@ public:
     void runAll();
 
     const QStringList &failures() const { return m_failures; }
-    const QStringList &gapsMet() const { return m_gapsMet; }
     const Figures &figures() const { return m_figures; }
     // The failures as one message, for QVERIFY2.
     QString report() const;
 
 private:
     void fail(const QWidget *widget, const QString &rule, const QString &detail = {});
-    bool isKnownGap(const QWidget *widget, const QString &rule) const;
 
     QWidget *m_window;
     QString m_place;
     QStringList m_failures;
-    QStringList m_gapsMet;
-    QList<KnownGap> m_knownGaps;
     Figures m_figures;
 };
 

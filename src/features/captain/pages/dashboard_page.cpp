@@ -1,6 +1,7 @@
 #include "features/captain/pages/dashboard_page.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/focus_in_view.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -74,6 +75,7 @@ DashboardPage::DashboardPage(const Options &options, QWidget *parent)
     connect(m_pullReset, &QTimer::timeout, this, [this] { m_pull = 0; });
 
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { themeChanged(); });
+    m_focusInView = new FocusInView(m_scroll, kFocusMargin, this);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget *, QWidget *now) { keepFocusInView(now); });
 }
@@ -189,9 +191,11 @@ void DashboardPage::measure() {
 
 void DashboardPage::keepFocusInView(QWidget *focused) {
     QWidget *body = m_scroll->widget();
-    if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) return;
+    if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) {
+        m_focusInView->follow(nullptr);
+        return;
+    }
     // A click gives the focus too: scrolling then would move the row away before the button is up.
     if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    if (focused->height() + 2 * kFocusMargin > m_scroll->viewport()->height()) return;
-    m_scroll->ensureWidgetVisible(focused, kFocusMargin, kFocusMargin);
+    m_focusInView->follow(focused);
 }

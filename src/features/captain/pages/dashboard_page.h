@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMargins>
 
+class FocusInView;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -85,4 +86,5 @@ private:
     int m_pull = 0;
     WidthClasses m_widths;
     QMetaObject::Connection m_focusWatch;
+    FocusInView *m_focusInView = nullptr;
 };

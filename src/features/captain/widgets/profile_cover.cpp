@@ -5,10 +5,10 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
-#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/focus_indicator.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,8 +68,11 @@ void PhotoButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(hasFocus() ? Contrast::readable(c.amber, c.primary, 3.0) : QColor(Qt::white));
+    painter.setBrush(QColor(Qt::white));
     painter.drawEllipse(rect());
+    // The ring on the white rim, in a colour that stands out from it in either theme.
+    if (hasFocus()) FocusIndicator::paint(painter, QRectF(rect()), -1, QColor(Qt::white));
+    painter.setPen(Qt::NoPen);
     // The camera badge at the bottom of the reading end.
     const int badge = std::max(28, width() / 4);
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;

@@ -8,6 +8,7 @@
 #include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/focus_indicator.h"
 #include "core/widgets/heading_label.h"
 
 #include <QHBoxLayout>
@@ -173,6 +174,32 @@ protected:
             return;
         }
         QTableView::keyPressEvent(event);
+    }
+
+    // The keyboard focus shows as the theme's ring round the current row (Enter opens a row), or
+    // round the whole table before there is one.
+    void paintEvent(QPaintEvent *event) override {
+        QTableView::paintEvent(event);
+        if (!hasFocus()) return;
+        QRect area = viewport()->rect();
+        if (const QModelIndex current = currentIndex(); current.isValid()) {
+            const QRect cell = visualRect(current);
+            area = QRect(0, cell.top(), viewport()->width(), cell.height());
+        }
+        QPainter painter(viewport());
+        FocusIndicator::paint(painter, QRectF(area), 8, AppTheme::instance()->colors().surface);
+    }
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override {
+        QTableView::currentChanged(current, previous);
+        viewport()->update(); // the ring spans the row, beyond the cells the view repaints
+    }
+    void focusInEvent(QFocusEvent *event) override {
+        QTableView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override {
+        QTableView::focusOutEvent(event);
+        viewport()->update();
     }
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/external_link.h"
@@ -183,7 +184,10 @@ QWidget *ContactScreen::buildForm() {
     column->addWidget(text);
     column->addSpacing(8);
 
-    const QColor accent = AppTheme::instance()->colors().accentText;
+    // The icons' strokes are thin: a deeper shade of the accent keeps them at 3:1 where their
+    // edges fade into the field.
+    const QColor accent = Contrast::readable(AppTheme::instance()->colors().accentText,
+                                             AppTheme::instance()->colors().fieldFill, 7.0);
     auto field = [&](const QString &hint, const QString &icon) {
         auto *edit = new QLineEdit(form);
         edit->setPlaceholderText(hint);

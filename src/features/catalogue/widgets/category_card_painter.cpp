@@ -128,3 +128,7 @@ void CategoryCardPainter::paintPlaceholder(QPainter &painter, const QRect &rect,
     painter.setClipPath(blocks);
     Shimmer::paint(painter, blocks);
 }
+
+qreal CategoryCardPainter::cornerRadius() const {
+    return kRadius;
+}

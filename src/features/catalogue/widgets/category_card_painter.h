@@ -22,6 +22,7 @@ public:
     void paintCard(QPainter &painter, const QRect &rect, const QModelIndex &index,
                    const State &state) const override;
     void paintPlaceholder(QPainter &painter, const QRect &rect, Qt::LayoutDirection direction) const override;
+    qreal cornerRadius() const override;
 
 private:
     struct Boxes {

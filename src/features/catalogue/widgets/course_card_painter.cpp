@@ -194,3 +194,7 @@ void CourseCardPainter::paintPlaceholder(QPainter &painter, const QRect &rect,
     painter.setClipPath(blocks);
     Shimmer::paint(painter, blocks);
 }
+
+qreal CourseCardPainter::cornerRadius() const {
+    return kRadius;
+}

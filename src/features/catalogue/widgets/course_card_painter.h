@@ -15,6 +15,7 @@ public:
     void paintCard(QPainter &painter, const QRect &rect, const QModelIndex &index,
                    const State &state) const override;
     void paintPlaceholder(QPainter &painter, const QRect &rect, Qt::LayoutDirection direction) const override;
+    qreal cornerRadius() const override;
 
     // The price's green, dark enough on the card in either theme.
     static QColor priceColor(bool dark);

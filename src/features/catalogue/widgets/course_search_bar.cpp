@@ -3,7 +3,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/clear_text_action.h"
+#include "core/widgets/focus_indicator.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,20 +22,21 @@ CourseSearchBar::CourseSearchBar(QWidget *parent)
     row->setContentsMargins(18, 8, 10, 8);
     row->setSpacing(12);
 
-    const QColor ink(AppColors::primary); // the box is white in both themes
-    auto *icon = new QLabel(this);
-    icon->setPixmap(AppIcon::pixmap(QStringLiteral("search"), 24, ink));
-    icon->setAccessibleName(QString());
-    row->addWidget(icon);
+    m_icon = new QLabel(this);
+    m_icon->setAccessibleName(QString());
+    row->addWidget(m_icon);
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("CourseSearchField"));
     m_field->setProperty("embedded", true);
     m_field->setPlaceholderText(kHint);
     m_field->setAccessibleName(kHint);
-    m_field->setClearButtonEnabled(true);
+    ClearTextAction::install(m_field);
     m_field->setFont(AppTypography::styled(AppTypography::Style::bodyMedium, 15, 500));
     row->addWidget(m_field, 1);
+    // The box draws the field's frame and ring: it is where the field's focus shows.
+    setFocusProxy(m_field);
+    m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, &CourseSearchBar::textChanged);
 
     auto *divider = new QWidget(this);
@@ -43,7 +47,6 @@ CourseSearchBar::CourseSearchBar(QWidget *parent)
 
     m_filter = new QToolButton(this);
     m_filter->setObjectName(QStringLiteral("CourseFilterButton"));
-    m_filter->setIcon(AppIcon::icon(QStringLiteral("tune"), ink));
     m_filter->setIconSize(QSize(24, 24));
     m_filter->setAccessibleName(kFilterName);
     m_filter->setToolTip(kFilterName);
@@ -51,6 +54,28 @@ CourseSearchBar::CourseSearchBar(QWidget *parent)
     m_filter->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(m_filter);
     connect(m_filter, &QToolButton::clicked, this, &CourseSearchBar::filterRequested);
+    applyColours();
+    connect(AppTheme::instance(), &AppTheme::changed, this, [this] { applyColours(); });
+}
+
+// A field of the theme, like the program's other fields (white in the light theme); the hint is in
+// the brand's text colour.
+void CourseSearchBar::applyColours() {
+    const ThemeColors &colors = AppTheme::instance()->colors();
+    m_icon->setPixmap(AppIcon::pixmap(QStringLiteral("search"), 24, colors.primaryText));
+    m_filter->setIcon(AppIcon::icon(QStringLiteral("tune"), colors.primaryText));
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::Text, colors.textMain);
+    palette.setColor(QPalette::PlaceholderText, colors.primaryText);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_field->setPalette(palette);
+    update();
+}
+
+bool CourseSearchBar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(); // the ring follows the field's focus
+    return QWidget::eventFilter(watched, event);
 }
 
 void CourseSearchBar::paintEvent(QPaintEvent *) {
@@ -65,13 +90,14 @@ void CourseSearchBar::paintEvent(QPaintEvent *) {
         shadow.setAlphaF(0.025f * float(4 - i));
         painter.fillPath(shape.translated(0, i), shadow);
     }
-    painter.fillPath(shape, Qt::white);
-    painter.setPen(QPen(m_field->hasFocus() ? colors.primary : QColor(AppColors::fieldBorder),
-                        m_field->hasFocus() ? 2 : 1));
+    painter.fillPath(shape, colors.fieldFill);
+    painter.setPen(QPen(colors.fieldBorder, 1));
     painter.drawPath(shape);
+    if (m_field->hasFocus())
+        FocusIndicator::paint(painter, box.adjusted(-0.5, -0.5, 0.5, 0.5), 16, colors.fieldFill);
     // The divider before the filter button.
     const int x =
         m_filter->geometry().left() - (layoutDirection() == Qt::RightToLeft ? -m_filter->width() - 6 : 7);
-    painter.setPen(QPen(QColor(AppColors::fieldBorder), 1));
+    painter.setPen(QPen(colors.fieldBorder, 1));
     painter.drawLine(QPointF(x + 0.5, box.center().y() - 15), QPointF(x + 0.5, box.center().y() + 15));
 }

@@ -2,11 +2,12 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
 // The courses page's search box: a search icon, the text field, a thin divider and the filter
-// button that opens the quick filters. White in both themes, like the program's other fields.
+// button that opens the quick filters, in the theme's field colours.
 class CourseSearchBar : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +25,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyColours();
+
+    QLabel *m_icon = nullptr;
     QLineEdit *m_field = nullptr;
     QToolButton *m_filter = nullptr;
 };

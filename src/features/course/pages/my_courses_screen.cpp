@@ -9,6 +9,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_grid_view.h"
+#include "core/widgets/clear_text_action.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/page_header.h"
@@ -39,7 +40,7 @@ MyCoursesScreen::MyCoursesScreen(QWidget *parent)
     m_search->setObjectName(QStringLiteral("MyCoursesSearch"));
     m_search->setLabelShown(false);
     m_search->setLeadingIcon(QStringLiteral("search"));
-    m_search->lineEdit()->setClearButtonEnabled(true);
+    ClearTextAction::install(m_search->lineEdit());
     column->addWidget(m_search);
     connect(m_search, &CustomTextField::textChanged, this, &MyCoursesScreen::setSearchText);
 

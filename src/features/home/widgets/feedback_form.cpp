@@ -71,6 +71,8 @@ FeedbackForm::FeedbackForm(bool wide, QWidget *parent)
         m_button, [this] { send(); }, this);
     m_send->setAccessibleName(QStringLiteral("إرسال"));
     m_send->setObjectName(QStringLiteral("FeedbackSendHandler"));
+    // The form's edges run through the button's sides: keep its growth and ring inside.
+    m_send->keepGrowthInside(24);
     arrange();
 }
 

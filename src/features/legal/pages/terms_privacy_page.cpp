@@ -8,6 +8,7 @@
 #include "core/utils/test_hooks.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/clear_text_action.h"
 #include "core/widgets/enter_activation.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/heading_label.h"
@@ -159,7 +160,7 @@ void TermsPrivacyPage::buildBar(QVBoxLayout *page) {
     m_searchField->setObjectName(QStringLiteral("TermsSearchField"));
     m_searchField->setPlaceholderText(kSearch);
     m_searchField->setAccessibleName(kSearch);
-    m_searchField->setClearButtonEnabled(true);
+    ClearTextAction::install(m_searchField);
     m_searchField->installEventFilter(this);
     connect(m_searchField, &QLineEdit::textChanged, this, &TermsPrivacyPage::search);
     search->addWidget(m_searchField, 1);

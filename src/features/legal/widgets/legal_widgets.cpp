@@ -166,14 +166,16 @@ QSize OutlinedIconButton::sizeHint() const {
 void OutlinedIconButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The outline stays clear of the edge, where the focus ring goes: a ring drawn over the
+    // outline, in a close colour, would hardly show.
+    const QRectF area = QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5);
     if (underMouse() || isDown()) {
         QPainterPath path;
-        path.addRoundedRect(area, 12, 12);
+        path.addRoundedRect(area, 10, 10);
         painter.fillPath(path, LegalLook::tint(0.08));
     }
-    painter.setPen(QPen(LegalLook::accent(), 1.2));
-    painter.drawRoundedRect(area, 12, 12);
+    painter.setPen(QPen(LegalLook::accent(), 1));
+    painter.drawRoundedRect(area, 10, 10);
     const int icon = 18;
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text());

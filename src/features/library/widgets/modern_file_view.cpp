@@ -238,7 +238,9 @@ QWidget *ModernFileView::buildDetails() {
     column->addSpacing(12);
 
     m_action = new FileActionButton(m_content.actionLabel, m_content.actionIcon);
-    column->addWidget(new HoverScaleHandler(m_action, {}, details));
+    auto *grower = new HoverScaleHandler(m_action, {}, details);
+    grower->keepGrowthInside(16); // the button spans the column: its growth would be cut off there
+    column->addWidget(grower);
     return details;
 }
 

@@ -129,11 +129,8 @@ void AvatarButton::paintEvent(QPaintEvent *) {
         painter.drawPixmap(QRect((kSize - icon) / 2, (kSize - icon) / 2, icon, icon),
                            AppIcon::pixmap(QStringLiteral("profile"), icon, colors.onPrimary));
     }
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(FocusIndicator::colourOn(colors.pageBackground), 3));
-        painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
+    // On the white border, in a colour that stands out from it in either theme.
+    if (hasFocus()) FocusIndicator::paint(painter, circle, -1, QColor(AppColors::white));
 }
 
 void AvatarButton::keyPressEvent(QKeyEvent *event) {

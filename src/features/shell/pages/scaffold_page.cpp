@@ -1,6 +1,7 @@
 #include "features/shell/pages/scaffold_page.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/focus_in_view.h"
 #include "features/shell/widgets/custom_footer.h"
 #include "features/shell/widgets/custom_header.h"
 
@@ -74,6 +75,7 @@ ScaffoldPage::ScaffoldPage(const Options &options, QWidget *parent)
     }
 
     connect(AppTheme::instance(), &AppTheme::changed, this, [this] { themeChanged(); });
+    m_focusInView = new FocusInView(m_scroll, kFocusMargin, this);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget *, QWidget *now) { keepFocusInView(now); });
 }
@@ -196,8 +198,9 @@ void ScaffoldPage::measure() {
 
 void ScaffoldPage::keepFocusInView(QWidget *focused) {
     QWidget *body = m_scroll->widget();
-    if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) return;
-    // A control taller than the view (a whole grid) keeps its own place in view.
-    if (focused->height() + 2 * kFocusMargin > m_scroll->viewport()->height()) return;
-    m_scroll->ensureWidgetVisible(focused, kFocusMargin, kFocusMargin);
+    if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) {
+        m_focusInView->follow(nullptr);
+        return;
+    }
+    m_focusInView->follow(focused);
 }

@@ -8,6 +8,7 @@
 
 class CustomFooter;
 class CustomHeader;
+class FocusInView;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -86,4 +87,5 @@ private:
     int m_columnIndex = 0; // the column's place in the body layout
     WidthClasses m_widths;
     QMetaObject::Connection m_focusWatch;
+    FocusInView *m_focusInView = nullptr;
 };

@@ -44,9 +44,6 @@ constexpr Service kServices[] = {
     {"twitter", "twitter", 0xFF1DA1F2, "تويتر"},
 };
 
-constexpr int kIconGap = 8;
-constexpr int kRowSpacing = 24;
-
 QString brandIconPath(const char *icon) {
     return QStringLiteral(":/assets/icons/brands/%1.svg").arg(QLatin1String(icon));
 }
@@ -75,6 +72,11 @@ FooterIconButton::FooterIconButton(const QString &key, const QString &icon, cons
         m_scale = value.toReal();
         update();
     });
+}
+
+void FooterIconButton::setSide(int side) {
+    m_side = side;
+    setFixedSize(side, side);
 }
 
 void FooterIconButton::growTo(qreal scale) {
@@ -110,7 +112,7 @@ void FooterIconButton::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal progress = (m_scale - 1.0) / (kHoverScale - 1.0);
     painter.setOpacity(1.0 - 0.2 * std::clamp(progress, 0.0, 1.0));
-    const qreal size = kIconSize * m_scale;
+    const qreal size = kIconSize * m_scale * width() / qreal(kSize);
     const QRectF target(QPointF(width() - size, height() - size) / 2.0, QSizeF(size, size));
     // The service's colour, darkened or lightened as far as the band needs to show it at 3:1.
     const QColor band = CustomFooter::bandColour();
@@ -227,26 +229,45 @@ QWidget *CustomFooter::buildBrand(bool narrow) {
     return block;
 }
 
+// From roomy to tight. Even the tightest keeps the buttons larger than a 24 px target.
+// The tightest also breaks the terms link after its "&" (its text is unchanged).
+const CustomFooter::Density CustomFooter::kDensities[] = {
+    {40, 24, FooterIconButton::kSize, 8, false},
+    {24, 16, 40, 4, false},
+    {16, 12, 34, 2, true},
+};
+
+// The roomiest setting that holds every icon on one line of the row; the tightest when none does
+// (the icons then wrap). The column (narrow) is always roomy.
+int CustomFooter::densityFor(int width) const {
+    constexpr int kCount = int(std::size(kDensities));
+    if (isNarrowAt(width)) return 0;
+    for (int i = 0; i < kCount; ++i)
+        if (iconsPerLine(width, kDensities[i]) >= shownIconCount()) return i;
+    return kCount - 1;
+}
+
 // The icons take what the brand and the link leave in the row (at most half the width), the
 // column's width less its margins when narrow, wrapping onto more lines when that is little, so
 // the footer never needs more than its width.
-int CustomFooter::iconsPerLine(int width) const {
+int CustomFooter::iconsPerLine(int width, const Density &density) const {
     const bool narrow = isNarrowAt(width);
-    const int margin = narrow ? 16 : 40;
+    const int margin = narrow ? 16 : density.margin;
     int available = width - 2 * margin;
-    if (!narrow) available = std::min(available - 2 * kRowSpacing - m_sidesWidth, width / 2);
+    const int sides = density.termsOnTwoLines ? m_sidesWidthTwoLines : m_sidesWidth;
+    if (!narrow) available = std::min(available - 2 * density.spacing - sides, width / 2);
     // Capped at every shown icon on one line: growing past that has nothing to lay out again.
-    const int fit = (available + kIconGap) / (FooterIconButton::kSize + kIconGap);
+    const int fit = (available + density.gap) / (density.side + density.gap);
     return std::clamp(fit, 1, std::max(1, shownIconCount()));
 }
 
-QWidget *CustomFooter::buildIcons() {
+QWidget *CustomFooter::buildIcons(const Density &density) {
     const int perLine = m_iconsPerLine;
     auto *block = new QWidget;
     block->setObjectName(QStringLiteral("FooterIcons"));
     auto *lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(kIconGap);
+    lines->setSpacing(std::max(density.gap, 4));
     QHBoxLayout *layout = nullptr;
     int onLine = 0;
     for (const auto &shown : m_addresses) {
@@ -255,7 +276,7 @@ QWidget *CustomFooter::buildIcons() {
         const QString key = QLatin1String(service.key);
         if (!layout || onLine == perLine) {
             layout = new QHBoxLayout;
-            layout->setSpacing(kIconGap);
+            layout->setSpacing(density.gap);
             lines->addLayout(layout);
             lines->setAlignment(layout, Qt::AlignHCenter);
             onLine = 0;
@@ -264,6 +285,7 @@ QWidget *CustomFooter::buildIcons() {
         auto *button =
             new FooterIconButton(key, brandIconPath(service.icon), QColor::fromRgba(service.colour),
                                  QString::fromUtf8(service.name), address, block);
+        button->setSide(density.side);
         const bool built = key == QLatin1String("email") || key == QLatin1String("phone");
         connect(button, &QAbstractButton::clicked, button, [address, built] {
             // Whether a handler took it does not matter here; refusals are logged by the opener.
@@ -275,8 +297,11 @@ QWidget *CustomFooter::buildIcons() {
     return block;
 }
 
-QWidget *CustomFooter::buildTermsLink() {
-    auto *link = new QPushButton(QString(kTermsText).replace(u'&', QStringLiteral("&&"))); // no mnemonic
+QWidget *CustomFooter::buildTermsLink(bool twoLines) {
+    QString text = QString(kTermsText).replace(u'&', QStringLiteral("&&")); // no mnemonic
+    if (twoLines) text.replace(QStringLiteral("&& "), QStringLiteral("&&\n"));
+    auto *link = new QPushButton(text);
+    link->setAccessibleName(kTermsText);
     link->setObjectName(QStringLiteral("FooterTerms"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
@@ -293,24 +318,33 @@ void CustomFooter::rebuild() {
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
 
-    const int margin = m_narrow ? 16 : 40;
     QBoxLayout *box = m_narrow ? static_cast<QBoxLayout *>(new QVBoxLayout(m_content))
                                : static_cast<QBoxLayout *>(new QHBoxLayout(m_content));
-    box->setContentsMargins(margin, 24, margin, 24);
-    box->setSpacing(m_narrow ? 14 : kRowSpacing);
     if (m_narrow) {
-        m_iconsPerLine = iconsPerLine(width);
+        m_density = 0;
+        const Density &density = kDensities[0];
+        box->setContentsMargins(16, 24, 16, 24);
+        box->setSpacing(14);
+        m_iconsPerLine = iconsPerLine(width, density);
         box->addWidget(buildBrand(true), 0, Qt::AlignHCenter);
-        box->addWidget(buildIcons(), 0, Qt::AlignHCenter);
+        box->addWidget(buildIcons(density), 0, Qt::AlignHCenter);
         box->addWidget(buildTermsLink(), 0, Qt::AlignHCenter);
     } else {
         QWidget *brand = buildBrand(false);
-        QWidget *terms = buildTermsLink();
+        QWidget *terms = buildTermsLink(false);
+        QWidget *termsTwoLines = buildTermsLink(true);
         m_sidesWidth = brand->sizeHint().width() + terms->sizeHint().width();
-        m_iconsPerLine = iconsPerLine(width);
+        m_sidesWidthTwoLines = brand->sizeHint().width() + termsTwoLines->sizeHint().width();
+        m_density = densityFor(width);
+        const Density &density = kDensities[m_density];
+        if (density.termsOnTwoLines) std::swap(terms, termsTwoLines);
+        delete termsTwoLines;
+        m_iconsPerLine = iconsPerLine(width, density);
+        box->setContentsMargins(density.margin, 24, density.margin, 24);
+        box->setSpacing(density.spacing);
         box->addWidget(brand, 0, Qt::AlignVCenter);
         box->addStretch(1);
-        box->addWidget(buildIcons(), 0, Qt::AlignCenter);
+        box->addWidget(buildIcons(density), 0, Qt::AlignCenter);
         box->addStretch(1);
         box->addWidget(terms, 0, Qt::AlignVCenter);
     }
@@ -326,7 +360,12 @@ void CustomFooter::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     // The icons' lines are laid out for a width: a footer that grows or shrinks lays them again.
     const int width = event->size().width();
-    if (isNarrowAt(width) != m_narrow || iconsPerLine(width) != m_iconsPerLine) rebuild();
+    if (isNarrowAt(width) != m_narrow) {
+        rebuild();
+        return;
+    }
+    const int density = densityFor(width);
+    if (density != m_density || iconsPerLine(width, kDensities[density]) != m_iconsPerLine) rebuild();
 }
 
 // The row turns at a width of the window, as the page's own layout does: the footer itself is

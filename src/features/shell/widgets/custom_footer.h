@@ -28,7 +28,9 @@ public:
     const QString &address() const { return m_address; }
     qreal hoverScale() const { return m_scale; }
 
-    QSize sizeHint() const override { return {kSize, kSize}; }
+    QSize sizeHint() const override { return {m_side, m_side}; }
+    // The button's side (kSize by default); the mark keeps its proportion to it.
+    void setSide(int side);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +47,7 @@ private:
     QColor m_colour;
     QString m_address;
     qreal m_scale = 1.0;
+    int m_side = kSize;
     QVariantAnimation *m_animation = nullptr;
 };
 
@@ -86,13 +89,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // How closely the row is set: wider windows keep the roomy row; between 700 and 900 the
+    // row tightens so that the icons still fit on one line.
+    struct Density {
+        int margin;  // at both ends of the row
+        int spacing; // between the three blocks
+        int side;    // of an icon button
+        int gap;     // between icon buttons
+        bool termsOnTwoLines;
+    };
+    static const Density kDensities[];
     QCoro::Task<> loadSettings();
     void rebuild();
     void collectAddresses();
     QWidget *buildBrand(bool narrow);
-    QWidget *buildIcons();
-    QWidget *buildTermsLink();
-    int iconsPerLine(int width) const;
+    QWidget *buildIcons(const Density &density);
+    QWidget *buildTermsLink(bool twoLines = false);
+    int densityFor(int width) const; // index into kDensities
+    int iconsPerLine(int width, const Density &density) const;
     int shownIconCount() const { return int(m_addresses.size()); }
 
     SiteSettings m_settings;
@@ -100,6 +114,9 @@ private:
     bool m_hasSettings = false;
     bool m_narrow = false;
     int m_iconsPerLine = 1;
-    int m_sidesWidth = 0; // the brand's and the terms link's widths in the row
+    int m_density = 0; // index into kDensities
+    // The brand's and the terms link's widths in the row, with the link on one line and on two.
+    int m_sidesWidth = 0;
+    int m_sidesWidthTwoLines = 0;
     QWidget *m_content = nullptr;
 };
