@@ -51,8 +51,15 @@ protected:
         const QColor ground = backdrop.isValid() ? backdrop.value<QColor>()
                               : inset > 0        ? colors.pageBackground
                                                  : colors.surface;
-        FocusIndicator::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                              handler->ringRadius(), ground);
+        QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        // A grown card is drawn scaled about its centre, this ring with it: drawn as much smaller,
+        // it lands on the card's resting edge, which the card's container never cuts off.
+        if (const qreal scale = handler->currentScale(); inset == 0 && scale > 1.0) {
+            const qreal dx = ring.width() * (1.0 - 1.0 / scale) / 2;
+            const qreal dy = ring.height() * (1.0 - 1.0 / scale) / 2;
+            ring.adjust(dx, dy, -dx, -dy);
+        }
+        FocusIndicator::paint(painter, ring, handler->ringRadius(), ground);
     }
 };
 
@@ -207,6 +214,7 @@ void HoverScaleHandler::growTo(qreal target) {
 
 void HoverScaleHandler::applyScale(qreal scale) {
     m_scale = scale;
+    if (m_focusRing) m_focusRing->update();
     // At rest nothing extra is drawn: the effect costs an off-screen pass, so it only lives
     // while the handler is grown or growing.
     if (qFuzzyCompare(scale, 1.0))
