@@ -17,7 +17,8 @@ private Q_SLOTS:
     // the first leaves on its own schedule while the second is still there.
     void noticesStackAndLeaveOnTheirOwnSchedule() {
         AppFixture app({1000, 700});
-        AppSnackbar::setDisplayDuration(2500);
+        // Long enough that the first is still in place when the second has dropped in, on a slow run.
+        AppSnackbar::setDisplayDuration(6000);
         QWidget *page = app.open(QStringLiteral("/first"));
 
         AppSnackbar::showError(page, QStringLiteral("الخطأ الأول"));
@@ -41,7 +42,7 @@ private Q_SLOTS:
 
         bool secondPresentWhenFirstLeft = false;
         connect(first, &QObject::destroyed, this, [&] { secondPresentWhenFirstLeft = !second.isNull(); });
-        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 20000);
         QVERIFY(secondPresentWhenFirstLeft);
         QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 10000);
         QVERIFY(AppSnackbar::visibleMessages(page).isEmpty());

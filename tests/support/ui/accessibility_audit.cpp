@@ -576,36 +576,29 @@ void AccessibilityAudit::checkContrast() {
                              .arg(colour.name(), background.name()));
             }
         }
+        // An icon drawn by painting rather than from an icon set: its ink against the ground.
+        const auto checkDrawnIcon = [&] {
+            const QColor ink = drawnInk(image, inner, background);
+            const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
+            if (ratio < m_figures.lowestIcon) {
+                m_figures.lowestIcon = ratio;
+                m_figures.lowestIconAt = describeWidget(w);
+            }
+            if (ratio + 0.005 < kLargeMinimum)
+                fail(w, QStringLiteral("icon contrast below 3:1"),
+                     QStringLiteral("%1:1, %2 on %3")
+                         .arg(ratio, 0, 'f', 2)
+                         .arg(ink.name(), background.name()));
+        };
         if (isIconInsideButton(w)) {
             // An icon a composite button shows through a child (a tile, an arrow).
-            const QColor ink = drawnInk(image, inner, background);
-            const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
-            if (ratio < m_figures.lowestIcon) {
-                m_figures.lowestIcon = ratio;
-                m_figures.lowestIconAt = describeWidget(w);
-            }
-            if (ratio + 0.005 < kLargeMinimum)
-                fail(w, QStringLiteral("icon contrast below 3:1"),
-                     QStringLiteral("%1:1, %2 on %3")
-                         .arg(ratio, 0, 'f', 2)
-                         .arg(ink.name(), background.name()));
+            checkDrawnIcon();
             return;
         }
+        // An icon the button paints itself (a composite one's children are measured apart).
         if (button && button->text().trimmed().isEmpty() && button->icon().isNull() &&
-            !hasShownChildren(button)) {
-            // An icon the button paints itself (a composite one's children are measured apart).
-            const QColor ink = drawnInk(image, inner, background);
-            const qreal ratio = ink.isValid() ? Contrast::ratio(ink, background) : 21;
-            if (ratio < m_figures.lowestIcon) {
-                m_figures.lowestIcon = ratio;
-                m_figures.lowestIconAt = describeWidget(w);
-            }
-            if (ratio + 0.005 < kLargeMinimum)
-                fail(w, QStringLiteral("icon contrast below 3:1"),
-                     QStringLiteral("%1:1, %2 on %3")
-                         .arg(ratio, 0, 'f', 2)
-                         .arg(ink.name(), background.name()));
-        }
+            !hasShownChildren(button))
+            checkDrawnIcon();
         if (button && !button->icon().isNull()) {
             const QIcon::Mode mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
             const QImage icon = button->icon().pixmap(button->iconSize(), mode).toImage();
