@@ -159,11 +159,12 @@ void PlaybackMemory::setVolume(double volume) {
 QSettings &PlaybackMemory::deviceSettings() const {
     // Speed and volume belong to this computer, not to a member, so they live beside the
     // members' files rather than in the preferences store, which signing out wipes.
-    // The folder may not be there yet (no lesson left so far): without it every write is lost
-    // at the next sync, which reads the missing file back as empty.
-    QDir().mkpath(m_folder);
     const QString file = m_folder + QStringLiteral("/device.ini");
-    if (!m_device || m_device->fileName() != file)
+    if (!m_device || m_device->fileName() != file) {
+        // The folder may not be there yet (no lesson left so far): without it every write is
+        // lost at the next sync, which reads the missing file back as empty.
+        QDir().mkpath(m_folder);
         m_device = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
     return *m_device;
 }
