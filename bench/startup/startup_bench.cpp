@@ -30,25 +30,27 @@ struct Run {
     double restMs = -1;
 };
 
-// The share of the logo square's inner disc that differs clearly from the background at the
-// square's corner (outside the round logo).
-double logoCoverage(const QImage &frame) {
+// How many pixels of the logo square's inner disc differ clearly from the background at the
+// square's corner (outside the round logo). The logo zooms in from nothing, so the first frame
+// that holds it may show it small: an 8x8 patch of it is enough to tell it from a blank frame.
+constexpr int kLeastLogoPixels = 64;
+
+int logoPixels(const QImage &frame) {
     if (frame.isNull() || frame.width() < 8) return 0;
     const QColor background = frame.pixelColor(1, 1);
     const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
     const double radius = std::min(frame.width(), frame.height()) / 2.0 * 0.7;
-    int inside = 0, differs = 0;
+    int differs = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
             if (QLineF(centre, QPointF(x, y)).length() > radius) continue;
-            ++inside;
             const QColor c = frame.pixelColor(x, y);
             if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
                     std::abs(c.blue() - background.blue()) >
                 48)
                 ++differs;
         }
-    return inside > 0 ? double(differs) / inside : 0;
+    return differs;
 }
 
 std::optional<Run> runOnce(const QString &program, const QStringList &arguments, QProcessEnvironment env,
@@ -80,10 +82,10 @@ std::optional<Run> runOnce(const QString &program, const QStringList &arguments,
                      process.readAllStandardError().constData());
         return std::nullopt;
     }
-    const double coverage = logoCoverage(QImage(framePath));
-    if (coverage < 0.01) {
-        std::fprintf(stderr, "%s: the logo frame shows no logo (%.3f of its disc drawn)\n",
-                     qPrintable(program), coverage);
+    const int drawn = logoPixels(QImage(framePath));
+    if (drawn < kLeastLogoPixels) {
+        std::fprintf(stderr, "%s: the logo frame shows no logo (%d pixels of its disc drawn)\n",
+                     qPrintable(program), drawn);
         return std::nullopt;
     }
     return run;

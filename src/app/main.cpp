@@ -3,6 +3,8 @@
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/first_frame_gate.h"
 #include "features/splash/pages/splash_screen.h"
 
 #include <QApplication>
@@ -13,7 +15,8 @@
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    Startup::prepareApplication(app);
+    // The fonts and the style sheet come once the first page is on its way (see below).
+    Startup::prepareApplication(app, AppTheme::Styling::PaletteFirst);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tilvara desktop client"));
@@ -72,6 +75,8 @@ int main(int argc, char **argv) {
             &app);
     }
 
+    // What can wait for the window's first frame does, from the first service on.
+    FirstFrameGate::close();
     Startup::initServices();
 
     int status = 0;
@@ -79,11 +84,18 @@ int main(int argc, char **argv) {
         MyApp root;
         root.resize(1280, 800);
         root.start();
-        // Shown and focused as soon as the window system is ready for it.
+        // The first page starts sliding in at once, before anything else: Qt starts an animation's
+        // clock two turns of the event loop after the animation starts, and the styling (about
+        // 20 ms) waits until then. The window is shown and focused right after it, and the work
+        // that can wait for the first frame (the keychain) does.
+        FirstFrameGate::openOnFirstPaint(&root);
         QTimer::singleShot(0, &root, [&root] {
-            root.show();
-            root.raise();
-            root.activateWindow();
+            QTimer::singleShot(0, &root, [&root] {
+                AppTheme::finishStyling();
+                root.show();
+                root.raise();
+                root.activateWindow();
+            });
         });
         status = app.exec();
     }

@@ -9,21 +9,21 @@
 #include "core/localization/locale_service.h"
 #include "core/services/fcm_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/first_frame_gate.h"
 
 #include <QApplication>
 #include <QtDebug>
 
 namespace Startup {
 
-void prepareApplication(QApplication &app) {
+void prepareApplication(QApplication &app, AppTheme::Styling styling) {
     QApplication::setApplicationName(QStringLiteral("Tilvara"));
     QApplication::setOrganizationName(QStringLiteral("Tilvara"));
     QApplication::setApplicationVersion(QString::fromUtf8(AppConfig::kAppVersion));
     LocaleService::init();
     // After the translators: loading Qt's own translations may switch the direction.
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    AppTheme::loadFonts();
-    AppTheme::apply(app);
+    AppTheme::apply(app, styling);
 }
 
 void initServices() {
@@ -35,6 +35,8 @@ void initServices() {
 }
 
 void finishPendingWork() {
+    // Nothing waits for a first frame that will not come.
+    FirstFrameGate::open();
     for (int round = 0; round < 3; ++round) {
         SecureStore::abandonPending();
         HttpTransfer::abortAll();

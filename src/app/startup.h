@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
 #include <QString>
 
 #include <memory>
@@ -10,7 +12,9 @@ class QApplication;
 namespace Startup {
 
 // Names, right-to-left layout, fonts and theme, locale. Cheap: nothing here waits for anything.
-void prepareApplication(QApplication &app);
+// With AppTheme::Styling::PaletteFirst the caller finishes with AppTheme::finishStyling() before
+// its window is shown.
+void prepareApplication(QApplication &app, AppTheme::Styling styling = AppTheme::Styling::Complete);
 
 // The service container, the signed-in state (loaded without delaying the window) and the
 // push-messaging service.

@@ -1,5 +1,6 @@
 #include "core/cache/secure_store.h"
 #include "core/test_environment.h"
+#include "core/utils/first_frame_gate.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -48,6 +49,39 @@ private Q_SLOTS:
         QCOMPARE(result, std::optional<Opt>(Opt()));
         QVERIFY(!SecureStore::usingMemoryFallback());
         QCOMPARE(QCoro::waitFor(SecureStore::read(key)), Opt(QStringLiteral("kept")));
+        QCoro::waitFor(SecureStore::remove(key));
+    }
+
+    // At the program's start the keychain (which loads the platform's secret service) waits for
+    // the window's first frame, or for the longest wait when no frame comes.
+    void waitsForTheFirstFrame_data() {
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("the window paints") << true;
+        QTest::newRow("no frame comes") << false;
+    }
+    void waitsForTheFirstFrame() {
+        QFETCH(bool, painted);
+        const QString key = QStringLiteral("after-first-frame");
+        QCoro::waitFor(SecureStore::write(key, QStringLiteral("kept")));
+
+        FirstFrameGate::close();
+        QObject window;
+        if (painted) FirstFrameGate::openOnFirstPaint(&window);
+        std::optional<Opt> result;
+        const auto reading = [](std::optional<Opt> &out, QString name) -> QCoro::Task<> {
+            out = co_await SecureStore::read(name);
+        }(result, key);
+        QTest::qWait(50);
+        QVERIFY(!result);
+        QVERIFY(!FirstFrameGate::isOpen());
+
+        if (painted) {
+            QEvent paint(QEvent::Paint);
+            QCoreApplication::sendEvent(&window, &paint);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+        QCOMPARE(*result, Opt(QStringLiteral("kept")));
+        QVERIFY(FirstFrameGate::isOpen());
         QCoro::waitFor(SecureStore::remove(key));
     }
 };

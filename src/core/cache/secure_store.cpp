@@ -1,5 +1,6 @@
 #include "core/cache/secure_store.h"
 
+#include "core/utils/first_frame_gate.h"
 #include "core/utils/test_hooks.h"
 
 #include "config/app_config.h"
@@ -138,6 +139,9 @@ bool inMemory() {
 } // namespace
 
 QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
+    // The first job loads the platform's secret service (libraries, a D-Bus connection): jobs
+    // wait for the window's first frame.
+    co_await FirstFrameGate::passed();
     if (!inMemory()) {
         auto *job = new QKeychain::ReadPasswordJob(state().serviceName);
         job->setKey(key);
@@ -153,6 +157,7 @@ QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
 }
 
 QCoro::Task<> SecureStore::write(QString key, QString value) {
+    co_await FirstFrameGate::passed();
     if (!inMemory()) {
         auto *job = new QKeychain::WritePasswordJob(state().serviceName);
         job->setKey(key);
@@ -166,6 +171,7 @@ QCoro::Task<> SecureStore::write(QString key, QString value) {
 QCoro::Task<> SecureStore::remove(QString key) {
     state().memory.remove(key);
     if (inMemory()) co_return;
+    co_await FirstFrameGate::passed();
     auto *job = new QKeychain::DeletePasswordJob(state().serviceName);
     job->setKey(key);
     job->setInsecureFallback(false);

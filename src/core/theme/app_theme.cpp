@@ -236,8 +236,11 @@ void AppTheme::loadFonts() {
     QFont::insertSubstitution(AppTypography::displayFamily, AppTypography::family);
 }
 
-void AppTheme::apply(QApplication &app) {
-    loadFonts();
+void AppTheme::apply(QApplication &app, Styling styling) {
+    if (styling == Styling::Complete) {
+        loadFonts();
+        instance()->m_styleSheetOn = true;
+    }
     if (!qobject_cast<AppProxyStyle *>(QApplication::style()))
         if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(new AppProxyStyle(fusion));
@@ -249,6 +252,16 @@ void AppTheme::apply(QApplication &app) {
         theme->m_installed = true;
         app.installEventFilter(theme);
     }
+}
+
+void AppTheme::finishStyling() {
+    loadFonts();
+    AppTheme *theme = instance();
+    if (theme->m_styleSheetOn || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    theme->m_styleSheetOn = true;
+    theme->m_applying = true;
+    qApp->setStyleSheet(styleSheetFor(theme->m_colors));
+    theme->m_applying = false;
 }
 
 QPalette AppTheme::paletteFor(const ThemeColors &c) {
@@ -456,7 +469,7 @@ void AppTheme::install(const ThemeColors &colors) {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_applying = true;
         QApplication::setPalette(paletteFor(colors));
-        qApp->setStyleSheet(styleSheetFor(colors));
+        if (m_styleSheetOn) qApp->setStyleSheet(styleSheetFor(colors));
         for (QWidget *widget : QApplication::allWidgets())
             applyHint(widget);
         m_applying = false;

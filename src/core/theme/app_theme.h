@@ -23,12 +23,22 @@ public:
 
     static AppTheme *instance();
 
-    // Registers the shipped fonts with the font database. Cheap and idempotent.
+    // Registers the shipped fonts with the font database. Idempotent; the first call costs about
+    // 10 ms, most of it the font system starting.
     static void loadFonts();
 
-    // Loads the fonts, sets the application font and style, chooses light or dark from the
-    // system, installs the theme and starts following system changes.
-    static void apply(QApplication &app);
+    // How much apply() does at once. The program starts its first page with the palette alone and
+    // registers the fonts and parses the style sheet (about 20 ms together) once that page is on
+    // its way, with finishStyling(), before its window is shown: nothing is measured or polished
+    // against the style sheet before that.
+    enum class Styling { Complete, PaletteFirst };
+
+    // Sets the application font and style, chooses light or dark from the system, installs the
+    // theme and starts following system changes; with Styling::Complete, also loads the fonts and
+    // the style sheet.
+    static void apply(QApplication &app, Styling styling = Styling::Complete);
+    // The fonts and the style sheet, after apply(app, Styling::PaletteFirst). Idempotent.
+    static void finishStyling();
 
     // The two themes, built on each request.
     static QPalette lightTheme() { return paletteFor(ThemeColors::light()); }
@@ -66,6 +76,7 @@ private:
     ThemeColors m_colors = ThemeColors::light();
     std::unique_ptr<SystemThemeProbe> m_probe;
     bool m_installed = false;
+    bool m_styleSheetOn = false;
     bool m_applying = false;
     bool m_refreshQueued = false;
 };

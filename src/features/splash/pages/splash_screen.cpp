@@ -97,7 +97,6 @@ SplashScreen::SplashScreen(QWidget *parent)
     m_ticker->setLoopCount(-1);
     connect(m_ticker, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
-    relayout();
     runLaunchDecision();
 }
 
@@ -125,7 +124,7 @@ qreal SplashScreen::heightFactor() const {
 }
 
 QRect SplashScreen::logoRect() const {
-    return m_layout.logo.toRect();
+    return column().logo.toRect();
 }
 
 qreal SplashScreen::logoScale() const {
@@ -173,14 +172,19 @@ void SplashScreen::showEvent(QShowEvent *event) {
 
 void SplashScreen::resizeEvent(QResizeEvent *event) {
     Page::resizeEvent(event);
-    relayout();
+    m_layout.reset();
 }
 
 qreal SplashScreen::elapsedMs() const {
     return m_clock.isValid() ? qreal(m_clock.elapsed()) : 0.0;
 }
 
-void SplashScreen::relayout() {
+const SplashScreen::Layout &SplashScreen::column() const {
+    if (!m_layout) m_layout = measure();
+    return *m_layout;
+}
+
+SplashScreen::Layout SplashScreen::measure() const {
     const qreal wf = widthFactor();
     const qreal hf = heightFactor();
     Layout layout;
@@ -221,7 +225,7 @@ void SplashScreen::relayout() {
     const qreal rowWidth = 3 * (layout.dotDiameter + 2 * layout.dotMargin);
     layout.dots = QRectF(centreX - rowWidth / 2, y + layout.dotDiameter * (kDotPeakScale - 1) / 2, rowWidth,
                          layout.dotDiameter);
-    m_layout = layout;
+    return layout;
 }
 
 void SplashScreen::paintEvent(QPaintEvent *) {
@@ -237,7 +241,7 @@ void SplashScreen::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), background);
 
     const qreal t = elapsedMs();
-    const Layout &l = m_layout;
+    const Layout &l = column();
 
     const qreal zoom = curve(true).valueForProgress(progress(t, 0, kLogoZoomMs));
     if (zoom > 0.01) {

@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include <chrono>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -54,10 +55,13 @@ private:
 
     QCoro::Task<> runLaunchDecision();
     void leave();
-    void relayout();
+    // The column for the current size, measured when first needed: measuring the texts is the
+    // costliest step of the first frame, and nothing needs it before the page is drawn.
+    const Layout &column() const;
+    Layout measure() const;
     qreal elapsedMs() const;
 
-    Layout m_layout;
+    mutable std::optional<Layout> m_layout;
     QElapsedTimer m_clock;
     QVariantAnimation *m_ticker = nullptr;
     bool m_leaving = false;
