@@ -19,6 +19,8 @@ inline constexpr QRgb pageBackgroundDark = 0xFF1A1A2E;
 inline constexpr QRgb surfaceDark = 0xFF16213E;
 inline constexpr QRgb textMainDark = 0xFFB2BEC3;
 inline constexpr QRgb white = 0xFFFFFFFF;
+// A warning box is the error colour at this alpha (of 255) over the page.
+inline constexpr int warningWashAlpha = 26;
 } // namespace AppColors
 
 // The colours of one theme (light or dark), as every widget of the program reads them.

@@ -42,7 +42,7 @@ QString dashboardStyleRules(const ThemeColors &c) {
             .arg(hex(brandOnPage), argb(c.primary, 0.10f), hex(ring));
     // On a warning box (a faint red wash over the page) amber does not stand out: the theme's
     // focus colour does.
-    const QColor warningFill = over(c.pageBackground, c.error, 26.0f / 255);
+    const QColor warningFill = over(c.pageBackground, c.error, AppColors::warningWashAlpha / 255.0f);
     css += QStringLiteral(
                "QWidget[variant=\"warning\"] QPushButton[variant=\"dashText\"]:focus { border-color: %1; }")
                .arg(hex(Contrast::readable(c.focusRing, warningFill, 3.0)));
