@@ -3,7 +3,12 @@
 // talks to it). Reports throughput, latency percentiles, failures and the server's resident
 // memory (VmRSS from /proc) as the run goes on.
 //
-//   bench-devserver-load [--requests N] [--server PATH]
+// Targets: median latency <= 2 ms, >= 300 requests/s, no growth of the server's memory after the
+// first tenth of the run beyond 1 MiB, and no failed request.
+//
+//   bench-devserver-load [--requests N] [--server PATH] [--no-targets] [--target NAME=LIMIT]
+
+#include "common/bench_targets.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -62,8 +67,10 @@ bool startServer(QProcess &process, const QString &program, const QString &dataD
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    BenchTargets targets("bench-devserver-load", app.arguments());
     QCommandLineParser parser;
     parser.addHelpOption();
+    BenchTargets::addOptions(parser);
     const QCommandLineOption requestsOption(QStringLiteral("requests"), QStringLiteral("Number of requests."),
                                             QStringLiteral("N"), QStringLiteral("10000"));
     const QCommandLineOption serverOption(QStringLiteral("server"),
@@ -143,5 +150,10 @@ int main(int argc, char **argv) {
     std::printf("RSS growth    %.1f MiB after the first tenth, %.1f MiB over the whole run\n",
                 (memory.back().second - afterWarmUp) / 1024.0,
                 (memory.back().second - memory.front().second) / 1024.0);
-    return failures == 0 ? 0 : 1;
+    if (failures > 0) targets.fail(QStringLiteral("%1 request(s) failed").arg(failures));
+    targets.check(QStringLiteral("latency_p50_ms"), percentile(0.50), 2.0);
+    targets.check(QStringLiteral("requests_per_s"), total / seconds, 300, BenchTargets::Bound::AtLeast);
+    targets.check(QStringLiteral("rss_growth_after_first_tenth_mib"),
+                  (memory.back().second - afterWarmUp) / 1024.0, 1.0);
+    return targets.exitCode();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@
 //   --target NAME=LIMIT      replace one target's limit (e.g. to show that a tight one fails)
 class BenchTargets {
 public:
-    BenchTargets(const char *benchName, const QStringList &arguments) : m_bench(benchName) {
+    BenchTargets(const char *benchName, const QStringList &arguments)
+        : m_bench(benchName) {
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const QString &argument = arguments.at(i);
             if (argument == QLatin1String("--no-targets")) {
@@ -24,10 +27,22 @@ public:
                 const qsizetype equals = pair.indexOf(u'=');
                 bool ok = false;
                 const double limit = equals > 0 ? pair.mid(equals + 1).toDouble(&ok) : 0;
-                if (ok) m_overrides.insert(pair.left(equals), limit);
-                else std::fprintf(stderr, "%s: ignored --target %s (NAME=LIMIT)\n", m_bench, qPrintable(pair));
+                if (ok)
+                    m_overrides.insert(pair.left(equals), limit);
+                else
+                    std::fprintf(stderr, "%s: ignored --target %s (NAME=LIMIT)\n", m_bench, qPrintable(pair));
             }
         }
+    }
+
+    // For a benchmark that parses its own options: declares the two above, so that the parser
+    // accepts them (their values are read by the constructor).
+    static void addOptions(QCommandLineParser &parser) {
+        parser.addOption(
+            {QStringLiteral("no-targets"), QStringLiteral("Print the targets, never fail on them.")});
+        parser.addOption({QStringLiteral("target"),
+                          QStringLiteral("Replace one target's limit (NAME=LIMIT)."),
+                          QStringLiteral("name=limit")});
     }
 
     enum class Bound { AtMost, AtLeast };
@@ -53,8 +68,9 @@ public:
     int exitCode() const {
         if (m_broken) return 2;
         if (m_missed.isEmpty()) return 0;
-        std::fprintf(stderr, "%s: %lld target(s) missed: %s%s\n", m_bench, static_cast<long long>(m_missed.size()),
-                     qPrintable(m_missed.join(QStringLiteral(", "))), m_enforced ? "" : " (--no-targets: not failing)");
+        std::fprintf(stderr, "%s: %lld target(s) missed: %s%s\n", m_bench,
+                     static_cast<long long>(m_missed.size()), qPrintable(m_missed.join(QStringLiteral(", "))),
+                     m_enforced ? "" : " (--no-targets: not failing)");
         return m_enforced ? 1 : 0;
     }
 

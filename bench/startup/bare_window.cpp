@@ -1,14 +1,12 @@
-// The floor of the start-up benchmark: a bare Qt Widgets window drawing what the splash draws
-// first, a gradient with the logo, on a page that slides in from the window's edge as the
-// client's first page does (300 ms, in-out cubic), watched by the same probe.
+// The floor of the start-up benchmark: a bare Qt Widgets window whose first frame shows what the
+// splash's first frame must show, a diagonal gradient with the logo at rest, watched by the same
+// probe as the client.
 #include "app/first_frame_probe.h"
 
 #include <QApplication>
-#include <QEasingCurve>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -23,21 +21,37 @@ public:
         return {(width() - side) / 2, 200, side, side};
     }
 
+    // The logo as drawn, on white: what the probe compares the screen with.
+    QImage logoOnWhite(const QSize &size) const {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawLogo(painter, image.rect());
+        return image;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         QLinearGradient background(rect().topLeft(), rect().bottomRight());
-        background.setColorAt(0, QColor(0xE3, 0xF2, 0xFD));
-        background.setColorAt(1, Qt::white);
+        background.setColorAt(0, QColor(0xF8, 0xFA, 0xFC));
+        background.setColorAt(1, QColor(0xE2, 0xEA, 0xF8));
         painter.fillRect(rect(), background);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(logoRect()));
-        painter.setClipPath(circle);
-        painter.drawImage(QRectF(logoRect()), m_logo);
+        drawLogo(painter, logoRect());
     }
 
 private:
+    void drawLogo(QPainter &painter, const QRect &target) const {
+        painter.save();
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(target));
+        painter.setClipPath(circle);
+        painter.fillRect(target, Qt::white);
+        painter.drawImage(QRectF(target), m_logo);
+        painter.restore();
+    }
+
     QImage m_logo;
 };
 
@@ -51,24 +65,8 @@ int main(int argc, char **argv) {
     auto *page = new LogoPage(&window);
     page->setGeometry(window.rect());
     new FirstFrameProbe(
-        [page](QWidget *painted) -> std::optional<QRect> {
-            if (painted != page) return std::nullopt;
-            const QRect logo = page->logoRect().translated(page->pos());
-            if (!page->window()->rect().contains(logo)) return std::nullopt;
-            return logo;
-        },
-        [page](QWidget *painted) { return painted == page && page->pos().isNull(); }, &app);
-
-    auto *slide = new QVariantAnimation(page);
-    slide->setDuration(300);
-    slide->setEasingCurve(QEasingCurve::InOutCubic);
-    slide->setStartValue(1.0);
-    slide->setEndValue(0.0);
-    QObject::connect(slide, &QVariantAnimation::valueChanged, page, [page, &window](const QVariant &value) {
-        page->move(int(value.toDouble() * window.width()), 0);
-    });
-    page->move(window.width(), 0);
-    slide->start();
+        &window, [page]() -> std::optional<QRect> { return page->logoRect(); },
+        [page](const QSize &size) { return page->logoOnWhite(size); }, &app);
     window.show();
     return app.exec();
 }

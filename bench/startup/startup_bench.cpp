@@ -1,62 +1,42 @@
-// Start-up: the time from process start to the first frame in which the splash's logo is drawn,
-// for the client and for a bare Qt Widgets window drawing the same kind of page (bare_window.cpp),
-// run alternately; and the time until the client's splash is at rest (its slide done). Every
-// run's logo frame is saved by the program and checked here: the logo's area must hold pixels
-// other than the background. Prints medians and ratio as one JSON line.
-//   bench-startup [--runs N] [--client PATH] [--bare PATH] [--keep-frames DIR]
+// Start-up: the client against a bare Qt Widgets window whose first frame shows the logo
+// (bare_window.cpp), run alternately. Each program reads back what reached the screen after
+// every frame (first_frame_probe.h: the X server's copy under Xvfb, the backing store offscreen)
+// and tells its first frame and its first frame with the logo; this side times both from the
+// process's start. Prints the medians as one JSON line and checks them against the targets:
+// the client's first frame within 1.2x the bare window's, and never blank (every run's first
+// frame shows the page's background and the logo).
+//   bench-startup [--runs N] [--platform offscreen|xcb] [--client PATH] [--bare PATH]
+//                 [--keep-frames DIR] [--no-targets] [--target NAME=LIMIT]
+#include "common/bench_figures.h"
+#include "common/bench_targets.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineF>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace {
 
 struct Run {
+    double firstMs = -1;
     double logoMs = -1;
-    double restMs = -1;
+    double firstLogoShare = 0; // of the logo's ink in the first frame
+    bool firstHasBackground = false;
+    bool blank() const { return !firstHasBackground || firstLogoShare < 0.25; }
 };
 
-// How many pixels of the logo square's inner disc differ clearly from the background at the
-// square's corner (outside the round logo). The logo zooms in from nothing, so the first frame
-// that holds it may show it small: an 8x8 patch of it is enough to tell it from a blank frame.
-constexpr int kLeastLogoPixels = 64;
-
-int logoPixels(const QImage &frame) {
-    if (frame.isNull() || frame.width() < 8) return 0;
-    const QColor background = frame.pixelColor(1, 1);
-    const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
-    const double radius = std::min(frame.width(), frame.height()) / 2.0 * 0.7;
-    int differs = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            if (QLineF(centre, QPointF(x, y)).length() > radius) continue;
-            const QColor c = frame.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                    std::abs(c.blue() - background.blue()) >
-                48)
-                ++differs;
-        }
-    return differs;
-}
-
 std::optional<Run> runOnce(const QString &program, const QStringList &arguments, QProcessEnvironment env,
-                           const QString &framePath) {
-    QFile::remove(framePath);
-    env.insert(QStringLiteral("TILVARA_BENCH_FRAME"), framePath);
+                           const QString &framesDir) {
+    if (!framesDir.isEmpty()) env.insert(QStringLiteral("TILVARA_BENCH_FRAMES"), framesDir);
     QProcess process;
     process.setProcessEnvironment(env);
     QElapsedTimer timer;
@@ -64,12 +44,15 @@ std::optional<Run> runOnce(const QString &program, const QStringList &arguments,
     process.start(program, arguments);
     Run run;
     while (process.state() != QProcess::NotRunning || process.bytesAvailable()) {
-        if (process.canReadLine() || process.waitForReadyRead(10000)) {
-            const QByteArray line = process.readLine().trimmed();
+        if (process.canReadLine() || process.waitForReadyRead(15000)) {
             const double ms = double(timer.nsecsElapsed()) / 1e6;
-            if (line == "logo-frame") run.logoMs = ms;
-            if (line == "slide-done") {
-                run.restMs = ms;
+            const QList<QByteArray> words = process.readLine().trimmed().split(' ');
+            if (words.value(0) == "first-frame") {
+                run.firstMs = ms;
+                run.firstLogoShare = words.value(1).toDouble();
+                run.firstHasBackground = words.value(2) == "1";
+            } else if (words.value(0) == "logo-frame") {
+                run.logoMs = ms;
                 process.waitForFinished(10000);
                 break;
             }
@@ -77,23 +60,16 @@ std::optional<Run> runOnce(const QString &program, const QStringList &arguments,
             break;
         }
     }
-    if (run.logoMs < 0 || run.restMs < 0) {
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    if (run.firstMs < 0 || run.logoMs < 0) {
         std::fprintf(stderr, "%s did not report its frames: %s\n", qPrintable(program),
                      process.readAllStandardError().constData());
         return std::nullopt;
     }
-    const int drawn = logoPixels(QImage(framePath));
-    if (drawn < kLeastLogoPixels) {
-        std::fprintf(stderr, "%s: the logo frame shows no logo (%d pixels of its disc drawn)\n",
-                     qPrintable(program), drawn);
-        return std::nullopt;
-    }
     return run;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double round1(double v) {
@@ -104,25 +80,29 @@ double round1(double v) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    BenchTargets targets("bench-startup", app.arguments());
     QCommandLineParser parser;
     parser.addHelpOption();
     const QString dir = QCoreApplication::applicationDirPath();
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs of each, default 15."),
-                                  QStringLiteral("n"), QStringLiteral("15"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs of each, default 11."),
+                                  QStringLiteral("n"), QStringLiteral("11"));
     const QCommandLineOption client(QStringLiteral("client"), QStringLiteral("Client executable."),
                                     QStringLiteral("path"), dir + QStringLiteral("/tilvara"));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("Bare window executable."),
                                   QStringLiteral("path"), dir + QStringLiteral("/bench-bare-window"));
     const QCommandLineOption keep(QStringLiteral("keep-frames"),
-                                  QStringLiteral("Keep the last logo frames here."), QStringLiteral("dir"));
+                                  QStringLiteral("Keep the last run's frames here (client/, bare/)."),
+                                  QStringLiteral("dir"));
     const QCommandLineOption platform(
         QStringLiteral("platform"),
         QStringLiteral("Qt platform: offscreen (default) or the environment's (xcb)."),
         QStringLiteral("name"), QStringLiteral("offscreen"));
+    BenchTargets::addOptions(parser);
     parser.addOptions({runs, client, bare, keep, platform});
     parser.process(app);
 
-    // A fresh home so the client starts signed out, as on a first run.
+    // A fresh home so the client starts signed out, as on a first run; the light theme, which the
+    // probe reads the logo against.
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (parser.value(platform) == QLatin1String("offscreen"))
@@ -130,36 +110,57 @@ int main(int argc, char **argv) {
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    const QString frames = parser.isSet(keep) ? parser.value(keep) : home.path();
-    QDir().mkpath(frames);
-    const QString clientFrame = frames + QStringLiteral("/client-logo-frame.png");
-    const QString bareFrame = frames + QStringLiteral("/bare-logo-frame.png");
+    env.insert(QStringLiteral("TILVARA_THEME"), QStringLiteral("light"));
+    QString clientFrames, bareFrames;
+    if (parser.isSet(keep)) {
+        clientFrames = parser.value(keep) + QStringLiteral("/client");
+        bareFrames = parser.value(keep) + QStringLiteral("/bare");
+        QDir().mkpath(clientFrames);
+        QDir().mkpath(bareFrames);
+    }
     const QStringList clientArguments{QStringLiteral("--bench-first-frame")};
 
     const int n = std::max(3, parser.value(runs).toInt());
-    std::vector<double> clientLogo, clientRest, bareLogo, bareRest;
+    std::vector<double> clientFirst, clientLogo, bareFirst, bareLogo;
+    int blankFirstFrames = 0;
     // One warm-up of each so both start from a warm file cache.
-    if (!runOnce(parser.value(bare), {}, env, bareFrame) ||
-        !runOnce(parser.value(client), clientArguments, env, clientFrame))
-        return 1;
-    for (int i = 0; i < n; ++i) {
-        const auto b = runOnce(parser.value(bare), {}, env, bareFrame);
-        const auto c = runOnce(parser.value(client), clientArguments, env, clientFrame);
-        if (!b || !c) return 1;
-        bareLogo.push_back(b->logoMs);
-        bareRest.push_back(b->restMs);
-        clientLogo.push_back(c->logoMs);
-        clientRest.push_back(c->restMs);
+    if (!runOnce(parser.value(bare), {}, env, {}) ||
+        !runOnce(parser.value(client), clientArguments, env, {})) {
+        targets.fail(QStringLiteral("a program did not start"));
+        return targets.exitCode();
     }
-    const double c = median(clientLogo), b = median(bareLogo);
+    for (int i = 0; i < n; ++i) {
+        const auto b = runOnce(parser.value(bare), {}, env, bareFrames);
+        const auto c = runOnce(parser.value(client), clientArguments, env, clientFrames);
+        if (!b || !c) {
+            targets.fail(QStringLiteral("a run did not show its logo"));
+            return targets.exitCode();
+        }
+        bareFirst.push_back(b->firstMs);
+        bareLogo.push_back(b->logoMs);
+        clientFirst.push_back(c->firstMs);
+        clientLogo.push_back(c->logoMs);
+        if (c->blank()) ++blankFirstFrames;
+        if (b->blank()) targets.fail(QStringLiteral("the bare window's first frame has no logo"));
+    }
+    using BenchFigures::median;
+    const double cFirst = median(clientFirst), bFirst = median(bareFirst);
+    const double cLogo = median(clientLogo), bLogo = median(bareLogo);
+    const double firstRatio = std::round(cFirst / bFirst * 100) / 100;
+    const double logoRatio = std::round(cLogo / bLogo * 100) / 100;
     const QJsonObject line{{"scenario", "startup"},
                            {"platform", parser.value(platform)},
                            {"runs", n},
-                           {"client_logo_ms", round1(c)},
-                           {"bare_logo_ms", round1(b)},
-                           {"ratio", std::round(c / b * 100) / 100},
-                           {"client_slide_done_ms", round1(median(clientRest))},
-                           {"bare_slide_done_ms", round1(median(bareRest))}};
+                           {"client_first_frame_ms", round1(cFirst)},
+                           {"bare_first_frame_ms", round1(bFirst)},
+                           {"first_frame_ratio", firstRatio},
+                           {"client_logo_frame_ms", round1(cLogo)},
+                           {"bare_logo_frame_ms", round1(bLogo)},
+                           {"logo_frame_ratio", logoRatio},
+                           {"blank_first_frames", blankFirstFrames}};
     std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
-    return 0;
+    targets.check(QStringLiteral("first_frame_ratio"), firstRatio, 1.2);
+    targets.check(QStringLiteral("logo_frame_ratio"), logoRatio, 1.2);
+    targets.check(QStringLiteral("blank_first_frames"), blankFirstFrames, 0);
+    return targets.exitCode();
 }

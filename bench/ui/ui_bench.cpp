@@ -1,6 +1,7 @@
 // Drives the real window offscreen against the stand-in server and prints one JSON line per
 // scenario (see bench/README.md):
 //   tilvara-bench-ui [--sizes 2000,20000] [--runs 10] [--trips 6] [--steps 40] [--smoke] [--trace MS]
+//                    [--no-targets] [--target NAME=LIMIT]
 // First at demo scale (the demo seed), then with the large seed for each notification count; each
 // in a child process of its own with a fresh server and data, so one's memory does not colour the
 // next.
@@ -22,6 +23,10 @@
 #include "features/shell/widgets/custom_header.h"
 #include "features/shell/widgets/header_bell.h"
 #include "features/shell/widgets/header_logo.h"
+
+#include "common/bench_figures.h"
+#include "common/bench_targets.h"
+#include "common/bench_ui.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,39 +79,25 @@ void emitLine(const QJsonObject &line) {
     std::_Exit(1);
 }
 
-// Resident memory after giving freed heap back to the system, so that what is counted is what
-// is still held.
+// Resident memory as the user's system sees it: what the process holds, freed heap that glibc
+// keeps for later included (the client never trims it while a user navigates).
 double rssMib() {
+    return BenchFigures::rssMib();
+}
+
+// The same after giving freed heap back to the system: what is still in use. Reported beside the
+// figure above, never in its place; it also lowers what rssMib() reads afterwards, so it is read
+// after it.
+double rssTrimmedMib() {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    return BenchFigures::rssMib();
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchFigures::median;
+using BenchUi::PaintProbe;
+using BenchUi::settle;
+using BenchUi::StandInServer;
+using BenchUi::waitFor;
 
 double round2(double value) {
     return std::round(value * 100) / 100;
@@ -163,37 +154,6 @@ private:
     qint64 m_last = 0;
     qint64 m_longest = 0;
     qint64 m_longestEnd = 0;
-};
-
-// Tells the time of the first paint of a widget that `match` picks, after arm().
-class PaintProbe : public QObject {
-public:
-    explicit PaintProbe(std::function<bool(QObject *)> match)
-        : m_match(std::move(match)) {
-        qApp->installEventFilter(this);
-    }
-    void arm(const QElapsedTimer *clock) {
-        m_clock = clock;
-        m_at = -1;
-    }
-    double paintedAtMs() const { return m_at; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (m_clock && m_at < 0 && event->type() == QEvent::Paint && m_match(watched)) {
-            QObject::eventFilter(watched, event);
-            // Counted once this paint has been done.
-            QTimer::singleShot(0, this, [this] {
-                if (m_at < 0 && m_clock) m_at = double(m_clock->nsecsElapsed()) / 1e6;
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QObject *)> m_match;
-    const QElapsedTimer *m_clock = nullptr;
-    double m_at = -1;
 };
 
 // The application, counting the time the window's thread spends handling events while armed
@@ -264,46 +224,6 @@ private:
 BusyApplication *busyApp() {
     return static_cast<BusyApplication *>(QCoreApplication::instance());
 }
-
-class StandInServer {
-public:
-    bool start(bool large, int notifications) {
-        const QString program = QStringLiteral(TILVARA_DEVSERVER_PATH);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                  m_data.path(), QStringLiteral("--seed"),
-                                  large ? QStringLiteral("large") : QStringLiteral("demo"),
-                                  QStringLiteral("--large-notifications"), QString::number(notifications),
-                                  QStringLiteral("--password-iterations"), QStringLiteral("1000"),
-                                  QStringLiteral("--approve-delay"), QStringLiteral("0")});
-        if (!m_process.waitForStarted(10000)) return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 120000) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(1000)) {
-                if (m_process.state() == QProcess::NotRunning) return false;
-                continue;
-            }
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            const int at = line.indexOf(QLatin1String("listening on "));
-            if (at >= 0) {
-                m_url = line.mid(at + 13).section(u' ', 0, 0);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~StandInServer() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString url() const { return m_url; }
-
-private:
-    QTemporaryDir m_data;
-    QProcess m_process;
-    QString m_url;
-};
 
 Navigator *navigator() {
     return Navigator::root();
@@ -379,17 +299,22 @@ void roundTrips(const Settings &settings) {
     goHome();
     settle(500);
     const double first = rssMib();
+    const double firstTrimmed = rssTrimmedMib();
     for (int i = 0; i < settings.trips; ++i) {
         openLibrary(nullptr);
         goHome();
     }
     settle(800);
     const double last = rssMib();
+    const double lastTrimmed = rssTrimmedMib();
     emitLine({{"scenario", "home_roundtrips"},
               {"trips", settings.trips},
               {"rss_first_mib", round2(first)},
               {"rss_mib", round2(last)},
               {"home_roundtrips_rss_growth_mib", round2(last - first)},
+              {"rss_trimmed_first_mib", round2(firstTrimmed)},
+              {"rss_trimmed_mib", round2(lastTrimmed)},
+              {"rss_trimmed_growth_mib", round2(lastTrimmed - firstTrimmed)},
               {"stack_depth", navigator()->depth()}});
 }
 
@@ -429,6 +354,7 @@ void panelOpen(const Settings &settings) {
         if (!waitFor([&] { return !navigator()->window()->findChild<NotificationOverlay *>(); }))
             fail(QStringLiteral("the panel did not close"));
     }
+    const double after = rssMib();
     emitLine({{"scenario", "panel_open"},
               {"items", settings.mode == QLatin1String("demo") ? 3 : settings.notifications + 3},
               {"ms_median", round2(median(times))},
@@ -437,8 +363,9 @@ void panelOpen(const Settings &settings) {
               {"longest_freeze_ms", round2(longestFreeze)},
               {"rows_laid_out", int(shownRows)},
               {"unread", NotificationService::instance().unreadCount()},
-              {"rss_mib", round2(rssMib())},
-              {"rss_growth_mib", round2(rssMib() - before)}});
+              {"rss_mib", round2(after)},
+              {"rss_growth_mib", round2(after - before)},
+              {"rss_trimmed_mib", round2(rssTrimmedMib())}});
 }
 
 void libraryScroll(const Settings &settings) {
@@ -482,7 +409,7 @@ void libraryScroll(const Settings &settings) {
 int runOne(const Settings &settings) {
     StandInServer server;
     const bool demo = settings.mode == QLatin1String("demo");
-    if (!server.start(!demo, settings.notifications))
+    if (!server.start(QStringLiteral(TILVARA_DEVSERVER_PATH), !demo, settings.notifications))
         fail(QStringLiteral("the stand-in server did not start"));
     ServerConfig::setBaseUrl(server.url());
     Startup::initServices();
@@ -502,6 +429,35 @@ int runOne(const Settings &settings) {
     }
     Startup::finishPendingWork();
     return 0;
+}
+
+// The targets of bench/README.md, checked on the children's lines.
+void checkTargets(const std::vector<QJsonObject> &lines, BenchTargets &targets) {
+    double demoPanelRss = -1;
+    for (const QJsonObject &line : lines) {
+        const QString scenario = line.value(QStringLiteral("scenario")).toString();
+        const auto figure = [&](const char *name) { return line.value(QLatin1String(name)).toDouble(); };
+        if (scenario == QLatin1String("signin_home") || scenario == QLatin1String("library_open")) {
+            targets.check(scenario + QStringLiteral(".longest_freeze_ms"), figure("longest_freeze_ms"), 50);
+        } else if (scenario == QLatin1String("home_roundtrips")) {
+            targets.check(QStringLiteral("home_roundtrips_rss_growth_mib"),
+                          figure("home_roundtrips_rss_growth_mib"), 10);
+        } else if (scenario == QLatin1String("library_scroll")) {
+            targets.check(QStringLiteral("library_scroll_step_ms"), figure("library_scroll_step_ms"), 8);
+        } else if (scenario == QLatin1String("panel_open")) {
+            const int items = line.value(QStringLiteral("items")).toInt();
+            if (items <= 3) {
+                demoPanelRss = figure("rss_mib");
+                continue;
+            }
+            // 50 ms up to a few thousand notifications, 100 ms beyond.
+            targets.check(QStringLiteral("panel_open_ms_median@%1").arg(items), figure("ms_median"),
+                          items <= 5000 ? 50 : 100);
+            if (demoPanelRss > 0)
+                targets.check(QStringLiteral("panel_rss_over_demo_mib@%1").arg(items),
+                              figure("rss_mib") - demoPanelRss, 30);
+        }
+    }
 }
 
 } // namespace
@@ -539,8 +495,13 @@ int main(int argc, char **argv) {
         QStringLiteral("trace"),
         QStringLiteral("Tell on stderr every event the window's thread spent at least MS on."),
         QStringLiteral("ms"), QStringLiteral("0"));
+    BenchTargets::addOptions(parser);
     parser.addOptions({sizes, runs, trips, steps, smoke, child, mode, trace});
     parser.process(app);
+    // The smoke run checks that the scenarios complete, no figure.
+    QStringList targetArguments = app.arguments();
+    if (parser.isSet(smoke)) targetArguments << QStringLiteral("--no-targets");
+    BenchTargets targets("tilvara-bench-ui", targetArguments);
     app.setTrace(parser.value(trace).toDouble());
 
     Settings settings;
@@ -563,9 +524,10 @@ int main(int argc, char **argv) {
     QStringList counts = parser.value(sizes).split(u',', Qt::SkipEmptyParts);
     if (settings.smoke) counts = {QStringLiteral("60")};
     counts.prepend(QStringLiteral("demo"));
+    std::vector<QJsonObject> lines;
     for (const QString &count : counts) {
         QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString runMode = count == QLatin1String("demo") ? count
                                 : count == counts.value(1)     ? QStringLiteral("large")
                                                                : QStringLiteral("panel");
@@ -577,9 +539,18 @@ int main(int argc, char **argv) {
             QStringLiteral("--steps"), QString::number(settings.steps),
             QStringLiteral("--trace"), parser.value(trace)};
         process.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            return 1;
+        const bool finished = process.waitForFinished(-1);
+        for (const QByteArray &text : process.readAllStandardOutput().split('\n')) {
+            if (text.trimmed().isEmpty()) continue;
+            std::printf("%s\n", text.constData());
+            std::fflush(stdout);
+            lines.push_back(QJsonDocument::fromJson(text).object());
+        }
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            targets.fail(QStringLiteral("the %1 run did not complete").arg(count));
+            return targets.exitCode();
+        }
     }
-    return 0;
+    checkTargets(lines, targets);
+    return targets.exitCode();
 }

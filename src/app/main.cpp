@@ -1,11 +1,10 @@
 #include "app/demo/demo_server.h"
-#include "app/first_frame_probe.h"
 #include "app/my_app.h"
+#include "app/splash_frame_probe.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/first_frame_gate.h"
-#include "features/splash/pages/splash_screen.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,21 +59,6 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    if (parser.isSet(firstFrame)) {
-        // The splash's logo, wholly in the window and drawn; then the splash at rest.
-        new FirstFrameProbe(
-            [](QWidget *painted) -> std::optional<QRect> {
-                const auto *splash = qobject_cast<SplashScreen *>(painted);
-                if (!splash || splash->logoScale() <= 0.01) return std::nullopt;
-                const QRect logo(splash->mapTo(splash->window(), splash->logoRect().topLeft()),
-                                 splash->logoRect().size());
-                if (!splash->window()->rect().contains(logo)) return std::nullopt;
-                return logo;
-            },
-            [](QWidget *painted) { return qobject_cast<SplashScreen *>(painted) && painted->pos().isNull(); },
-            &app);
-    }
-
     // What can wait for the window's first frame does, from the first service on.
     FirstFrameGate::close();
     Startup::initServices();
@@ -84,10 +68,10 @@ int main(int argc, char **argv) {
         MyApp root;
         root.resize(1280, 800);
         root.start();
-        // The first page starts sliding in at once, before anything else: Qt starts an animation's
-        // clock two turns of the event loop after the animation starts, and the styling (about
-        // 20 ms) waits until then. The window is shown and focused right after it, and the work
-        // that can wait for the first frame (the keychain) does.
+        if (parser.isSet(firstFrame)) watchSplashFrames(&root);
+        // The styling (about 20 ms) comes two turns of the event loop after the first page, once
+        // its clock runs; the window is shown and focused right after it, and the work that can
+        // wait for the first frame (the keychain) does.
         FirstFrameGate::openOnFirstPaint(&root);
         QTimer::singleShot(0, &root, [&root] {
             QTimer::singleShot(0, &root, [&root] {

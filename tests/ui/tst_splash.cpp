@@ -1,18 +1,23 @@
+#include "app/first_frame_probe.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
+#include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
 #include "core/test_control.h"
 #include "core/updater/update_check.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/overlay_host.h"
+#include "features/auth/widgets/app_logo.h"
 #include "features/captain/widgets/captain_dashboard_screen.h"
 #include "features/captain/widgets/sidebar_tile.h"
 #include "features/shell/widgets/custom_header.h"
 #include "features/splash/pages/splash_screen.h"
 #include "ui/app_fixture.h"
 
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 
@@ -177,6 +182,27 @@ private Q_SLOTS:
         QVERIFY(app.waitUntilIdle());
         QCOMPARE(app.top()->routeName(), QStringLiteral("/elsewhere"));
         QCOMPARE(app.navigator()->depth(), 1);
+    }
+
+    // The window's first frame shows the splash in place with its logo: the first page of an
+    // empty stack does not slide in, and the logo zooms in from a size that shows it.
+    void firstFrameHoldsTheLogo() {
+        SplashScreen::setLaunchDelay(SplashScreen::kDefaultLaunchDelay);
+        Navigator::setAnimationsEnabled(true);
+        const auto restore = qScopeGuard([] { Navigator::setAnimationsEnabled(false); });
+        AppFixture app({1280, 800});
+        auto *splash = qobject_cast<SplashScreen *>(app.open(Routes::splash));
+        QVERIFY(splash);
+        QCOMPARE(splash->pos(), QPoint(0, 0));
+        QVERIFY(splash->logoScale() >= 0.6);
+        const QRect logo = splash->logoRect();
+        QImage onWhite(logo.size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawPixmap(0, 0, AppLogo::circularPixmap(logo.width(), 1.0));
+        const int drawn = FirstFrameProbe::ink(splash->grab(logo).toImage());
+        const int whole = FirstFrameProbe::ink(onWhite);
+        QVERIFY2(drawn >= FirstFrameProbe::kLogoShown * whole,
+                 qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(whole)));
     }
 
     void designFrameScaling() {

@@ -1,72 +1,70 @@
 #include "app/demo/demo_server.h"
 
+#include "app/demo/demo_module.h"
 #include "core/api/server_config.h"
-#include "dev_server.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibrary>
 #include <QtDebug>
 
-std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
-    QDir().mkpath(dataDir);
-    std::unique_ptr<DemoServer> demo(new DemoServer);
-    demo->m_thread.setObjectName(QStringLiteral("demo-server"));
-    demo->m_thread.start();
-    demo->m_context = new QObject;
-    demo->m_context->moveToThread(&demo->m_thread);
+namespace {
 
-    bool started = false;
-    QString error;
-    QString baseUrl;
-    QList<DevServer::DemoAccount> accounts;
-    QStringList cardCodes;
-    DemoServer *self = demo.get();
-    // Built, started and later destroyed on its own thread: its sockets and database belong there.
-    QMetaObject::invokeMethod(
-        demo->m_context,
-        [&, self] {
-            self->m_server = new DevServer;
-            DevServerOptions options;
-            options.dataDir = dataDir;
-            options.seed = DevServerOptions::Seed::Demo;
-            if (approveDelayMs >= 0) options.autoApproveDelayMs = approveDelayMs;
-            started = self->m_server->start(options);
-            error = self->m_server->errorString();
-            baseUrl = self->m_server->baseUrl().toString();
-            accounts = self->m_server->demoAccounts();
-            cardCodes = self->m_server->unusedCardCodes();
-        },
-        Qt::BlockingQueuedConnection);
-    if (!started) {
-        qCritical().noquote() << "Demo server: cannot start:" << error;
+// Beside the program (the build folder, a Windows installation), or in its own folder of the
+// libraries beside it (an installation under /usr or /opt).
+QLibrary *loadModule() {
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QStringList tried;
+    for (const QString &candidate : {programDir.filePath(QString::fromLatin1(DemoModule::kFileName)),
+                                     programDir.filePath(QStringLiteral("../lib/tilvara/") +
+                                                         QString::fromLatin1(DemoModule::kFileName))}) {
+        auto *library = new QLibrary(candidate);
+        if (library->load()) return library;
+        tried << library->errorString();
+        delete library;
+    }
+    qCritical().noquote() << "Demo server: cannot load its module:" << tried.join(QStringLiteral("; "));
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
+    // Kept loaded for the rest of the run: the server's thread runs its code.
+    QLibrary *module = loadModule();
+    if (!module) return nullptr;
+    const auto startServer =
+        reinterpret_cast<DemoModule::StartFunction>(module->resolve(DemoModule::kStartSymbol));
+    const auto stopServer =
+        reinterpret_cast<DemoModule::StopFunction>(module->resolve(DemoModule::kStopSymbol));
+    if (!startServer || !stopServer) {
+        qCritical().noquote() << "Demo server: its module lacks its entry points:" << module->fileName();
         return nullptr;
     }
-    ServerConfig::setBaseUrl(baseUrl);
-    qInfo().noquote() << "Demo server:" << baseUrl << "data in" << dataDir;
+    DemoModule::Started started;
+    std::unique_ptr<DemoServer> demo(new DemoServer);
+    demo->m_handle = startServer(dataDir, approveDelayMs, &started);
+    if (!demo->m_handle) {
+        qCritical().noquote() << "Demo server: cannot start:" << started.error;
+        return nullptr;
+    }
+    demo->m_stop = stopServer;
+    ServerConfig::setBaseUrl(started.baseUrl);
+    qInfo().noquote() << "Demo server:" << started.baseUrl << "data in" << dataDir;
     // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
     // console as the server "sends" them.
-    for (const DevServer::DemoAccount &account : accounts) {
+    for (const DemoModule::Started::Account &account : started.accounts) {
         qInfo().noquote()
             << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
         demo->m_accounts.append({account.role, account.phone, account.password});
     }
     // Card codes to enrol with, as a staff member would hand them out.
-    if (!cardCodes.isEmpty())
-        qInfo().noquote() << QStringLiteral("Demo card codes: %1").arg(cardCodes.join(QStringLiteral(", ")));
+    if (!started.cardCodes.isEmpty())
+        qInfo().noquote()
+            << QStringLiteral("Demo card codes: %1").arg(started.cardCodes.join(QStringLiteral(", ")));
     return demo;
 }
 
 DemoServer::~DemoServer() {
-    if (m_context) {
-        QMetaObject::invokeMethod(
-            m_context,
-            [this] {
-                delete m_server;
-                m_server = nullptr;
-                delete m_context;
-            },
-            Qt::BlockingQueuedConnection);
-        m_context = nullptr;
-    }
-    m_thread.quit();
-    m_thread.wait();
+    if (m_stop) m_stop(m_handle);
 }

@@ -2,19 +2,16 @@
 
 #include <QList>
 #include <QString>
-#include <QThread>
 
 #include <memory>
 
-class DevServer;
-
-// The stand-in server of the demo run, on a thread of its own so that its work (password hashing,
-// the database) never holds up the window. Stops and joins its thread when destroyed.
+// The stand-in server of the demo run, loaded from its module (see demo_module.h) and run on a
+// thread of its own so that its work never holds up the window. Stops it when destroyed.
 class DemoServer {
 public:
-    // Starts it with the demo data in dataDir and points the client at it. Returns null (and
-    // prints why) when it cannot start. Card purchase requests approve themselves after
-    // approveDelayMs (the stand-in's default when negative; 0: never).
+    // Loads the module, starts the server with the demo data in dataDir and points the client at
+    // it. Returns null (and prints why) when it cannot start. Card purchase requests approve
+    // themselves after approveDelayMs (the stand-in's default when negative; 0: never).
     static std::unique_ptr<DemoServer> start(const QString &dataDir, int approveDelayMs = -1);
     ~DemoServer();
 
@@ -31,8 +28,7 @@ public:
 
 private:
     DemoServer() = default;
-    QThread m_thread;
-    QObject *m_context = nullptr;  // lives in m_thread
-    DevServer *m_server = nullptr; // lives in m_thread
+    void *m_handle = nullptr;
+    void (*m_stop)(void *) = nullptr;
     QList<Account> m_accounts;
 };

@@ -133,7 +133,9 @@ QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &ar
     Page *page = build(name, arguments);
     rememberFocus(previous);
     m_stack.emplace_back(page);
-    showOnTop(page, true);
+    // The first page of an empty stack has nothing to slide over: it is there from the window's
+    // first frame (so is pushAndRemoveAll's below).
+    showOnTop(page, previous != nullptr);
     auto *completion = new RouteCompletion(this);
     m_completions.insert(page, completion);
     Q_EMIT didPush(page, previous);
@@ -170,7 +172,7 @@ void Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &argumen
     std::vector<QPointer<Page>> removed;
     removed.swap(m_stack);
     m_stack.emplace_back(page);
-    showOnTop(page, true);
+    showOnTop(page, previous != nullptr);
     Q_EMIT didPush(page, previous);
     for (const auto &old : removed) {
         if (!old) continue;

@@ -29,6 +29,9 @@ const QString kSlogan = QStringLiteral("نــور الـعــلم، بــوص
 
 // Timings of the entrance, in milliseconds from the first frame.
 constexpr qreal kLogoZoomMs = 1500;
+// The logo's size in the first frame, as a share of its size at rest: the window is never shown
+// without it, and it zooms in from there.
+constexpr qreal kLogoStartScale = 0.6;
 constexpr qreal kNameDelayMs = 500;
 constexpr qreal kSloganDelayMs = 800;
 constexpr qreal kRiseMs = 1000;
@@ -128,7 +131,8 @@ QRect SplashScreen::logoRect() const {
 }
 
 qreal SplashScreen::logoScale() const {
-    return curve(true).valueForProgress(progress(elapsedMs(), 0, kLogoZoomMs));
+    const qreal zoom = curve(true).valueForProgress(progress(elapsedMs(), 0, kLogoZoomMs));
+    return kLogoStartScale + (1.0 - kLogoStartScale) * zoom;
 }
 
 QCoro::Task<> SplashScreen::runLaunchDecision() {
@@ -243,10 +247,9 @@ void SplashScreen::paintEvent(QPaintEvent *) {
     const qreal t = elapsedMs();
     const Layout &l = column();
 
-    const qreal zoom = curve(true).valueForProgress(progress(t, 0, kLogoZoomMs));
-    if (zoom > 0.01) {
+    {
         const QRectF logo = l.logo;
-        const QSizeF size = logo.size() * zoom;
+        const QSizeF size = logo.size() * logoScale();
         const QRectF zoomed(logo.center() - QPointF(size.width() / 2, size.height() / 2), size);
         painter.drawPixmap(zoomed, AppLogo::circularPixmap(qRound(logo.width()), devicePixelRatioF()),
                            QRectF());

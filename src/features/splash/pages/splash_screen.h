@@ -29,7 +29,8 @@ public:
 
     // Where the logo rests once it has zoomed in, in this page's coordinates.
     QRect logoRect() const;
-    // How far the logo has zoomed in at this moment (0 to 1; drawn above 0.01).
+    // The logo's size at this moment as a share of its size at rest: from 0.6 in the first frame
+    // to 1 once its zoom (1500 ms, emphasised) is over.
     qreal logoScale() const;
     // The scale factors of the 375 x 812 design frame for the current size.
     qreal widthFactor() const;
