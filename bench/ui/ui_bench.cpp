@@ -43,7 +43,9 @@
 #include <QThread>
 #include <QTimer>
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -75,9 +77,11 @@ void emitLine(const QJsonObject &line) {
 }
 
 // Resident memory after giving freed heap back to the system, so that what is counted is what
-// is still held.
+// is still held. -1 where there is no /proc (Windows).
 double rssMib() {
+#if defined(__GLIBC__)
     malloc_trim(0);
+#endif
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray &line : status.readAll().split('\n'))

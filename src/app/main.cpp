@@ -1,6 +1,7 @@
 #include "app/demo/demo_server.h"
 #include "app/first_frame_probe.h"
 #include "app/my_app.h"
+#include "app/process_setup.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
 #include "core/theme/app_theme.h"
@@ -38,7 +39,10 @@ int main(int argc, char **argv) {
                                   QStringLiteral("Quit after the first frame (start-up benchmark)."));
     firstFrame.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({demo, server, demoData, approveDelay, firstFrame});
+    ProcessSetup::addOptions(parser);
     parser.process(app);
+    ProcessSetup::startLogging(parser);
+    if (!parser.isSet(firstFrame) && !ProcessSetup::claimInstance(app, parser)) return 0;
 
     std::unique_ptr<DemoServer> demoServer;
     if (parser.isSet(demo)) {
@@ -83,6 +87,7 @@ int main(int argc, char **argv) {
     {
         MyApp root;
         root.resize(1280, 800);
+        ProcessSetup::setWindow(&root);
         root.start();
         // The first page starts sliding in at once, before anything else: Qt starts an animation's
         // clock two turns of the event loop after the animation starts, and the styling (about

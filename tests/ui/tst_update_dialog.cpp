@@ -1,5 +1,6 @@
 #include "core/api/server_config.h"
 #include "core/updater/installer_download.h"
+#include "core/updater/installer_trust.h"
 #include "core/updater/ui/update_dialog.h"
 #include "core/updater/ui/windows_updater.h"
 #include "core/updater/update_check.h"
@@ -11,8 +12,10 @@
 
 #include <QCoroTask>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -169,6 +172,52 @@ private Q_SLOTS:
         QVERIFY(text(QStringLiteral("تحميل الآن")));
         QVERIFY(text(QStringLiteral("تذكيري لاحقاً")));
         QVERIFY(m_installer.launcher().program.isEmpty());
+    }
+
+    // A forced update whose installer is not ours says why and lets the user try again or leave.
+    void untrustedForcedUpdateOffersRetryAndQuit() {
+        offer(true);
+        m_installer.launcher().signer = QStringLiteral("Someone Else");
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QVERIFY(!text(InstallerDownload::kQuit));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Download error: the installer is "
+                                                               "signed by \"Someone Else\"")));
+        AppFixture::click(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(m_app->waitFor([&] { return text(InstallerTrust::kNotOurs); }));
+        QVERIFY(!QFile::exists(m_installer.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
+        QCOMPARE(m_installer.launcher().starts, 0);
+
+        // Another try, now with our installer.
+        m_installer.launcher().signer = RecordingLauncher::kPublisher;
+        AppFixture::click(text(InstallerDownload::kRetry));
+        QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("جاري التثبيت...")); }));
+        QCOMPARE(m_installer.launcher().starts, 1);
+        QVERIFY(!*check.finished);
+    }
+
+    void untrustedForcedUpdateCanCloseTheProgram() {
+        offer(true);
+        m_installer.launcher().signer.reset();
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Download error: the installer is not signed")));
+        AppFixture::click(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(m_app->waitFor([&] { return text(InstallerDownload::kQuit); }));
+        // The press ends the event loop the program runs in.
+        QTimer deadline; // never hangs the test
+        deadline.setSingleShot(true);
+        bool timedOut = false;
+        connect(&deadline, &QTimer::timeout, this, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        deadline.start(5000);
+        QTimer::singleShot(0, this, [this] { AppFixture::click(text(InstallerDownload::kQuit)); });
+        QCoreApplication::exec();
+        QVERIFY(!timedOut);
     }
 
     void closingDuringTheDownloadStopsIt() {

@@ -6,6 +6,19 @@
 #include <QDir>
 #include <QtDebug>
 
+#include <cstdio>
+
+namespace {
+
+// The demo's passwords and card codes are for the person at the console, never for the log file.
+void consoleOnly(const QString &line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
     QDir().mkpath(dataDir);
     std::unique_ptr<DemoServer> demo(new DemoServer);
@@ -45,13 +58,12 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approv
     // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
     // console as the server "sends" them.
     for (const DevServer::DemoAccount &account : accounts) {
-        qInfo().noquote()
-            << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
+        consoleOnly(QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password));
         demo->m_accounts.append({account.role, account.phone, account.password});
     }
     // Card codes to enrol with, as a staff member would hand them out.
     if (!cardCodes.isEmpty())
-        qInfo().noquote() << QStringLiteral("Demo card codes: %1").arg(cardCodes.join(QStringLiteral(", ")));
+        consoleOnly(QStringLiteral("Demo card codes: %1").arg(cardCodes.join(QStringLiteral(", "))));
     return demo;
 }
 
