@@ -28,6 +28,7 @@
 
 namespace {
 
+// -1 where there is no /proc (Windows): the figure is then left out.
 qint64 residentKiB(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return -1;

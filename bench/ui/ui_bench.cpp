@@ -48,7 +48,9 @@
 #include <QThread>
 #include <QTimer>
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -89,7 +91,9 @@ double rssMib() {
 // figure above, never in its place; it also lowers what rssMib() reads afterwards, so it is read
 // after it.
 double rssTrimmedMib() {
+#if defined(__GLIBC__)
     malloc_trim(0);
+#endif
     return BenchFigures::rssMib();
 }
 

@@ -1,5 +1,6 @@
 #include "app/demo/demo_server.h"
 #include "app/my_app.h"
+#include "app/process_setup.h"
 #include "app/splash_frame_probe.h"
 #include "app/startup.h"
 #include "core/api/server_config.h"
@@ -37,7 +38,10 @@ int main(int argc, char **argv) {
                                   QStringLiteral("Quit after the first frame (start-up benchmark)."));
     firstFrame.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({demo, server, demoData, approveDelay, firstFrame});
+    ProcessSetup::addOptions(parser);
     parser.process(app);
+    ProcessSetup::startLogging(parser);
+    if (!parser.isSet(firstFrame) && !ProcessSetup::claimInstance(app, parser)) return 0;
 
     std::unique_ptr<DemoServer> demoServer;
     if (parser.isSet(demo)) {
@@ -67,6 +71,7 @@ int main(int argc, char **argv) {
     {
         MyApp root;
         root.resize(1280, 800);
+        ProcessSetup::setWindow(&root);
         root.start();
         if (parser.isSet(firstFrame)) watchSplashFrames(&root);
         // The styling (about 20 ms) comes two turns of the event loop after the first page, once

@@ -12,6 +12,7 @@
 #include "core/utils/first_frame_gate.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QtDebug>
 
 namespace Startup {
@@ -20,6 +21,12 @@ void prepareApplication(QApplication &app, AppTheme::Styling styling) {
     QApplication::setApplicationName(QStringLiteral("Tilvara"));
     QApplication::setOrganizationName(QStringLiteral("Tilvara"));
     QApplication::setApplicationVersion(QString::fromUtf8(AppConfig::kAppVersion));
+    // The window's icon on every platform; Linux desktops match the window to tilvara.desktop.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/icons/app/tilvara-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tilvara"));
     LocaleService::init();
     // After the translators: loading Qt's own translations may switch the direction.
     QApplication::setLayoutDirection(Qt::RightToLeft);

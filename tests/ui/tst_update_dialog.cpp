@@ -1,5 +1,6 @@
 #include "core/api/server_config.h"
 #include "core/updater/installer_download.h"
+#include "core/updater/installer_trust.h"
 #include "core/updater/ui/update_dialog.h"
 #include "core/updater/ui/windows_updater.h"
 #include "core/updater/update_check.h"
@@ -11,6 +12,7 @@
 
 #include <QCoroTask>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -169,6 +171,30 @@ private Q_SLOTS:
         QVERIFY(text(QStringLiteral("تحميل الآن")));
         QVERIFY(text(QStringLiteral("تذكيري لاحقاً")));
         QVERIFY(m_installer.launcher().program.isEmpty());
+    }
+
+    // A forced update whose installer is not ours says why and lets the user try again or leave.
+    void untrustedForcedUpdateOffersRetryAndQuit() {
+        offer(true);
+        m_installer.launcher().signer = QStringLiteral("Someone Else");
+        RunningCheck check(m_app->top());
+        QVERIFY(m_app->waitFor([&] { return dialog() && dialog()->isVisible(); }));
+        QVERIFY(!text(InstallerDownload::kQuit));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Download error: the installer is "
+                                                               "signed by \"Someone Else\"")));
+        AppFixture::click(text(QStringLiteral("تحميل الآن")));
+        QVERIFY(m_app->waitFor([&] { return text(InstallerTrust::kNotOurs); }));
+        QVERIFY(!QFile::exists(m_installer.filePath(QStringLiteral("Tilvara_Update_2.1.0.exe"))));
+        QCOMPARE(m_installer.launcher().starts, 0);
+        QVERIFY(text(InstallerDownload::kQuit)); // the way out
+
+        // Another try, now with our installer.
+        m_installer.launcher().signer = RecordingLauncher::kPublisher;
+        AppFixture::click(text(InstallerDownload::kRetry));
+        QVERIFY(m_app->waitFor([&] { return text(QStringLiteral("جاري التثبيت...")); }));
+        QCOMPARE(m_installer.launcher().starts, 1);
+        QVERIFY(!*check.finished);
     }
 
     void closingDuringTheDownloadStopsIt() {

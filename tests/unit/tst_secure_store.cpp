@@ -3,7 +3,10 @@
 #include "core/utils/first_frame_gate.h"
 
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QTest>
+
+#include <qt6keychain/keychain.h>
 
 using Opt = std::optional<QString>;
 
@@ -32,6 +35,43 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("never-written"))), Opt());
         if (!memory)
             QVERIFY2(!SecureStore::usingMemoryFallback(), "the keychain of the test session did not answer");
+    }
+
+    // An earlier version stored entries under bare keys ("token"): the first read finds such an
+    // entry, moves it under the service-qualified name, and the bare entry is gone.
+    void bareEntriesOfEarlierVersionsMoveOnce() {
+        const QString service = QStringLiteral("Tilvara-move-%1").arg(QCoreApplication::applicationPid());
+        SecureStore::setServiceName(service);
+        const auto job = [&](QKeychain::Job *j, const QString &key) -> QKeychain::Job * {
+            j->setKey(key);
+            j->setAutoDelete(false);
+            QEventLoop loop;
+            connect(j, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+            j->start();
+            loop.exec();
+            return j;
+        };
+        auto *write = new QKeychain::WritePasswordJob(service);
+        write->setTextData(QStringLiteral("old-token"));
+        QCOMPARE(job(write, QStringLiteral("token"))->error(), QKeychain::NoError);
+        delete write;
+
+        QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("token"))),
+                 Opt(QStringLiteral("old-token")));
+        const auto stored = [&](const QString &key) -> Opt {
+            QKeychain::ReadPasswordJob read(service);
+            job(&read, key);
+            return read.error() == QKeychain::NoError ? Opt(read.textData()) : Opt();
+        };
+        QCOMPARE(stored(QStringLiteral("token")), Opt());
+        QCOMPARE(stored(service + QStringLiteral("/token")), Opt(QStringLiteral("old-token")));
+        QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("token"))),
+                 Opt(QStringLiteral("old-token")));
+
+        QCoro::waitFor(SecureStore::remove(QStringLiteral("token")));
+        QCOMPARE(stored(service + QStringLiteral("/token")), Opt());
+        QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("token"))), Opt());
+        TestEnvironment::init(); // the suite's own service name again
     }
 
     // The program's last step: a read still waiting for the keychain ends at once, unanswered,

@@ -1,4 +1,5 @@
 #include "core/updater/installer_download.h"
+#include "core/updater/installer_trust.h"
 #include "core/updater/update_check.h"
 
 #include "core/api/network_settings.h"
@@ -208,8 +209,9 @@ private Q_SLOTS:
         QTest::newRow("checksum differs")
             << "sha"
             << "Download error: the installer does not match its published SHA-256";
-        QTest::newRow("signature refused") << "signature"
-                                           << "Download error: the installer's signature is not valid";
+        QTest::newRow("signature refused")
+            << "signature"
+            << "Download error: the installer is not signed by Tilvara Test Publisher (no signature)";
         QTest::newRow("plain http elsewhere")
             << "http"
             << "Download error: the installer address must use https or the server's own address";
@@ -240,7 +242,7 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("sha"))
             sha = QString(64, u'0');
         else if (kind == QLatin1String("signature"))
-            m_installer.launcher().refuseSignature = QStringLiteral("the installer's signature is not valid");
+            m_installer.launcher().signer.reset();
         else if (kind == QLatin1String("http"))
             url = QStringLiteral("http://downloads.example.test/Tilvara_Setup.exe");
         else
@@ -249,7 +251,11 @@ private Q_SLOTS:
         InstallerDownload download(offer(url, sha));
         QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         const QStringList texts = statusTexts(download);
-        QCOMPARE(texts.last(), InstallerDownload::kFailed);
+        // A refusal by the trust policy says why; anything else is a failed download.
+        QCOMPARE(texts.last(), kind == QLatin1String("sha")         ? InstallerTrust::kChanged
+                               : kind == QLatin1String("signature") ? InstallerTrust::kNotOurs
+                                                                    : InstallerDownload::kFailed);
+        QVERIFY(download.failed());
         QVERIFY(!download.downloading());
         QCOMPARE(m_installer.launcher().starts, 0);
         if (kind != QLatin1String("start"))
@@ -258,11 +264,76 @@ private Q_SLOTS:
         // The user can press the button again.
         m_server->clearFaults();
         NetworkSettings::reset();
-        m_installer.launcher().refuseSignature.reset();
+        m_installer.launcher().signer = RecordingLauncher::kPublisher;
         m_installer.launcher().refuseStart = false;
         InstallerDownload retry(offer(installerUrl()));
         QCOMPARE(statusTexts(retry).last(), InstallerDownload::kInstalling);
         QCOMPARE(m_installer.launcher().starts, 1);
+    }
+
+    // Whether an installer may start: by its signer when a publisher is configured, by the
+    // feed's SHA-256 when none is.
+    void trustPolicy_data() {
+        QTest::addColumn<QString>("publisher");
+        QTest::addColumn<Opt>("signer");
+        QTest::addColumn<Opt>("published");
+        QTest::addColumn<QString>("refusal");
+        const QString us = QStringLiteral("Tilvara LLC");
+        const QString hash = QString(64, u'a');
+        const Opt none;
+        QTest::newRow("signed by us") << us << Opt(us) << none << QString();
+        QTest::newRow("signed by us, hash matches") << us << Opt(us) << Opt(hash.toUpper()) << QString();
+        QTest::newRow("signed by another")
+            << us << Opt("Tilvara LLC Ltd") << none << InstallerTrust::kNotOurs;
+        QTest::newRow("signer differs in case")
+            << us << Opt("tilvara llc") << none << InstallerTrust::kNotOurs;
+        QTest::newRow("unsigned, publisher configured")
+            << us << none << Opt(hash) << InstallerTrust::kNotOurs;
+        QTest::newRow("signed by us, changed byte") << us << none << none << InstallerTrust::kNotOurs;
+        QTest::newRow("signed by us, hash differs")
+            << us << Opt(us) << Opt(QString(64, u'b')) << InstallerTrust::kChanged;
+        QTest::newRow("unsigned, matching hash") << QString() << none << Opt(hash) << QString();
+        QTest::newRow("signed by anyone, matching hash")
+            << QString() << Opt("Someone") << Opt(hash) << QString();
+        QTest::newRow("unsigned, no hash") << QString() << none << none << InstallerTrust::kUnverifiable;
+        QTest::newRow("signed by anyone, no hash")
+            << QString() << Opt("Someone") << none << InstallerTrust::kUnverifiable;
+        QTest::newRow("unsigned, changed byte")
+            << QString() << none << Opt(QString(64, u'b')) << InstallerTrust::kChanged;
+        QTest::newRow("unsigned, empty hash") << QString() << none << Opt("") << InstallerTrust::kChanged;
+    }
+    void trustPolicy() {
+        QFETCH(QString, publisher);
+        QFETCH(Opt, signer);
+        QFETCH(Opt, published);
+        QFETCH(QString, refusal);
+        InstallerEvidence evidence;
+        evidence.signer = signer;
+        evidence.sha256 = QString(64, u'a');
+        evidence.publishedSha256 = published;
+        const TrustVerdict verdict = InstallerTrust::decide(publisher, evidence);
+        QCOMPARE(verdict.trusted, refusal.isEmpty());
+        QCOMPARE(verdict.userText, refusal);
+        QCOMPARE(verdict.detail.isEmpty(), refusal.isEmpty());
+    }
+
+    // Without a publisher, a real download runs only with the feed's hash.
+    void withoutPublisherTheHashDecides() {
+        InstallerTrust::setPublisherForTests(QString());
+        m_installer.launcher().signer.reset();
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(installerBytes(), QCryptographicHash::Sha256).toHex());
+        {
+            InstallerDownload download(offer(installerUrl()));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Download error: no publisher")));
+            QCOMPARE(statusTexts(download).last(), InstallerTrust::kUnverifiable);
+            QCOMPARE(m_installer.launcher().starts, 0);
+        }
+        InstallerDownload download(offer(installerUrl(), hash));
+        QCOMPARE(statusTexts(download).last(), InstallerDownload::kInstalling);
+        QCOMPARE(m_installer.launcher().starts, 1);
+        InstallerTrust::setPublisherForTests(RecordingLauncher::kPublisher);
     }
 
     void unannouncedSizeLeavesTheProgressAlone() {

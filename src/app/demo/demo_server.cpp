@@ -8,7 +8,16 @@
 #include <QLibrary>
 #include <QtDebug>
 
+#include <cstdio>
+
 namespace {
+
+// The demo's passwords and card codes are for the person at the console, never for the log file.
+void consoleOnly(const QString &line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
 
 // Beside the program (the build folder, a Windows installation), or in its own folder of the
 // libraries beside it (an installation under /usr or /opt).
@@ -54,14 +63,12 @@ std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approv
     // The stand-in's own sample accounts, for trying the client; one-time codes follow on the
     // console as the server "sends" them.
     for (const DemoModule::Started::Account &account : started.accounts) {
-        qInfo().noquote()
-            << QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password);
+        consoleOnly(QStringLiteral("Demo %1: %2 / %3").arg(account.role, account.phone, account.password));
         demo->m_accounts.append({account.role, account.phone, account.password});
     }
     // Card codes to enrol with, as a staff member would hand them out.
     if (!started.cardCodes.isEmpty())
-        qInfo().noquote()
-            << QStringLiteral("Demo card codes: %1").arg(started.cardCodes.join(QStringLiteral(", ")));
+        consoleOnly(QStringLiteral("Demo card codes: %1").arg(started.cardCodes.join(QStringLiteral(", "))));
     return demo;
 }
 

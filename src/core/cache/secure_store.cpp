@@ -138,17 +138,66 @@ bool inMemory() {
 
 } // namespace
 
+namespace {
+
+// The name an entry is stored under: the service's name and the key ("Tilvara/token"). Bare
+// keys ("token") were stored before, and some keychains (Windows' Credential Manager through
+// newer qtkeychain versions) would not find them again under the same call.
+QString storedKey(const QString &key) {
+    return state().serviceName + u'/' + key;
+}
+
+struct Entry {
+    bool answered = false; // false: the keychain cannot be used (memory from now on)
+    std::optional<QString> value;
+};
+
+QCoro::Task<Entry> readEntry(QString name) {
+    auto *job = new QKeychain::ReadPasswordJob(state().serviceName);
+    job->setKey(name);
+    job->setInsecureFallback(false);
+    const bool answered = co_await finish(job);
+    if (!answered) co_return Entry{};
+    if (job->error() != QKeychain::NoError) co_return Entry{true, std::nullopt};
+    co_return Entry{true, job->textData()};
+}
+
+QCoro::Task<bool> writeEntry(QString name, QString value) {
+    auto *job = new QKeychain::WritePasswordJob(state().serviceName);
+    job->setKey(name);
+    job->setInsecureFallback(false);
+    job->setTextData(value);
+    const bool answered = co_await finish(job);
+    if (!answered) co_return false;
+    co_return job->error() == QKeychain::NoError;
+}
+
+QCoro::Task<bool> removeEntry(QString name) {
+    auto *job = new QKeychain::DeletePasswordJob(state().serviceName);
+    job->setKey(name);
+    job->setInsecureFallback(false);
+    const bool answered = co_await finish(job);
+    co_return answered;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
     // The first job loads the platform's secret service (libraries, a D-Bus connection): jobs
     // wait for the window's first frame.
     co_await FirstFrameGate::passed();
     if (!inMemory()) {
-        auto *job = new QKeychain::ReadPasswordJob(state().serviceName);
-        job->setKey(key);
-        job->setInsecureFallback(false);
-        if (co_await finish(job)) {
-            if (job->error() != QKeychain::NoError) co_return std::nullopt;
-            co_return job->textData();
+        const Entry entry = co_await readEntry(storedKey(key));
+        if (entry.answered && entry.value) co_return entry.value;
+        if (entry.answered) {
+            // Stored by an earlier version under the bare key: moved once, then found as usual.
+            const Entry legacy = co_await readEntry(key);
+            if (legacy.answered && legacy.value) {
+                const bool moved = co_await writeEntry(storedKey(key), *legacy.value);
+                if (moved) co_await removeEntry(key);
+                co_return legacy.value;
+            }
+            if (legacy.answered) co_return std::nullopt;
         }
     }
     const auto it = state().memory.constFind(key);
@@ -158,24 +207,21 @@ QCoro::Task<std::optional<QString>> SecureStore::read(QString key) {
 
 QCoro::Task<> SecureStore::write(QString key, QString value) {
     co_await FirstFrameGate::passed();
+    // (No co_await inside a condition: g++ 12 miscompiles it.)
     if (!inMemory()) {
-        auto *job = new QKeychain::WritePasswordJob(state().serviceName);
-        job->setKey(key);
-        job->setInsecureFallback(false);
-        job->setTextData(value);
-        if (co_await finish(job)) co_return;
+        const bool written = co_await writeEntry(storedKey(key), value);
+        if (written) co_return;
     }
-    state().memory.insert(key, value);
+    if (inMemory()) state().memory.insert(key, value);
 }
 
 QCoro::Task<> SecureStore::remove(QString key) {
     state().memory.remove(key);
     if (inMemory()) co_return;
     co_await FirstFrameGate::passed();
-    auto *job = new QKeychain::DeletePasswordJob(state().serviceName);
-    job->setKey(key);
-    job->setInsecureFallback(false);
-    co_await finish(job);
+    // An entry of an earlier version that was never read (so never moved) goes too.
+    const bool answered = co_await removeEntry(storedKey(key));
+    if (answered) co_await removeEntry(key);
 }
 
 bool SecureStore::usingMemoryFallback() {

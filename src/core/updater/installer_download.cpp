@@ -5,6 +5,7 @@
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/errors/failure_text.h"
+#include "core/updater/installer_trust.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -32,6 +33,15 @@ QString &temporaryFolderSlot() {
 [[noreturn]] void fail(const QString &why) {
     throw std::runtime_error(why.toStdString());
 }
+
+// A refusal by the trust policy: the user reads why in Arabic.
+class Untrusted : public std::runtime_error {
+public:
+    explicit Untrusted(const TrustVerdict &verdict)
+        : std::runtime_error(verdict.detail.toStdString())
+        , userText(verdict.userText) {}
+    QString userText;
+};
 
 int defaultPort(const QUrl &url) {
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
@@ -113,6 +123,7 @@ void InstallerDownload::setTemporaryFolder(const QString &folder) {
 
 void InstallerDownload::setState(bool downloading, double progress, const QString &statusText) {
     m_downloading = downloading;
+    m_failed = !downloading && !statusText.isEmpty();
     m_progress = progress;
     m_statusText = statusText;
     Q_EMIT changed();
@@ -130,26 +141,42 @@ void InstallerDownload::onProgress(qint64 received, qint64 total) {
 QCoro::Task<> InstallerDownload::start() {
     if (m_downloading) co_return;
     QPointer<InstallerDownload> self(this);
+    m_sha256.clear();
     setState(true, 0, kDownloading);
 
     const QString target = targetPath(m_offer.latestVersion);
     try {
         co_await download(target);
         if (!self || self->m_closing) co_return;
-        if (const auto refused = m_launcher->verify(target)) {
-            QFile::remove(target);
-            fail(*refused);
-        }
+        checkTrust(target);
         setState(true, m_progress, kInstalling);
         QString error;
         if (!m_launcher->startDetached(target, installerArguments(), &error))
             fail(error.isEmpty() ? QStringLiteral("cannot start the installer") : error);
         co_return; // the installer closes the program
+    } catch (const Untrusted &untrusted) {
+        if (!self || self->m_closing) co_return;
+        qWarning().noquote() << QStringLiteral("Download error: ") + QString::fromStdString(untrusted.what());
+        setState(false, m_progress, untrusted.userText);
+        co_return;
     } catch (...) {
         if (!self || self->m_closing) co_return;
         qWarning().noquote() << QStringLiteral("Download error: ") + failureText(std::current_exception());
     }
     setState(false, m_progress, kFailed);
+}
+
+void InstallerDownload::checkTrust(const QString &target) {
+    const SignatureCheck signature = m_launcher->signature(target);
+    InstallerEvidence evidence;
+    evidence.signer = signature.signer;
+    evidence.signatureDetail = signature.detail;
+    evidence.sha256 = m_sha256;
+    evidence.publishedSha256 = m_offer.sha256;
+    const TrustVerdict verdict = InstallerTrust::decide(InstallerTrust::publisher(), evidence);
+    if (verdict.trusted) return;
+    QFile::remove(target);
+    throw Untrusted(verdict);
 }
 
 QCoro::Task<> InstallerDownload::download(QString target) {
@@ -194,10 +221,6 @@ QCoro::Task<> InstallerDownload::download(QString target) {
     if (reply->isOpen()) drain(); // an aborted reply (a time-out) is closed already
     if (const QString failure = HttpTransfer::failureOf(reply); !failure.isEmpty()) fail(failure);
     if (writeFailed) fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
-    if (m_offer.sha256) {
-        const QByteArray expected = m_offer.sha256->trimmed().toLower().toLatin1();
-        if (hash.result().toHex() != expected)
-            fail(QStringLiteral("the installer does not match its published SHA-256"));
-    }
+    m_sha256 = QString::fromLatin1(hash.result().toHex());
     if (!file.commit()) fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
 }

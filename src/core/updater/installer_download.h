@@ -19,15 +19,17 @@ class QNetworkReply;
 // (downloading, progress, status text) is what the update dialog shows. Destroying the object
 // stops a download in progress; nothing is started then.
 //
-// Before the installer starts: its address must be https or the server's own origin, its
-// SHA-256 must match the feed's when the feed gives one, and its signature must pass the
-// launcher's check. An installer that fails a check is deleted.
+// Before the installer starts: its address must be https or the server's own origin, and the
+// trust policy (InstallerTrust) must accept its signer and its SHA-256. An installer that fails
+// a check is deleted.
 class InstallerDownload : public QObject {
     Q_OBJECT
 public:
     static inline const QString kDownloading = QStringLiteral("جاري التنزيل...");
     static inline const QString kInstalling = QStringLiteral("جاري التثبيت...");
     static inline const QString kFailed = QStringLiteral("حدث خطأ أثناء التنزيل");
+    static inline const QString kRetry = QStringLiteral("إعادة المحاولة");
+    static inline const QString kQuit = QStringLiteral("إغلاق البرنامج");
 
     // Inno Setup: no wizard, no message boxes, no reboot, close and restart the running program.
     static const QStringList &installerArguments();
@@ -40,6 +42,8 @@ public:
     // 0 to 1.
     double progress() const { return m_progress; }
     const QString &statusText() const { return m_statusText; }
+    // The last attempt failed (the status text says why).
+    bool failed() const { return m_failed; }
 
     // Downloads, checks and starts the installer. Never fails: a failure sets the status text
     // to kFailed, ends the downloading state and writes "Download error: ..." to the console.
@@ -65,6 +69,7 @@ private:
     void setState(bool downloading, double progress, const QString &statusText);
     void onProgress(qint64 received, qint64 total);
     QCoro::Task<> download(QString target);
+    void checkTrust(const QString &target);
 
     UpdateOffer m_offer;
     std::shared_ptr<InstallerLauncher> m_launcher;
@@ -72,6 +77,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     bool m_closing = false;
     bool m_downloading = false;
+    bool m_failed = false;
+    QString m_sha256;
     double m_progress = 0;
     QString m_statusText;
 };

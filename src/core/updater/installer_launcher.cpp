@@ -8,10 +8,30 @@
 #include <windows.h>
 #include <softpub.h>
 #include <wintrust.h>
+#include <wincrypt.h>
 // clang-format on
 #endif
 
-std::optional<QString> SystemInstallerLauncher::verify(const QString &path) {
+#ifdef Q_OS_WIN
+namespace {
+
+// The signer's simple display name (its certificate subject's common name) from a verified state.
+std::optional<QString> signerName(HANDLE state) {
+    CRYPT_PROVIDER_DATA *provider = WTHelperProvDataFromStateData(state);
+    CRYPT_PROVIDER_SGNR *signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    CRYPT_PROVIDER_CERT *cert = signer ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    if (!cert || !cert->pCert) return std::nullopt;
+    wchar_t name[512] = {};
+    const DWORD length = CertGetNameStringW(cert->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name,
+                                            DWORD(std::size(name)));
+    if (length <= 1) return std::nullopt;
+    return QString::fromWCharArray(name);
+}
+
+} // namespace
+#endif
+
+SignatureCheck SystemInstallerLauncher::signature(const QString &path) {
 #ifdef Q_OS_WIN
     const std::wstring file = QDir::toNativeSeparators(path).toStdWString();
     WINTRUST_FILE_INFO fileInfo{};
@@ -28,17 +48,19 @@ std::optional<QString> SystemInstallerLauncher::verify(const QString &path) {
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     data.dwProvFlags = WTD_SAFER_FLAG;
 
+    SignatureCheck check;
     const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    if (status == ERROR_SUCCESS) check.signer = signerName(data.hWVTStateData);
+    if (!check.signer)
+        check.detail =
+            QStringLiteral("signature not valid, 0x%1").arg(quint32(status), 8, 16, QLatin1Char('0'));
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    if (status != ERROR_SUCCESS)
-        return QStringLiteral("the installer's signature is not valid (0x%1)")
-            .arg(quint32(status), 8, 16, QLatin1Char('0'));
-    return std::nullopt;
+    return check;
 #else
     // Authenticode exists only on Windows; the installer cannot run anywhere else anyway.
     Q_UNUSED(path);
-    return std::nullopt;
+    return {std::nullopt, QStringLiteral("signatures are checked on Windows only")};
 #endif
 }
 

@@ -5,21 +5,29 @@
 
 #include <optional>
 
-// Checks and starts a downloaded installer. The platform's implementation verifies the
-// installer's Authenticode signature on Windows and starts it as a detached process.
+// What the platform says about a file's Authenticode signature.
+struct SignatureCheck {
+    // The signer's name when the signature is valid, otherwise absent.
+    std::optional<QString> signer;
+    // Why there is no signer, for the log.
+    QString detail;
+};
+
+// Reads a downloaded installer's signature and starts the installer. Whether it may start is
+// decided by InstallerTrust from what this reports.
 class InstallerLauncher {
 public:
     virtual ~InstallerLauncher() = default;
 
-    // Nothing when the installer may run, otherwise why not.
-    virtual std::optional<QString> verify(const QString &path) = 0;
+    virtual SignatureCheck signature(const QString &path) = 0;
 
     // Starts the installer without waiting for it. False (and why in `error`) when it cannot start.
     virtual bool startDetached(const QString &program, const QStringList &arguments, QString *error) = 0;
 };
 
+// WinVerifyTrust on Windows; elsewhere no file is ever signed.
 class SystemInstallerLauncher : public InstallerLauncher {
 public:
-    std::optional<QString> verify(const QString &path) override;
+    SignatureCheck signature(const QString &path) override;
     bool startDetached(const QString &program, const QStringList &arguments, QString *error) override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/updater/installer_download.h"
+#include "core/updater/installer_trust.h"
 #include "core/updater/update_check.h"
 
 #include <QFile>
@@ -8,17 +9,21 @@
 
 #include <memory>
 
-// Records what would have been started, and can refuse the signature or the start.
+// Records what would have been started. Every file it sees is signed by the test publisher
+// unless `signer` says otherwise; it can also refuse the start.
 class RecordingLauncher : public InstallerLauncher {
 public:
-    std::optional<QString> refuseSignature;
+    static inline const QString kPublisher = QStringLiteral("Tilvara Test Publisher");
+    std::optional<QString> signer = kPublisher;
     bool refuseStart = false;
     QString program;
     QStringList arguments;
     QByteArray contentAtStart;
     int starts = 0;
 
-    std::optional<QString> verify(const QString &) override { return refuseSignature; }
+    SignatureCheck signature(const QString &) override {
+        return {signer, signer ? QString() : QStringLiteral("no signature")};
+    }
     bool startDetached(const QString &path, const QStringList &args, QString *error) override {
         if (refuseStart) {
             *error = QStringLiteral("cannot start the installer: access denied");
@@ -34,7 +39,8 @@ public:
 };
 
 // Where the updater downloads and what it starts, for a test: a throw-away folder, a recording
-// launcher (fresh for each test function) and "1.0.0" as the installed version.
+// launcher (fresh for each test function) whose files are signed by the publisher the policy
+// asks for, and "1.0.0" as the installed version.
 class InstallerTestBed {
 public:
     bool isValid() const { return m_temp.isValid(); }
@@ -47,6 +53,7 @@ public:
         InstallerDownload::setLauncher(m_launcher);
         InstallerDownload::setTemporaryFolder(m_temp.path());
         UpdateCheck::setInstalledVersionForTests(QStringLiteral("1.0.0"));
+        InstallerTrust::setPublisherForTests(RecordingLauncher::kPublisher);
     }
 
     // Call from cleanupTestCase(): the real launcher, folder and version again.
@@ -54,6 +61,7 @@ public:
         InstallerDownload::setLauncher(nullptr);
         InstallerDownload::setTemporaryFolder({});
         UpdateCheck::setInstalledVersionForTests(std::nullopt);
+        InstallerTrust::setPublisherForTests(std::nullopt);
     }
 
 private:

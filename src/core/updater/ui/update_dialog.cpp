@@ -181,6 +181,13 @@ void UpdateDialog::buildContent() {
         m_laterButton->setCursor(Qt::PointingHandCursor);
         connect(m_laterButton, &QPushButton::clicked, this, [this] { OverlayHost::close(this, false); });
         buttons->addWidget(m_laterButton);
+    } else {
+        m_quitButton = new QPushButton(InstallerDownload::kQuit, m_buttons);
+        m_quitButton->setObjectName(QStringLiteral("updateQuitButton"));
+        m_quitButton->setProperty("variant", QStringLiteral("text"));
+        m_quitButton->setCursor(Qt::PointingHandCursor);
+        connect(m_quitButton, &QPushButton::clicked, this, [] { QCoreApplication::quit(); });
+        buttons->addWidget(m_quitButton);
     }
     buttons->addStretch(1);
     column->addWidget(m_buttons);
@@ -212,7 +219,11 @@ void UpdateDialog::applyColours() {
 void UpdateDialog::refresh() {
     const bool downloading = m_download->downloading();
     // While idle the status line only carries a failed download's message, over the buttons.
-    const bool failed = !downloading && m_download->statusText() == InstallerDownload::kFailed;
+    const bool failed = m_download->failed();
+    // A forced update that failed offers another try or the way out, never a trap.
+    m_downloadButton->setText(failed && m_offer.forced ? InstallerDownload::kRetry
+                                                       : QStringLiteral("تحميل الآن"));
+    if (m_quitButton) m_quitButton->setVisible(failed);
     m_progressArea->setVisible(downloading || failed);
     m_progressBar->setVisible(downloading);
     m_buttons->setVisible(!downloading);

@@ -13,8 +13,9 @@ class UpdateProgressBar;
 
 // The update dialog: tells the user a newer version exists, downloads its installer with a
 // progress bar and starts it. A forced update shows a warning and no "later" button; the caller
-// also shows it as a dialog that an outside click or Escape cannot close. Closing the dialog
-// during a download stops the download.
+// also shows it as a dialog that an outside click or Escape cannot close; once its download has
+// failed (or its installer was not trusted) it offers to try again or to close the program, so
+// it never holds the user for good. Closing the dialog during a download stops the download.
 class UpdateDialog : public QFrame {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ private:
     QWidget *m_buttons = nullptr;
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_laterButton = nullptr;
+    QPushButton *m_quitButton = nullptr;
     QVariantAnimation *m_entrance = nullptr;
     TransformHandle m_entranceTransform;
     bool m_entered = false;
