@@ -25,7 +25,7 @@
 #include "features/captain/widgets/captain_dialogs.h"
 #include "features/captain/widgets/profile_cover.h"
 #include "features/captain/widgets/sidebar_content.h"
-#include "features/captain/widgets/stale_band.h"
+#include "core/widgets/load_state_view.h"
 #include "features/captain/widgets/withdrawal_row.h"
 #include "features/catalogue/widgets/course_grid_model.h"
 #include "ui/app_fixture.h"

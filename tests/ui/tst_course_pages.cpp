@@ -19,7 +19,7 @@
 #include "features/course/widgets/course_banner.h"
 #include "features/course/widgets/course_side_card.h"
 #include "features/course/widgets/curriculum_view.h"
-#include "features/course/widgets/sign_in_prompt.h"
+#include "core/widgets/sign_in_prompt.h"
 #include "features/course/widgets/subscription_dialog.h"
 #include "features/shell/widgets/custom_footer.h"
 #include "features/shell/widgets/custom_header.h"

@@ -3,7 +3,9 @@
 #include "core/utils/test_hooks.h"
 
 #include "core/cache/preferences.h"
+#include "core/api/session_expiry.h"
 #include "core/cache/secure_cache_helper.h"
+#include "core/cache/secure_store.h"
 #include "core/utils/in_flight.h"
 
 #include <functional>
@@ -135,18 +137,39 @@ QCoro::Task<> AuthHelper::login(SignIn data) {
     roleNotifier()->setValue(data.role);
     photoNotifier()->setValue(data.photo);
     nameNotifier()->setValue(data.name);
+    SessionExpiry::instance()->rearm();
     notifySignedIn();
 }
 
-QCoro::Task<> AuthHelper::logout() {
+namespace {
+QCoro::Task<> clearSignedIn(bool keepRemembered) {
+    const std::optional<QString> phone = Preferences::text(RememberedSignIn::kPhone);
+    const std::optional<bool> flag = Preferences::contains(RememberedSignIn::kFlag)
+                                         ? std::optional<bool>(Preferences::flag(RememberedSignIn::kFlag))
+                                         : std::nullopt;
     Preferences::clear();
+    if (keepRemembered) {
+        if (phone) Preferences::setText(RememberedSignIn::kPhone, *phone);
+        if (flag) Preferences::setFlag(RememberedSignIn::kFlag, *flag);
+        Preferences::store().sync();
+    }
     const bool initialised = fields().initialised;
     fields() = Fields{};
     fields().initialised = initialised;
-    roleNotifier()->setValue(std::nullopt);
-    photoNotifier()->setValue(std::nullopt);
-    nameNotifier()->setValue(std::nullopt);
+    AuthHelper::roleNotifier()->setValue(std::nullopt);
+    AuthHelper::photoNotifier()->setValue(std::nullopt);
+    AuthHelper::nameNotifier()->setValue(std::nullopt);
     co_await SecureCacheHelper().removeData();
+    if (!keepRemembered) co_await SecureStore::remove(RememberedSignIn::kPassword);
+}
+} // namespace
+
+QCoro::Task<> AuthHelper::logout() {
+    co_await clearSignedIn(false);
+}
+
+QCoro::Task<> AuthHelper::endSession() {
+    co_await clearSignedIn(true);
 }
 
 QCoro::Task<bool> AuthHelper::isLoggedIn() {

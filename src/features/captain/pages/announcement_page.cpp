@@ -17,7 +17,7 @@
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/page_heading.h"
-#include "features/captain/widgets/stale_band.h"
+#include "core/widgets/load_state_view.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -70,8 +70,9 @@ AnnouncementPage::AnnouncementPage(QWidget *parent)
 
     m_heading = new PageHeading(kTitle, kSubtitle, m_body);
     body->addWidget(m_heading);
-    m_staleBand = new StaleBand(kStale, m_body);
-    connect(m_staleBand, &StaleBand::retryRequested, this, &AnnouncementPage::refresh);
+    m_staleBand = new LoadStateView(m_body);
+    m_staleBand->setSpinnerShown(false); // the loading block says it
+    connect(m_staleBand, &LoadStateView::retryRequested, this, &AnnouncementPage::refresh);
     body->addWidget(m_staleBand);
 
     // The form.
@@ -171,7 +172,10 @@ QCoro::Task<> AnnouncementPage::fetch() {
         self->fillAnnouncements();
     }
     self->m_stale = bool(failure);
-    self->m_staleBand->setFailure(self->m_stale, failure ? failureText(failure) : QString());
+    if (failure)
+        self->m_staleBand->setFailed(failure);
+    else
+        self->m_staleBand->setLoaded();
     self->m_loading = false;
     self->showState();
     Q_EMIT self->dataLoaded();

@@ -1,5 +1,6 @@
 #include "features/captain/widgets/captain_dashboard_screen.h"
 
+#include "core/widgets/offline_band.h"
 #include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
 #include "core/routes/navigator.h"
@@ -61,6 +62,7 @@ CaptainDashboardScreen::CaptainDashboardScreen(Navigator *content, QWidget *pare
     bar->addWidget(m_menuButton);
     bar->addStretch(1);
     body->addWidget(m_topBar);
+    body->addWidget(new OfflineBand(m_body));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
