@@ -218,7 +218,8 @@ private Q_SLOTS:
             // Delivery opens the support chat with the order; nothing else opens anything.
             if (way == PurchaseMethodsScreen::Delivery) {
                 QCOMPARE(m_opened.size(), 1);
-                QCOMPARE(m_opened.first(), *DeliveryOrder::chatAddress(QStringLiteral("0790000000"), page->order()));
+                QCOMPARE(m_opened.first(),
+                         *DeliveryOrder::chatAddress(QStringLiteral("0790000000"), page->order()));
             } else {
                 QVERIFY(m_opened.isEmpty());
             }
@@ -236,7 +237,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("notice");
         QTest::newRow("no number") << QString() << PurchaseMethodsScreen::kDeliveryNoNumber;
-        QTest::newRow("not a number") << QStringLiteral("غير متوفر") << PurchaseMethodsScreen::kDeliveryNoNumber;
+        QTest::newRow("not a number")
+            << QStringLiteral("غير متوفر") << PurchaseMethodsScreen::kDeliveryNoNumber;
         QTest::newRow("settings unreachable") << QStringLiteral("-") << LoadFailures::kServerFailed;
     }
     void deliveryWithoutAUsableNumber() {
@@ -266,7 +268,8 @@ private Q_SLOTS:
         app.open(Routes::home);
         app.push(Routes::purchase, {{PurchaseRoute::kCourseId, 3}});
         SignInPrompt *prompt = nullptr;
-        QVERIFY(AppFixture::waitFor([&] { return (prompt = app.root()->findChild<SignInPrompt *>()) && prompt->isVisible(); }));
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (prompt = app.root()->findChild<SignInPrompt *>()) && prompt->isVisible(); }));
         AppFixture::click(prompt->signInButton());
         QVERIFY(app.waitForTop(Routes::login));
         auto *login = qobject_cast<LoginScreen *>(app.top());
@@ -279,7 +282,8 @@ private Q_SLOTS:
         QVERIFY(app.waitForTop(Routes::purchase));
         QCOMPARE(app.top()->arguments().value(PurchaseRoute::kCourseId).toLongLong(), 3);
         QVERIFY(AppFixture::waitUntilIdle());
-        QVERIFY(!app.root()->findChild<SignInPrompt *>() || !app.root()->findChild<SignInPrompt *>()->isVisible());
+        QVERIFY(!app.root()->findChild<SignInPrompt *>() ||
+                !app.root()->findChild<SignInPrompt *>()->isVisible());
         // Back leads where the purchase was asked from.
         QVERIFY(app.navigator()->canPop());
     }
@@ -289,7 +293,8 @@ private Q_SLOTS:
         app.open(Routes::home);
         app.push(Routes::purchase);
         SignInPrompt *prompt = nullptr;
-        QVERIFY(AppFixture::waitFor([&] { return (prompt = app.root()->findChild<SignInPrompt *>()) && prompt->isVisible(); }));
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (prompt = app.root()->findChild<SignInPrompt *>()) && prompt->isVisible(); }));
         AppFixture::click(prompt->cancelButton());
         QVERIFY(app.waitForTop(Routes::home));
         QVERIFY(m_server->requests(QStringLiteral("/payments")).empty());

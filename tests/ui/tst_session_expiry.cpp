@@ -41,7 +41,8 @@ Member memberOf(Account account) {
                 QString::fromLatin1(TestServer::captainPassword), QStringLiteral("أحمد المدرب"),
                 QStringLiteral("كابتن")};
     return {QStringLiteral("1"), QString::fromLatin1(TestServer::studentPhone),
-            QString::fromLatin1(TestServer::studentPassword), QStringLiteral("طالب تجريبي"), QStringLiteral("طالب")};
+            QString::fromLatin1(TestServer::studentPassword), QStringLiteral("طالب تجريبي"),
+            QStringLiteral("طالب")};
 }
 
 int timesShown(AppFixture &app, const QString &message) {
@@ -148,7 +149,8 @@ private Q_SLOTS:
         signInAgain(app, member);
         QVERIFY(app.waitForTop(Routes::home));
         QVERIFY(AppFixture::waitFor([] { return LessonProgressQueue::instance().pendingFor(1).isEmpty(); }));
-        QCOMPARE(int(fresh.requests(QStringLiteral("/course-enrollments/lesson-progress")).size()), refused + 1);
+        QCOMPARE(int(fresh.requests(QStringLiteral("/course-enrollments/lesson-progress")).size()),
+                 refused + 1);
     }
 
     // Another member signing in is not taken to the first one's page.
@@ -207,7 +209,8 @@ private Q_SLOTS:
             login->passwordField()->setText(member.password);
             AppFixture::click(login->signInButton());
             QVERIFY(app.waitForTop(Routes::home));
-            QCOMPARE(QCoro::waitFor(SecureStore::read(LoginScreen::kSavedPassword)), std::optional(member.password));
+            QCOMPARE(QCoro::waitFor(SecureStore::read(LoginScreen::kSavedPassword)),
+                     std::optional(member.password));
 
             QCoro::waitFor(SignOut::toSignIn());
             QVERIFY(app.waitForTop(Routes::login));
@@ -234,7 +237,8 @@ private Q_SLOTS:
         app.open(Routes::myCourses);
         QVERIFY(app.waitForTop(Routes::login));
         auto *login = qobject_cast<LoginScreen *>(app.top());
-        QVERIFY(AppFixture::waitFor([login] { return login->passwordField()->text() == memberOf(Account::Student).password; }));
+        QVERIFY(AppFixture::waitFor(
+            [login] { return login->passwordField()->text() == memberOf(Account::Student).password; }));
         QCOMPARE(login->phoneField()->text(), member.phone);
         QCoro::waitFor(SecureStore::remove(LoginScreen::kSavedPassword));
     }

@@ -112,18 +112,28 @@ private Q_SLOTS:
     void deliveryChatAddress_data() {
         QTest::addColumn<QString>("support");
         QTest::addColumn<QString>("number"); // empty: no usable number, no address
-        QTest::newRow("local") << "0790000000" << "962790000000";
-        QTest::newRow("international with +") << "+962 79 000 0000" << "962790000000";
-        QTest::newRow("international with 00") << "00962790000000" << "962790000000";
-        QTest::newRow("punctuated") << "(079) 000-0000" << "962790000000";
+        QTest::newRow("local") << "0790000000"
+                               << "962790000000";
+        QTest::newRow("international with +") << "+962 79 000 0000"
+                                              << "962790000000";
+        QTest::newRow("international with 00") << "00962790000000"
+                                               << "962790000000";
+        QTest::newRow("punctuated") << "(079) 000-0000"
+                                    << "962790000000";
         QTest::newRow("Arabic-Indic digits") << QStringLiteral("٠٧٩٠٠٠٠٠٠٠") << "962790000000";
-        QTest::newRow("another country") << "+44 20 7946 0958" << "442079460958";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("another country") << "+44 20 7946 0958"
+                                         << "442079460958";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("words") << QStringLiteral("غير متوفر") << "";
-        QTest::newRow("an address") << "https://wa.me/962790000000" << "";
-        QTest::newRow("too short") << "12345" << "";
-        QTest::newRow("too long") << "+1234567890123456" << "";
-        QTest::newRow("a plus inside") << "0790+000000" << "";
+        QTest::newRow("an address") << "https://wa.me/962790000000"
+                                    << "";
+        QTest::newRow("too short") << "12345"
+                                   << "";
+        QTest::newRow("too long") << "+1234567890123456"
+                                  << "";
+        QTest::newRow("a plus inside") << "0790+000000"
+                                       << "";
     }
     void deliveryChatAddress() {
         QFETCH(QString, support);
@@ -150,8 +160,8 @@ private Q_SLOTS:
         const QString message = QUrl::fromPercentEncoding(text.toLatin1());
         QCOMPARE(message, DeliveryOrder::messageText(order));
         QCOMPARE(url->query(QUrl::FullyDecoded), QStringLiteral("text=") + message);
-        for (const QString &part : {order.couponType, order.studentName, order.phone, order.address,
-                                    QStringLiteral("الكمية: 1")})
+        for (const QString &part :
+             {order.couponType, order.studentName, order.phone, order.address, QStringLiteral("الكمية: 1")})
             QVERIFY2(message.contains(part), qPrintable(part));
     }
 

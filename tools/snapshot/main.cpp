@@ -91,7 +91,8 @@ int main(int argc, char **argv) {
                                     QStringLiteral("px"));
     const QCommandLineOption stopped(
         QStringLiteral("server-stopped"),
-        QStringLiteral("After signing in, talk to an address where nothing listens, as if the server had stopped."));
+        QStringLiteral(
+            "After signing in, talk to an address where nothing listens, as if the server had stopped."));
     parser.addOptions({args, size, server, demo, wait, out, signIn, click, scroll, stopped});
     parser.process(app);
 

@@ -2,8 +2,9 @@
 
 #include "core/utils/test_hooks.h"
 
-#include "core/cache/preferences.h"
 #include "core/api/session_expiry.h"
+#include "core/cache/preferences.h"
+#include "core/cache/remembered_sign_in.h"
 #include "core/cache/secure_cache_helper.h"
 #include "core/cache/secure_store.h"
 #include "core/utils/in_flight.h"
@@ -141,35 +142,17 @@ QCoro::Task<> AuthHelper::login(SignIn data) {
     notifySignedIn();
 }
 
-namespace {
-QCoro::Task<> clearSignedIn(bool keepRemembered) {
-    const std::optional<QString> phone = Preferences::text(RememberedSignIn::kPhone);
-    const std::optional<bool> flag = Preferences::contains(RememberedSignIn::kFlag)
-                                         ? std::optional<bool>(Preferences::flag(RememberedSignIn::kFlag))
-                                         : std::nullopt;
+QCoro::Task<> AuthHelper::logout() {
     Preferences::clear();
-    if (keepRemembered) {
-        if (phone) Preferences::setText(RememberedSignIn::kPhone, *phone);
-        if (flag) Preferences::setFlag(RememberedSignIn::kFlag, *flag);
-        Preferences::store().sync();
-    }
     const bool initialised = fields().initialised;
     fields() = Fields{};
     fields().initialised = initialised;
-    AuthHelper::roleNotifier()->setValue(std::nullopt);
-    AuthHelper::photoNotifier()->setValue(std::nullopt);
-    AuthHelper::nameNotifier()->setValue(std::nullopt);
+    roleNotifier()->setValue(std::nullopt);
+    photoNotifier()->setValue(std::nullopt);
+    nameNotifier()->setValue(std::nullopt);
     co_await SecureCacheHelper().removeData();
-    if (!keepRemembered) co_await SecureStore::remove(RememberedSignIn::kPassword);
-}
-} // namespace
-
-QCoro::Task<> AuthHelper::logout() {
-    co_await clearSignedIn(false);
-}
-
-QCoro::Task<> AuthHelper::endSession() {
-    co_await clearSignedIn(true);
+    // The remembered phone and flag went with the preferences: the password goes with them.
+    co_await SecureStore::remove(RememberedSignIn::kPassword);
 }
 
 QCoro::Task<bool> AuthHelper::isLoggedIn() {

@@ -21,14 +21,6 @@ inline const QString pending = QStringLiteral("معلق");
 inline const QString active = QStringLiteral("نشط");
 } // namespace Statuses
 
-// What "تذكرني" keeps on this computer: the phone and the flag in the preferences, the password
-// in the encrypted store. Kept, or forgotten, together.
-namespace RememberedSignIn {
-inline const QString kPhone = QStringLiteral("saved_phone");
-inline const QString kPassword = QStringLiteral("saved_password");
-inline const QString kFlag = QStringLiteral("remember_me");
-} // namespace RememberedSignIn
-
 // Who is signed in: process-wide fields mirrored in the preferences store, with the bearer token
 // in the encrypted store. Also owns the three shared handles (role, current route, page stack).
 class AuthHelper {
@@ -48,12 +40,7 @@ public:
 
     static QCoro::Task<> init();
     static QCoro::Task<> login(SignIn data);
-    // Signs out: the member's fields, the token, and the remembered sign-in (phone, flag and
-    // password together).
     static QCoro::Task<> logout();
-    // The server ended the session: as logout(), but the remembered sign-in stays, so that
-    // signing in again is quick.
-    static QCoro::Task<> endSession();
     static QCoro::Task<bool> isLoggedIn();
     static QCoro::Task<std::optional<QString>> getMemberId();
     static bool isPendingOtp();

@@ -2,6 +2,9 @@
 
 #include "core/api/session_expiry.h"
 #include "core/cache/auth_helper.h"
+#include "core/cache/preferences.h"
+#include "core/cache/remembered_sign_in.h"
+#include "core/cache/secure_store.h"
 #include "core/routes/navigator.h"
 #include "core/routes/page.h"
 #include "core/routes/route_names.h"
@@ -28,7 +31,7 @@ std::optional<Kept> &kept() {
 
 // The pages of signing in, and the splash, are no place to come back to.
 bool isReturnable(const QString &route) {
-    static const QStringList notReturnable{Routes::splash,   Routes::login, Routes::registration,
+    static const QStringList notReturnable{Routes::splash,         Routes::login, Routes::registration,
                                            Routes::forgotPassword, Routes::otp,   Routes::resetPassword,
                                            Routes::success};
     return !route.isEmpty() && !notReturnable.contains(route);
@@ -42,7 +45,18 @@ QCoro::Task<> endSession(SessionExpiry::Reason reason) {
         if (top && member && isReturnable(top->routeName()))
             SignInReturn::remember(top->routeName(), top->arguments(), member);
         qWarning().noquote() << "Session: the server refused the token; signing out";
-        co_await AuthHelper::endSession();
+        // Signed out as sign-out does, but what "تذكرني" kept stays: signing in again is quick.
+        const std::optional<QString> phone = Preferences::text(RememberedSignIn::kPhone);
+        const bool remember = Preferences::flag(RememberedSignIn::kFlag);
+        const std::optional<QString> password =
+            remember ? co_await SecureStore::read(RememberedSignIn::kPassword) : std::nullopt;
+        co_await AuthHelper::logout();
+        if (remember) {
+            Preferences::setFlag(RememberedSignIn::kFlag, true);
+            if (phone) Preferences::setText(RememberedSignIn::kPhone, *phone);
+            Preferences::store().sync();
+            if (password) co_await SecureStore::write(RememberedSignIn::kPassword, *password);
+        }
         navigator = Navigator::root();
         if (!navigator) co_return;
         navigator->pushAndRemoveAll(Routes::login);

@@ -78,8 +78,8 @@ QCoro::Task<std::optional<NotificationService::Page>> NotificationService::fetch
     if (!result.hasResponse)
         throw ServerException(ErrorModel(0, TransferMessages::forUser(result.error, result.status)));
     if (result.status != 200)
-        throw ServerException(ErrorModel(0, TransferMessages::forUser(TransferError::BadStatus, result.status)),
-                              result.status);
+        throw ServerException(
+            ErrorModel(0, TransferMessages::forUser(TransferError::BadStatus, result.status)), result.status);
 
     Page read;
     bool paged = false;

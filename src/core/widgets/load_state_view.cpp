@@ -22,7 +22,8 @@ namespace {
 const QString kKeysName = QStringLiteral("LoadStateRetryKeys");
 
 const QList<QKeySequence> &retryKeys() {
-    static const QList<QKeySequence> keys{QKeySequence(Qt::Key_F5), QKeySequence(Qt::ControlModifier | Qt::Key_R)};
+    static const QList<QKeySequence> keys{QKeySequence(Qt::Key_F5),
+                                          QKeySequence(Qt::ControlModifier | Qt::Key_R)};
     return keys;
 }
 
@@ -114,7 +115,8 @@ void LoadStateView::setFailed(const std::exception_ptr &failure) {
     if (SessionExpiry::instance()->hasEnded() && LoadFailures::isSessionRefusal(failure)) cause.reset();
     if (!cause) {
         // Cancelled: whoever cancelled it is leaving; the view goes back to what it had.
-        if (m_state == State::Loading) m_state = m_cause ? State::Failed : m_hasContent ? State::Loaded : State::Loading;
+        if (m_state == State::Loading)
+            m_state = m_cause ? State::Failed : m_hasContent ? State::Loaded : State::Loading;
         apply();
         return;
     }
@@ -164,7 +166,8 @@ void LoadStateView::retryAllIn(QWidget *root) {
 }
 
 void LoadStateView::retryIfReconnected() {
-    if (isFailed() && isVisible()) Q_EMIT retryRequested();
+    // Only a view that failed for want of a connection: a server error would only fail again.
+    if (isFailed() && m_cause == LoadFailure::NoConnection && isVisible()) Q_EMIT retryRequested();
 }
 
 void LoadStateView::showEvent(QShowEvent *event) {

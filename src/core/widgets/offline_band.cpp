@@ -27,7 +27,8 @@ OfflineBand::OfflineBand(QWidget *parent)
     row->addWidget(text);
     row->addStretch(1);
     const auto paintIcon = [icon] {
-        icon->setPixmap(AppIcon::pixmap(QStringLiteral("error_outline"), 18, AppTheme::instance()->colors().textMain));
+        icon->setPixmap(
+            AppIcon::pixmap(QStringLiteral("error_outline"), 18, AppTheme::instance()->colors().textMain));
     };
     connect(AppTheme::instance(), &AppTheme::changed, icon, paintIcon);
     paintIcon();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cache/auth_helper.h"
+#include "core/cache/remembered_sign_in.h"
 #include "core/errors/server_exception.h"
 #include "core/routes/page.h"
 

@@ -8,10 +8,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/card_grid_view.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/page_heading.h"
-#include "core/widgets/load_state_view.h"
 #include "features/catalogue/widgets/course_card_painter.h"
 #include "features/catalogue/widgets/course_grid_model.h"
 

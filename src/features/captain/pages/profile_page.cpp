@@ -14,6 +14,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/picture_chooser.h"
 #include "core/widgets/reading_start.h"
@@ -25,7 +26,6 @@
 #include "features/captain/widgets/date_range_picker.h"
 #include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/profile_cover.h"
-#include "core/widgets/load_state_view.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/balance_card.h"
@@ -17,7 +18,6 @@
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/page_heading.h"
-#include "core/widgets/load_state_view.h"
 #include "features/captain/widgets/withdrawal_row.h"
 
 #include <QAction>

@@ -1,6 +1,5 @@
 #include "features/captain/widgets/captain_dashboard_screen.h"
 
-#include "core/widgets/offline_band.h"
 #include "core/cache/auth_helper.h"
 #include "core/cache/preferences.h"
 #include "core/routes/navigator.h"
@@ -8,6 +7,7 @@
 #include "core/routes/sign_out.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/offline_band.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/captain_nav.h"

@@ -13,10 +13,11 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/app_snackbar.h"
-#include "core/widgets/load_state_view.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/shimmer.h"
+#include "core/widgets/sign_in_prompt.h"
 #include "features/catalogue/models/course_catalogue.h"
 #include "features/catalogue/models/course_progress.h"
 #include "features/catalogue/repositories/courses_repository.h"
@@ -24,7 +25,6 @@
 #include "features/course/widgets/course_banner.h"
 #include "features/course/widgets/course_side_card.h"
 #include "features/course/widgets/curriculum_view.h"
-#include "core/widgets/sign_in_prompt.h"
 #include "features/course/widgets/subscription_dialog.h"
 
 #include <QBoxLayout>

@@ -6,9 +6,9 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/load_state_view.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/load_state_view.h"
 #include "features/notifications/widgets/notification_item_delegate.h"
 
 #include <QHBoxLayout>

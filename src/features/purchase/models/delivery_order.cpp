@@ -34,8 +34,8 @@ QString messageText(const CardOrder &order) {
         return label + QStringLiteral(": ") + value.trimmed();
     };
     QStringList lines{QStringLiteral("طلب بطاقة تيلفارا مع خدمة التوصيل"),
-                      line(QStringLiteral("البطاقة"), order.couponType + QStringLiteral(" (") +
-                                                          order.amount + QStringLiteral(" دينار)")),
+                      line(QStringLiteral("البطاقة"), order.couponType + QStringLiteral(" (") + order.amount +
+                                                          QStringLiteral(" دينار)")),
                       line(QStringLiteral("الكمية"), QStringLiteral("1")),
                       line(QStringLiteral("اسم الطالب"), order.studentName),
                       line(QStringLiteral("رقم الهاتف"), order.phone)};

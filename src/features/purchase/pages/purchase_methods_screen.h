@@ -52,8 +52,7 @@ public:
         QStringLiteral("تم تجهيز طلب التوصيل في واتساب، أرسله لإتمام الطلب");
     static inline const QString kDeliveryNoNumber =
         QStringLiteral("تعذر تجهيز طلب التوصيل: لا يوجد رقم دعم صالح، يرجى المحاولة لاحقاً");
-    static inline const QString kDeliveryNotOpened =
-        QStringLiteral("تعذر فتح واتساب لإرسال طلب التوصيل");
+    static inline const QString kDeliveryNotOpened = QStringLiteral("تعذر فتح واتساب لإرسال طلب التوصيل");
 
     static inline const QString kPromptTitle = QStringLiteral("تنبيه");
     static inline const QString kPromptText =

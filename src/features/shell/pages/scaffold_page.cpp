@@ -2,8 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/focus_in_view.h"
-#include "features/shell/widgets/custom_footer.h"
 #include "core/widgets/offline_band.h"
+#include "features/shell/widgets/custom_footer.h"
 #include "features/shell/widgets/custom_header.h"
 
 #include <QApplication>
