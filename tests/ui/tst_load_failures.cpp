@@ -7,6 +7,7 @@
 #include "core/services/notification_service.h"
 #include "core/test_control.h"
 #include "core/widgets/app_snackbar.h"
+#include "core/widgets/card_grid_view.h"
 #include "core/widgets/load_state_view.h"
 #include "core/widgets/offline_band.h"
 #include "core/widgets/overlay_host.h"

@@ -30,7 +30,7 @@ std::optional<QString> whatsAppNumber(const QString &supportNumber) {
 }
 
 QString messageText(const CardOrder &order) {
-    const auto line = [](const QString &label, const QString &value) {
+    const auto line = [](const QString &label, const QString &value) -> QString {
         return label + QStringLiteral(": ") + value.trimmed();
     };
     QStringList lines{QStringLiteral("طلب بطاقة تيلفارا مع خدمة التوصيل"),
