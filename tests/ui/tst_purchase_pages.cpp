@@ -11,6 +11,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/external_link.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sign_in_prompt.h"
 #include "features/auth/pages/login_screen.h"
@@ -431,7 +432,9 @@ private Q_SLOTS:
         CheckoutPaymentMethodsScreen *page = loadedMethods(app);
         QVERIFY(page);
         QVERIFY(page->cards().isEmpty());
-        QVERIFY(page->noMethodsLabel()->isVisible());
+        // "None" only when the list arrived; a failed load says why, with a retry.
+        QCOMPARE(page->noMethodsLabel()->isVisible(), QByteArray(QTest::currentDataTag()) == "only inactive");
+        QCOMPARE(page->loadState()->isFailed(), QByteArray(QTest::currentDataTag()) != "only inactive");
         QVERIFY(!page->continueButton()->isEnabled());
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }

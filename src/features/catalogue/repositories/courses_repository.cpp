@@ -77,6 +77,8 @@ QCoro::Task<QList<CourseModel>> CoursesRepository::getMyCourses() {
     try {
         co_return listOf<CourseModel>(co_await m_api->get(QStringLiteral("course-enrollments/my-courses")),
                                       QStringLiteral("my courses"));
+    } catch (const ServerException &) {
+        throw; // no answer, or the server's refusal: the page tells which
     } catch (...) {
         cause = failureText(std::current_exception());
     }
