@@ -2,6 +2,7 @@
 
 #include "core/api/api_consumer.h"
 #include "core/errors/failure_text.h"
+#include "core/errors/server_exception.h"
 #include "core/json/record_fields.h"
 #include "core/json/record_list.h"
 
