@@ -336,8 +336,8 @@ private Q_SLOTS:
         const int shown = page->shownCourses().size();
         QVERIFY(shown > 0);
         m_server->addFault(QStringLiteral("/course-enrollments/my-courses"), 500);
-        page->setFocus();
-        QTest::keyClick(page, Qt::Key_F5);
+        // Read again (as when the course page above it closes).
+        Q_EMIT page->loadState()->retryRequested();
         QVERIFY(AppFixture::waitFor([page] { return page->loadState()->isFailed(); }));
         QVERIFY(page->grid()->isVisible());
         QCOMPARE(page->shownCourses().size(), shown);
