@@ -5,6 +5,7 @@
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
+#include "core/routes/session_guard.h"
 #include "core/widgets/clickable_accessibility.h"
 #include "core/widgets/enter_activation.h"
 #include "core/widgets/overlay_host.h"
@@ -52,6 +53,7 @@ MyApp::MyApp(QWidget *parent)
     m_navigator = new Navigator(&RouteRegistry::generateRoute, m_updaterWrapper);
     AuthHelper::setNavigatorKey(m_navigator);
     new RouteObserver(m_navigator);
+    SessionGuard::install(this);
 
     m_overlay = new OverlayHost(this);
     m_overlay->raise();

@@ -2,13 +2,20 @@
 // the request (on a clock the test moves), and the requests found again later.
 
 #include "core/cache/auth_helper.h"
+#include "core/errors/load_failure.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
 #include "core/test_control.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/external_link.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/load_state_view.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sign_in_prompt.h"
+#include "features/auth/pages/login_screen.h"
+#include "features/purchase/models/delivery_order.h"
 #include "features/purchase/pages/checkout_payment_methods_screen.h"
 #include "features/purchase/pages/payment_receipt_upload_screen.h"
 #include "features/purchase/pages/payment_verification_screen.h"
@@ -71,6 +78,7 @@ class TestPurchasePages : public QObject {
     QTemporaryDir m_files;
     QString m_memberId;
     int m_serial = 0;
+    QList<QUrl> m_opened;
 
     QString file(const QString &name, const QByteArray &bytes) {
         const QString path = m_files.filePath(name);
@@ -156,8 +164,14 @@ private Q_SLOTS:
         m_server = std::make_unique<TestServer>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
         QVERIFY(m_files.isValid());
+        ExternalLink::setOpener([this](const QUrl &url) {
+            m_opened << url;
+            return true;
+        });
     }
+    void cleanupTestCase() { ExternalLink::setOpener({}); }
     void init() {
+        m_opened.clear();
         AppFixture::initTest();
         AppSnackbar::setDisplayDuration(60000);
         m_server->clearFaults();
@@ -202,6 +216,14 @@ private Q_SLOTS:
             QVERIFY(noticeShown(notice));
             QCOMPARE(app.top(), page);
             QCOMPARE(page->studentNameField()->text(), name); // nothing typed is lost
+            // Delivery opens the support chat with the order; nothing else opens anything.
+            if (way == PurchaseMethodsScreen::Delivery) {
+                QCOMPARE(m_opened.size(), 1);
+                QCOMPARE(m_opened.first(),
+                         *DeliveryOrder::chatAddress(QStringLiteral("0790000000"), page->order()));
+            } else {
+                QVERIFY(m_opened.isEmpty());
+            }
             return;
         }
         auto *methods = top<CheckoutPaymentMethodsScreen>(app, Routes::checkoutMethods);
@@ -209,6 +231,74 @@ private Q_SLOTS:
         QCOMPARE(methods->order().studentName, name);
         QCOMPARE(methods->order().phone, phone);
         QCOMPARE(methods->order().governorate, QString()); // none chosen
+    }
+
+    // Without a usable support number nothing is claimed: an error, and no chat opened.
+    void deliveryWithoutAUsableNumber_data() {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no number") << QString() << PurchaseMethodsScreen::kDeliveryNoNumber;
+        QTest::newRow("not a number")
+            << QStringLiteral("غير متوفر") << PurchaseMethodsScreen::kDeliveryNoNumber;
+        QTest::newRow("settings unreachable") << QStringLiteral("-") << LoadFailures::kServerFailed;
+    }
+    void deliveryWithoutAUsableNumber() {
+        QFETCH(QString, phone);
+        QFETCH(QString, notice);
+        if (phone == QLatin1String("-"))
+            m_server->addFault(QStringLiteral("/settings"), 500);
+        else
+            m_server->addFault(QStringLiteral("/settings"), 200, Json{{"phone", phone.toStdString()}});
+        AppFixture app({1280, 800});
+        auto *page = qobject_cast<PurchaseMethodsScreen *>(app.open(Routes::purchase));
+        QVERIFY(page);
+        page->studentNameField()->setText(QStringLiteral("ليلى"));
+        page->phoneField()->setText(QStringLiteral("0791234567"));
+        page->chooseWay(PurchaseMethodsScreen::Delivery);
+        AppFixture::click(page->confirmButton());
+        QVERIFY(noticeShown(notice));
+        QVERIFY(!AppSnackbar::visibleMessages(app.root()).contains(PurchaseMethodsScreen::kDeliveryNotice));
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    // A visitor is asked to sign in before buying, and comes back to the page (for the same
+    // course) once signed in; "إلغاء" leaves the page.
+    void buyingStartsSignedIn() {
+        QCoro::waitFor(AuthHelper::logout());
+        AppFixture app({1280, 800});
+        app.open(Routes::home);
+        app.push(Routes::purchase, {{PurchaseRoute::kCourseId, 3}});
+        SignInPrompt *prompt = nullptr;
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (prompt = app.root()->findChild<SignInPrompt *>()) && prompt->isVisible(); }));
+        AppFixture::click(prompt->signInButton());
+        QVERIFY(app.waitForTop(Routes::login));
+        auto *login = qobject_cast<LoginScreen *>(app.top());
+        QVERIFY(login);
+        const QString phone = QStringLiteral("07988%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        m_server->createMember(phone, QStringLiteral("Secret@123"), QStringLiteral("سلمى"));
+        login->phoneField()->setText(phone);
+        login->passwordField()->setText(QStringLiteral("Secret@123"));
+        AppFixture::click(login->signInButton());
+        QVERIFY(app.waitForTop(Routes::purchase));
+        QCOMPARE(app.top()->arguments().value(PurchaseRoute::kCourseId).toLongLong(), 3);
+        QVERIFY(AppFixture::waitUntilIdle());
+        QVERIFY(!app.root()->findChild<SignInPrompt *>() ||
+                !app.root()->findChild<SignInPrompt *>()->isVisible());
+        // Back leads where the purchase was asked from.
+        QVERIFY(app.navigator()->canPop());
+    }
+    void cancellingTheSignInPromptLeavesThePage() {
+        QCoro::waitFor(AuthHelper::logout());
+        AppFixture app({1280, 800});
+        app.open(Routes::home);
+        app.push(Routes::purchase);
+        SignInPrompt *prompt = nullptr;
+        QVERIFY(AppFixture::waitFor(
+            [&] { return (prompt = app.root()->findChild<SignInPrompt *>()) && prompt->isVisible(); }));
+        AppFixture::click(prompt->cancelButton());
+        QVERIFY(app.waitForTop(Routes::home));
+        QVERIFY(m_server->requests(QStringLiteral("/payments")).empty());
     }
 
     // The whole order travels on; the VIP card costs 20.
@@ -342,7 +432,9 @@ private Q_SLOTS:
         CheckoutPaymentMethodsScreen *page = loadedMethods(app);
         QVERIFY(page);
         QVERIFY(page->cards().isEmpty());
-        QVERIFY(page->noMethodsLabel()->isVisible());
+        // "None" only when the list arrived; a failed load says why, with a retry.
+        QCOMPARE(page->noMethodsLabel()->isVisible(), QByteArray(QTest::currentDataTag()) == "only inactive");
+        QCOMPARE(page->loadState()->isFailed(), QByteArray(QTest::currentDataTag()) != "only inactive");
         QVERIFY(!page->continueButton()->isEnabled());
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }

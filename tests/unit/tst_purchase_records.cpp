@@ -3,6 +3,7 @@
 #include "core/api/server_config.h"
 #include "core/test_environment.h"
 #include "features/purchase/models/card_order.h"
+#include "features/purchase/models/delivery_order.h"
 #include "features/purchase/models/receipt_file.h"
 #include "features/purchase/models/review_window.h"
 #include "features/purchase/services/purchase_request_store.h"
@@ -104,6 +105,64 @@ private Q_SLOTS:
         QVERIFY(spaces.hasContact());
         spaces.phone.clear();
         QVERIFY(!spaces.hasContact());
+    }
+
+    // The delivery chat: the support number in international form without "+", the order
+    // percent-encoded whole (Arabic, spaces, "&" and "#" cannot cut it short).
+    void deliveryChatAddress_data() {
+        QTest::addColumn<QString>("support");
+        QTest::addColumn<QString>("number"); // empty: no usable number, no address
+        QTest::newRow("local") << "0790000000"
+                               << "962790000000";
+        QTest::newRow("international with +") << "+962 79 000 0000"
+                                              << "962790000000";
+        QTest::newRow("international with 00") << "00962790000000"
+                                               << "962790000000";
+        QTest::newRow("punctuated") << "(079) 000-0000"
+                                    << "962790000000";
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٠٧٩٠٠٠٠٠٠٠") << "962790000000";
+        QTest::newRow("another country") << "+44 20 7946 0958"
+                                         << "442079460958";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("words") << QStringLiteral("غير متوفر") << "";
+        QTest::newRow("an address") << "https://wa.me/962790000000"
+                                    << "";
+        QTest::newRow("too short") << "12345"
+                                   << "";
+        QTest::newRow("too long") << "+1234567890123456"
+                                  << "";
+        QTest::newRow("a plus inside") << "0790+000000"
+                                       << "";
+    }
+    void deliveryChatAddress() {
+        QFETCH(QString, support);
+        QFETCH(QString, number);
+        CardOrder order;
+        order.couponType = QStringLiteral("بطاقة VIP");
+        order.amount = QStringLiteral("20");
+        order.studentName = QStringLiteral("ليلى سالم");
+        order.phone = QStringLiteral("0791234567");
+        order.governorate = QStringLiteral("إربد");
+        order.address = QStringLiteral("شارع الجامعة #5 & طابق 2 + مكتب");
+        const std::optional<QUrl> url = DeliveryOrder::chatAddress(support, order);
+        if (number.isEmpty()) {
+            QVERIFY(!url);
+            return;
+        }
+        QVERIFY(url && url->isValid());
+        const QString address = url->toString(QUrl::FullyEncoded);
+        const QString prefix = QStringLiteral("https://wa.me/") + number + QStringLiteral("?text=");
+        QVERIFY2(address.startsWith(prefix), qPrintable(address));
+        const QString text = address.mid(prefix.size());
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 128 && !QStringLiteral(" &#+?").contains(c), qPrintable(text));
+        const QString message = QUrl::fromPercentEncoding(text.toLatin1());
+        QCOMPARE(message, DeliveryOrder::messageText(order));
+        QCOMPARE(url->query(QUrl::FullyDecoded), QStringLiteral("text=") + message);
+        for (const QString &part :
+             {order.couponType, order.studentName, order.phone, order.address, QStringLiteral("الكمية: 1")})
+            QVERIFY2(message.contains(part), qPrintable(part));
     }
 
     void reviewWindow_data() {

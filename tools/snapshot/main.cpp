@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtDebug>
@@ -88,7 +89,11 @@ int main(int argc, char **argv) {
     const QCommandLineOption scroll(QStringLiteral("scroll"),
                                     QStringLiteral("Scroll the page's scroll area down by this many pixels."),
                                     QStringLiteral("px"));
-    parser.addOptions({args, size, server, demo, wait, out, signIn, click, scroll});
+    const QCommandLineOption stopped(
+        QStringLiteral("server-stopped"),
+        QStringLiteral(
+            "After signing in, talk to an address where nothing listens, as if the server had stopped."));
+    parser.addOptions({args, size, server, demo, wait, out, signIn, click, scroll, stopped});
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
@@ -137,6 +142,13 @@ int main(int argc, char **argv) {
             qCritical().noquote() << "sign-in failed:" << failure;
             return 1;
         }
+    }
+    if (parser.isSet(stopped)) {
+        QTcpServer free;
+        free.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = free.serverPort();
+        free.close();
+        ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     }
     MyApp root;
     root.resize(windowSize);

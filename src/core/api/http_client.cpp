@@ -1,5 +1,8 @@
 #include "core/api/http_client.h"
 
+#include "core/api/connection_state.h"
+#include "core/api/session_expiry.h"
+
 #include "core/api/request_scope.h"
 
 #include "core/api/network_access.h"
@@ -100,6 +103,10 @@ QCoro::Task<HttpResult> HttpClient::fetch(QByteArray verb, QUrl url, QByteArray 
         return HttpTransfer::send(*m_manager, request, verb, jsonBody, multiPart, limits);
     }();
     HttpResult result = co_await std::move(exchange);
-    if (!result.succeeded()) co_await interceptor->onError(result);
+    if (result.error != TransferError::Cancelled) ConnectionState::instance()->report(result);
+    if (!result.succeeded()) {
+        co_await interceptor->onError(result);
+        SessionExpiry::instance()->report(url, request.hasRawHeader("Authorization"), result);
+    }
     co_return result;
 }

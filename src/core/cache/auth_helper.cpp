@@ -2,8 +2,11 @@
 
 #include "core/utils/test_hooks.h"
 
+#include "core/api/session_expiry.h"
 #include "core/cache/preferences.h"
+#include "core/cache/remembered_sign_in.h"
 #include "core/cache/secure_cache_helper.h"
+#include "core/cache/secure_store.h"
 #include "core/utils/in_flight.h"
 
 #include <functional>
@@ -135,6 +138,7 @@ QCoro::Task<> AuthHelper::login(SignIn data) {
     roleNotifier()->setValue(data.role);
     photoNotifier()->setValue(data.photo);
     nameNotifier()->setValue(data.name);
+    SessionExpiry::instance()->rearm();
     notifySignedIn();
 }
 
@@ -147,6 +151,8 @@ QCoro::Task<> AuthHelper::logout() {
     photoNotifier()->setValue(std::nullopt);
     nameNotifier()->setValue(std::nullopt);
     co_await SecureCacheHelper().removeData();
+    // The remembered phone and flag went with the preferences: the password goes with them.
+    co_await SecureStore::remove(RememberedSignIn::kPassword);
 }
 
 QCoro::Task<bool> AuthHelper::isLoggedIn() {

@@ -3,11 +3,13 @@
 #include "core/api/network_access.h"
 #include "core/utils/test_hooks.h"
 
+#include "core/api/connection_state.h"
 #include "core/api/http_transfer.h"
 #include "core/api/network_settings.h"
 #include "core/api/server_config.h"
 #include "core/cache/auth_helper.h"
 #include "core/errors/failure_text.h"
+#include "core/errors/server_exception.h"
 
 #include <QNetworkAccessManager>
 #include <QSet>
@@ -72,8 +74,12 @@ QCoro::Task<std::optional<NotificationService::Page>> NotificationService::fetch
     const QString path = QStringLiteral("/notifications?page=%1&limit=%2").arg(page).arg(kPageSize);
     const HttpResult result = co_await HttpTransfer::send(*m_manager, request(path, *token), "GET", {},
                                                           nullptr, NetworkSettings::current().apiLimits());
-    if (!result.hasResponse) throw std::runtime_error(result.failure.toStdString());
-    if (result.status != 200) co_return std::nullopt;
+    if (result.error != TransferError::Cancelled) ConnectionState::instance()->report(result);
+    if (!result.hasResponse)
+        throw ServerException(ErrorModel(0, TransferMessages::forUser(result.error, result.status)));
+    if (result.status != 200)
+        throw ServerException(
+            ErrorModel(0, TransferMessages::forUser(TransferError::BadStatus, result.status)), result.status);
 
     Page read;
     bool paged = false;
@@ -101,9 +107,13 @@ QCoro::Task<> NotificationService::fetchNotifications() {
                               : 0;
         m_pagesRead = 1;
         ++m_generation;
+        m_hasList = true;
+        m_lastFailure = nullptr;
         publish(std::move(first->items));
     } catch (...) {
         logFailure("Error fetching notifications: ", failureText(std::current_exception()));
+        m_lastFailure = std::current_exception();
+        Q_EMIT fetchFailed();
     }
 }
 
@@ -184,6 +194,8 @@ void NotificationService::resetForTests() {
     ++m_generation;
     m_fetchingMore = false;
     publish({});
+    m_hasList = false;
+    m_lastFailure = nullptr;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include <exception>
+
 #include <optional>
 
 #include <QCoroTask>
@@ -48,12 +50,20 @@ public:
     // POST /notifications/read-all, no body; on 200 every notification is read.
     QCoro::Task<> markAllAsRead();
 
+    // A list has arrived since the program started (or the tests reset it): an empty list is
+    // then really empty.
+    bool hasList() const { return m_hasList; }
+    // Why the last fetch of the first page failed; null once one succeeds.
+    std::exception_ptr lastFailure() const { return m_lastFailure; }
+
     // Tests: an empty list again (listeners are told).
     void resetForTests();
 
 Q_SIGNALS:
     // A new list was published.
     void notificationsChanged(const QList<AppNotification> &notifications);
+    // A fetch of the first page failed (lastFailure() says why).
+    void fetchFailed();
 
 private:
     NotificationService();
@@ -76,4 +86,6 @@ private:
     int m_pagesRead = 0;
     quint64 m_generation = 0; // counts replaced lists, so a late page is not appended to a new one
     bool m_fetchingMore = false;
+    bool m_hasList = false;
+    std::exception_ptr m_lastFailure;
 };

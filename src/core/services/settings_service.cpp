@@ -1,6 +1,9 @@
 #include "core/services/settings_service.h"
 
 #include "core/api/network_access.h"
+
+#include "core/api/connection_state.h"
+#include "core/api/dio_consumer.h"
 #include "core/utils/test_hooks.h"
 
 #include "config/app_config.h"
@@ -91,12 +94,30 @@ QCoro::Task<SiteSettings> SettingsService::getSettings() {
             *manager,
             HttpTransfer::sameOriginRequest(QUrl(ServerConfig::originPath(QStringLiteral("/settings")))),
             "GET", {}, nullptr, NetworkSettings::current().apiLimits());
+        ConnectionState::instance()->report(result);
         settings = readSettings(result);
     } catch (...) {
         settings.reset();
     }
 
     if (!settings) co_return defaultSettings();
+    cache() = settings;
+    co_return *settings;
+}
+
+QCoro::Task<SiteSettings> SettingsService::loadSettings() {
+    if (cache()) {
+        SiteSettings kept = *cache();
+        co_return kept;
+    }
+    const HttpResult result = co_await HttpTransfer::send(
+        NetworkAccess::manager(),
+        HttpTransfer::sameOriginRequest(QUrl(ServerConfig::originPath(QStringLiteral("/settings")))), "GET",
+        {}, nullptr, NetworkSettings::current().apiLimits());
+    if (result.error != TransferError::Cancelled) ConnectionState::instance()->report(result);
+    if (!result.succeeded()) throw DioConsumer::toServerException(result);
+    std::optional<SiteSettings> settings = readSettings(result);
+    if (!settings) throw ServerException(ErrorModel(0, TransferMessages::kBadAnswer), result.status);
     cache() = settings;
     co_return *settings;
 }

@@ -18,6 +18,9 @@ class SettingsService {
 public:
     // Never fails.
     static QCoro::Task<SiteSettings> getSettings();
+    // The settings as the server gave them (kept like getSettings' answer); a failure is thrown
+    // (ServerException), for views that must not present the defaults as what the site says.
+    static QCoro::Task<SiteSettings> loadSettings();
 
     // "youtube", "facebook", "whatsapp", "instagram", "email", "phone", "twitter", "logo_url".
     static SiteSettings defaultSettings();

@@ -440,10 +440,12 @@ QString AppTheme::styleSheetFor(const ThemeColors &c) {
     css += QStringLiteral("QScrollArea[variant=\"clear\"], QScrollArea[variant=\"clear\"] > QWidget > QWidget"
                           " { background: transparent; }");
     // A tinted tile behind an icon, and a warning box.
-    css += QStringLiteral("QLabel[variant=\"iconTile\"] { background-color: %1; border-radius: 16px; }"
-                          "QWidget[variant=\"warning\"] { background-color: %2; border: 1px solid %3;"
-                          " border-radius: 12px; }")
-               .arg(rgba8(c.primary, 26), rgba8(c.error, AppColors::warningWashAlpha), rgba8(c.error, 90));
+    css +=
+        QStringLiteral("QLabel[variant=\"iconTile\"] { background-color: %1; border-radius: 16px; }"
+                       "QWidget[variant=\"warning\"] { background-color: %2; border: 1px solid %3;"
+                       " border-radius: 12px; }"
+                       "QWidget[variant=\"offline\"] { background-color: %2; border-bottom: 1px solid %3; }")
+            .arg(rgba8(c.primary, 26), rgba8(c.error, AppColors::warningWashAlpha), rgba8(c.error, 90));
     css += pageChromeRules(c);
     css += dashboardStyleRules(c);
     css += courseStyleRules(c);

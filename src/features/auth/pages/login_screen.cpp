@@ -5,6 +5,7 @@
 #include "core/cache/secure_store.h"
 #include "core/errors/server_exception.h"
 #include "core/routes/route_names.h"
+#include "core/routes/session_guard.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
@@ -157,6 +158,8 @@ QCoro::Task<> LoginScreen::signIn() {
         if (AuthHelper::isPendingOtp()) {
             navigator->push(Routes::otp, AuthPages::arguments("phone", phone.trimmed(), "isFromRegister",
                                                               true, "autoResend", true));
+        } else if (const auto back = SignInReturn::take(AuthHelper::memberId())) {
+            navigator->replace(back->route, back->arguments);
         } else if (Roles::isInstructor(result.role)) {
             navigator->replace(Routes::captainDashboard);
         } else {

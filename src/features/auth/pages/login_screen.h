@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/remembered_sign_in.h"
 #include "core/errors/server_exception.h"
 #include "core/routes/page.h"
 
@@ -16,9 +17,9 @@ class QPushButton;
 class LoginScreen : public Page {
     Q_OBJECT
 public:
-    static inline const QString kSavedPhone = QStringLiteral("saved_phone");
-    static inline const QString kSavedPassword = QStringLiteral("saved_password");
-    static inline const QString kRememberMe = QStringLiteral("remember_me");
+    static inline const QString kSavedPhone = RememberedSignIn::kPhone;
+    static inline const QString kSavedPassword = RememberedSignIn::kPassword;
+    static inline const QString kRememberMe = RememberedSignIn::kFlag;
 
     explicit LoginScreen(QWidget *parent = nullptr);
 

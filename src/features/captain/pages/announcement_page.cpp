@@ -9,6 +9,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/announcement_card.h"
@@ -17,7 +18,6 @@
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/page_heading.h"
-#include "features/captain/widgets/stale_band.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -70,8 +70,9 @@ AnnouncementPage::AnnouncementPage(QWidget *parent)
 
     m_heading = new PageHeading(kTitle, kSubtitle, m_body);
     body->addWidget(m_heading);
-    m_staleBand = new StaleBand(kStale, m_body);
-    connect(m_staleBand, &StaleBand::retryRequested, this, &AnnouncementPage::refresh);
+    m_staleBand = new LoadStateView(m_body);
+    m_staleBand->setSpinnerShown(false); // the loading block says it
+    connect(m_staleBand, &LoadStateView::retryRequested, this, &AnnouncementPage::refresh);
     body->addWidget(m_staleBand);
 
     // The form.
@@ -171,7 +172,10 @@ QCoro::Task<> AnnouncementPage::fetch() {
         self->fillAnnouncements();
     }
     self->m_stale = bool(failure);
-    self->m_staleBand->setFailure(self->m_stale, failure ? failureText(failure) : QString());
+    if (failure)
+        self->m_staleBand->setFailed(failure);
+    else
+        self->m_staleBand->setLoaded();
     self->m_loading = false;
     self->showState();
     Q_EMIT self->dataLoaded();

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
-class StaleBand;
+class LoadStateView;
 
 // Lets an instructor publish an announcement to all of their students or to those of one course,
 // and lists the announcements already published.
@@ -45,8 +45,6 @@ public:
     static inline const QString kOk = QStringLiteral("حسناً");
     static inline const QString kPrevious = QStringLiteral("الإعلانات السابقة");
     static inline const QString kGeneral = QStringLiteral("عام");
-    static inline const QString kStale =
-        QStringLiteral("تعذّر تحميل الدورات والإعلانات، والمعروض من آخر تحميل ناجح وقد لا يكون حالياً.");
 
     explicit AnnouncementPage(QWidget *parent = nullptr);
 
@@ -64,7 +62,7 @@ public:
     QLineEdit *titleField() const { return m_titleField; }
     QPlainTextEdit *contentField() const { return m_content; }
     BusyButton *submitButton() const { return m_submit; }
-    StaleBand *staleBand() const { return m_staleBand; }
+    LoadStateView *staleBand() const { return m_staleBand; }
     QWidget *previousSection() const { return m_previous; }
     QWidget *form() const { return m_form; }
 
@@ -101,7 +99,7 @@ private:
     QWidget *m_progress = nullptr;
     QWidget *m_body = nullptr;
     PageHeading *m_heading = nullptr;
-    StaleBand *m_staleBand = nullptr;
+    LoadStateView *m_staleBand = nullptr;
     QWidget *m_form = nullptr;
     QComboBox *m_target = nullptr;
     QLineEdit *m_titleField = nullptr;

@@ -8,10 +8,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/card_grid_view.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/page_heading.h"
-#include "features/captain/widgets/stale_band.h"
 #include "features/catalogue/widgets/course_card_painter.h"
 #include "features/catalogue/widgets/course_grid_model.h"
 
@@ -56,8 +56,9 @@ CaptainCoursesPage::CaptainCoursesPage(QWidget *parent)
     m_heading = new PageHeading(kTitle, kSubtitle, content);
     layout->addWidget(m_heading);
 
-    m_staleBand = new StaleBand(kStale, content);
-    connect(m_staleBand, &StaleBand::retryRequested, this, &CaptainCoursesPage::refresh);
+    m_staleBand = new LoadStateView(content);
+    m_staleBand->setSpinnerShown(false); // the loading block says it
+    connect(m_staleBand, &LoadStateView::retryRequested, this, &CaptainCoursesPage::refresh);
     layout->addWidget(m_staleBand);
 
     m_progress = new QWidget(content);
@@ -124,7 +125,10 @@ QCoro::Task<> CaptainCoursesPage::fetch() {
         self->m_model->setCards(std::move(cards));
     }
     self->m_stale = bool(failure);
-    self->m_staleBand->setFailure(self->m_stale, failure ? failureText(failure) : QString());
+    if (failure)
+        self->m_staleBand->setFailed(failure);
+    else
+        self->m_staleBand->setLoaded();
     self->m_loading = false;
     self->showState();
     Q_EMIT self->coursesLoaded();
@@ -132,8 +136,10 @@ QCoro::Task<> CaptainCoursesPage::fetch() {
 
 void CaptainCoursesPage::showState() {
     m_progress->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && m_courses.empty());
-    m_grid->setVisible(!m_loading && !m_courses.empty());
+    // "None" only from a list that arrived.
+    const bool known = m_staleBand->hasContent();
+    m_empty->setVisible(!m_loading && known && m_courses.empty());
+    m_grid->setVisible(!m_loading && known && !m_courses.empty());
 }
 
 void CaptainCoursesPage::openCourse(int row) const {

@@ -11,7 +11,7 @@ class CardGridView;
 class CourseGridModel;
 class PageHeading;
 class QLabel;
-class StaleBand;
+class LoadStateView;
 
 // The courses the administrators gave the signed-in instructor, as cards that open the course's
 // details in instructor mode.
@@ -29,8 +29,6 @@ public:
     static inline const QString kEmpty = QStringLiteral("لا توجد دورات حالياً");
     static inline const QString kDefaultTeacher = QStringLiteral("مُعلم منصة تيلفارا");
     static inline const QString kCurrency = QStringLiteral(" د.أ");
-    static inline const QString kStale =
-        QStringLiteral("تعذّر تحميل الدورات، والمعروض من آخر تحميل ناجح وقد لا يكون حالياً.");
 
     explicit CaptainCoursesPage(QWidget *parent = nullptr);
 
@@ -43,7 +41,7 @@ public:
     CardGridView *grid() const { return m_grid; }
     CourseGridModel *model() const { return m_model; }
     QLabel *emptyLabel() const { return m_empty; }
-    StaleBand *staleBand() const { return m_staleBand; }
+    LoadStateView *staleBand() const { return m_staleBand; }
 
     void refresh() override;
     // Opens the details of the course of a card.
@@ -63,7 +61,7 @@ private:
     quint64 m_generation = 0;
 
     PageHeading *m_heading = nullptr;
-    StaleBand *m_staleBand = nullptr;
+    LoadStateView *m_staleBand = nullptr;
     QWidget *m_progress = nullptr;
     QLabel *m_empty = nullptr;
     CardGridView *m_grid = nullptr;

@@ -11,6 +11,7 @@
 #include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/captain_nav.h"
 #include "features/captain/repositories/captain_repository.h"
@@ -92,25 +93,9 @@ DashboardHomePage::DashboardHomePage(Navigate onNavigate, QWidget *parent)
     layout->addLayout(header);
 
     // Said when the figures below are those of an earlier answer.
-    m_staleBand = new QWidget(content);
-    m_staleBand->setObjectName(QStringLiteral("DashboardStaleBand"));
-    m_staleBand->setAttribute(Qt::WA_StyledBackground, true);
-    AppStyle::setVariant(m_staleBand, "warning");
-    auto *band = new QHBoxLayout(m_staleBand);
-    band->setContentsMargins(14, 10, 10, 10);
-    band->setSpacing(10);
-    m_staleText = new QLabel(kStale, m_staleBand);
-    m_staleText->setObjectName(QStringLiteral("DashboardStaleText"));
-    m_staleText->setWordWrap(true);
-    m_staleText->setAccessibleName(kStale);
-    AppStyle::setTone(m_staleText, AppStyle::Tone::Main);
-    band->addWidget(m_staleText, 1);
-    m_retry = new QPushButton(kRetry, m_staleBand);
-    m_retry->setObjectName(QStringLiteral("DashboardRetry"));
-    AppStyle::setVariant(m_retry, "dashText");
-    connect(m_retry, &QPushButton::clicked, this, &DashboardHomePage::refresh);
-    band->addWidget(m_retry, 0, Qt::AlignVCenter);
-    m_staleBand->hide();
+    m_staleBand = new LoadStateView(content);
+    m_staleBand->setSpinnerShown(false); // the ring in the tiles' place says it
+    connect(m_staleBand, &LoadStateView::retryRequested, this, &DashboardHomePage::refresh);
     layout->addWidget(m_staleBand);
 
     // The tiles, or a progress ring in their place while a request is under way.
@@ -182,6 +167,10 @@ DashboardHomePage::DashboardHomePage(Navigate onNavigate, QWidget *parent)
         this, [this] { fetchStats(); }, Qt::QueuedConnection);
 }
 
+QPushButton *DashboardHomePage::retryButton() const {
+    return m_staleBand->retryButton();
+}
+
 void DashboardHomePage::refresh() {
     fetchStats();
 }
@@ -203,7 +192,10 @@ QCoro::Task<> DashboardHomePage::fetchStats() {
     if (!stillShown(self) || generation != self->m_generation) co_return;
     if (answer) self->m_stats = std::move(*answer);
     self->m_stale = bool(failure);
-    self->m_staleText->setToolTip(failure ? failureText(failure) : QString());
+    if (failure)
+        self->m_staleBand->setFailed(failure);
+    else
+        self->m_staleBand->setLoaded();
     self->setLoading(false);
     self->showStats();
     Q_EMIT self->statsLoaded();
@@ -213,7 +205,8 @@ void DashboardHomePage::setLoading(bool loading) {
     m_loading = loading;
     // The tiles keep their place in the focus order; only they wait for the answer.
     m_progress->setVisible(loading);
-    m_tileGrid->setVisible(!loading);
+    // No figures made of zeros: the tiles show once an answer has given them.
+    m_tileGrid->setVisible(!loading && m_staleBand->hasContent());
 }
 
 void DashboardHomePage::showStats() {
@@ -224,7 +217,8 @@ void DashboardHomePage::showStats() {
     m_charts[0]->setItem(ChartItem::students(m_stats));
     m_charts[1]->setItem(ChartItem::earnings(m_stats));
     m_subscriptions->setRecords(m_stats.recentSubscriptions());
-    m_staleBand->setVisible(m_stale);
+    m_chartGrid->setVisible(m_staleBand->hasContent());
+    m_subscriptions->setVisible(m_staleBand->hasContent());
     const QString period = rangeText(m_range);
     m_dateChip->setText(period);
     m_dateChip->setAccessibleName(m_range ? kChoosePeriod + QStringLiteral(": ") + period : period);

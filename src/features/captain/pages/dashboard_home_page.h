@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class LoadStateView;
 class GridBox;
 class HeadingLabel;
 class MiniChartCard;
@@ -38,8 +39,6 @@ public:
     static inline const QString kChoosePeriod = QStringLiteral("اختر الفترة");
     static inline const QString kAnalytics = QStringLiteral("تحليلات الأداء والنمو");
     static inline const QString kRefreshReport = QStringLiteral("تحديث التقرير");
-    static inline const QString kStale =
-        QStringLiteral("تعذّر تحديث الإحصائيات، والأرقام المعروضة من آخر تحديث ناجح وقد لا تكون حالية.");
     static inline const QString kRetry = QStringLiteral("إعادة المحاولة");
     static inline const QString kCurrency = QStringLiteral(" د.أ");
     static inline const QString kStudentsTile = QStringLiteral("إجمالي الطلاب");
@@ -64,8 +63,8 @@ public:
 
     QPushButton *dateChip() const { return m_dateChip; }
     QPushButton *refreshButton() const { return m_refreshButton; }
-    QWidget *staleBand() const { return m_staleBand; }
-    QPushButton *retryButton() const { return m_retry; }
+    LoadStateView *staleBand() const { return m_staleBand; }
+    QPushButton *retryButton() const;
     QList<StatCard *> tiles() const { return m_tiles; }
     QList<MiniChartCard *> charts() const { return m_charts; }
     GridBox *tileGrid() const { return m_tileGrid; }
@@ -102,9 +101,7 @@ private:
     HeadingLabel *m_title = nullptr;
     QLabel *m_greeting = nullptr;
     QPushButton *m_dateChip = nullptr;
-    QWidget *m_staleBand = nullptr;
-    QLabel *m_staleText = nullptr;
-    QPushButton *m_retry = nullptr;
+    LoadStateView *m_staleBand = nullptr;
     QWidget *m_progress = nullptr;
     GridBox *m_tileGrid = nullptr;
     QList<StatCard *> m_tiles;

@@ -14,6 +14,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/picture_chooser.h"
 #include "core/widgets/reading_start.h"
@@ -25,7 +26,6 @@
 #include "features/captain/widgets/date_range_picker.h"
 #include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/profile_cover.h"
-#include "features/captain/widgets/stale_band.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -191,8 +191,9 @@ ProfilePage::ProfilePage(QWidget *parent)
     m_progress = loadingBlock(content);
     layout->addWidget(m_progress);
 
-    m_staleBand = new StaleBand(kStale, content);
-    connect(m_staleBand, &StaleBand::retryRequested, this, &ProfilePage::refresh);
+    m_staleBand = new LoadStateView(content);
+    m_staleBand->setSpinnerShown(false); // the loading block says it
+    connect(m_staleBand, &LoadStateView::retryRequested, this, &ProfilePage::refresh);
     layout->addWidget(m_staleBand);
 
     m_notFound = new QLabel(kNotFound, content);
@@ -321,7 +322,10 @@ QCoro::Task<> ProfilePage::fetch() {
         self->m_stats = std::move(*stats);
     }
     self->m_stale = bool(failure);
-    self->m_staleBand->setFailure(self->m_stale, failure ? failureText(failure) : QString());
+    if (failure)
+        self->m_staleBand->setFailed(failure);
+    else
+        self->m_staleBand->setLoaded();
     self->m_loading = false;
     self->showState();
     Q_EMIT self->profileLoaded();
@@ -329,7 +333,7 @@ QCoro::Task<> ProfilePage::fetch() {
 
 void ProfilePage::showState() {
     m_progress->setVisible(m_loading);
-    m_notFound->setVisible(!m_loading && !m_member);
+    m_notFound->setVisible(!m_loading && !m_member && !m_staleBand->isFailed());
     m_body->setVisible(!m_loading && m_member);
     if (!m_loading && m_member) showMember();
 }

@@ -15,7 +15,7 @@ class ProfileCover;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
-class StaleBand;
+class LoadStateView;
 
 // The instructor's own profile: the cover with the photo, the statistics and personal details,
 // the bio and background; the instructor edits four texts, replaces the photo or the cover, and
@@ -43,8 +43,6 @@ public:
     static inline const QString kUploadFailed = QStringLiteral("فشل تحديث الصورة: ");
     static inline const QString kEdit = QStringLiteral("تعديل البيانات");
     static inline const QString kSignOut = QStringLiteral("تسجيل الخروج");
-    static inline const QString kStale =
-        QStringLiteral("تعذّر تحميل بيانات الملف الشخصي، والمعروض من آخر تحميل ناجح وقد لا يكون حالياً.");
 
     explicit ProfilePage(QWidget *parent = nullptr);
 
@@ -65,7 +63,7 @@ public:
     ProfileCover *cover() const { return m_cover; }
     BusyButton *editButton() const { return m_edit; }
     BusyButton *signOutButton() const { return m_signOut; }
-    StaleBand *staleBand() const { return m_staleBand; }
+    LoadStateView *staleBand() const { return m_staleBand; }
     QWidget *busyLayer() const { return m_busyLayer; }
     QLabel *notFoundLabel() const { return m_notFound; }
 
@@ -102,7 +100,7 @@ private:
 
     QWidget *m_progress = nullptr;
     QLabel *m_notFound = nullptr;
-    StaleBand *m_staleBand = nullptr;
+    LoadStateView *m_staleBand = nullptr;
     QWidget *m_body = nullptr;
     ProfileCover *m_cover = nullptr;
     QBoxLayout *m_columns = nullptr;

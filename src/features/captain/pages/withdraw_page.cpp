@@ -9,6 +9,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "features/captain/repositories/captain_repository.h"
 #include "features/captain/widgets/balance_card.h"
@@ -17,7 +18,6 @@
 #include "features/captain/widgets/dash_card.h"
 #include "features/captain/widgets/loading_block.h"
 #include "features/captain/widgets/page_heading.h"
-#include "features/captain/widgets/stale_band.h"
 #include "features/captain/widgets/withdrawal_row.h"
 
 #include <QAction>
@@ -105,8 +105,9 @@ WithdrawPage::WithdrawPage(QWidget *parent)
     layout->addWidget(m_body);
     m_heading = new PageHeading(kTitle, kSubtitle, m_body);
     body->addWidget(m_heading);
-    m_staleBand = new StaleBand(kStale, m_body);
-    connect(m_staleBand, &StaleBand::retryRequested, this, &WithdrawPage::refresh);
+    m_staleBand = new LoadStateView(m_body);
+    m_staleBand->setSpinnerShown(false); // the loading block says it
+    connect(m_staleBand, &LoadStateView::retryRequested, this, &WithdrawPage::refresh);
     body->addWidget(m_staleBand);
 
     // The request form and the balance card: side by side on wide windows, stacked on narrow ones.
@@ -255,7 +256,10 @@ QCoro::Task<> WithdrawPage::fetch() {
         self->showData();
     }
     self->m_stale = bool(failure);
-    self->m_staleBand->setFailure(self->m_stale, failure ? failureText(failure) : QString());
+    if (failure)
+        self->m_staleBand->setFailed(failure);
+    else
+        self->m_staleBand->setLoaded();
     self->m_loading = false;
     self->showState();
     Q_EMIT self->dataLoaded();
@@ -264,6 +268,9 @@ QCoro::Task<> WithdrawPage::fetch() {
 void WithdrawPage::showState() {
     m_progress->setVisible(m_loading);
     m_body->setVisible(!m_loading);
+    // No balance made of zeros: the figures show once an answer has given them.
+    m_balance->setVisible(m_staleBand->hasContent());
+    m_noHistory->setVisible(m_history.empty() && m_staleBand->hasContent());
 }
 
 void WithdrawPage::showData() {
@@ -292,7 +299,7 @@ void WithdrawPage::fillHistory() {
     }
     for (const WithdrawalRecord &withdrawal : m_history)
         m_historyList->addWidget(new WithdrawalRow(withdrawal, m_body));
-    m_noHistory->setVisible(m_history.empty());
+    m_noHistory->setVisible(m_history.empty() && m_staleBand->hasContent());
 }
 
 QCoro::Task<> WithdrawPage::submit() {

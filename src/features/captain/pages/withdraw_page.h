@@ -18,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
-class StaleBand;
+class LoadStateView;
 
 // The instructor's wallet: the balance and what was withdrawn, a withdrawal request (method,
 // amount, account), and the past requests with their state.
@@ -54,8 +54,6 @@ public:
     static inline const QString kUnderstood = QStringLiteral("فهمت ذلك");
     static inline const QString kHistory = QStringLiteral("سجل المعاملات الأخيرة");
     static inline const QString kNoHistory = QStringLiteral("لا توجد معاملات سابقة");
-    static inline const QString kStale =
-        QStringLiteral("تعذّر تحميل بيانات المحفظة، والمعروض من آخر تحميل ناجح وقد لا يكون حالياً.");
 
     explicit WithdrawPage(QWidget *parent = nullptr);
 
@@ -80,7 +78,7 @@ public:
     QLineEdit *accountField() const { return m_account; }
     BusyButton *submitButton() const { return m_submit; }
     BalanceCard *balanceCard() const { return m_balance; }
-    StaleBand *staleBand() const { return m_staleBand; }
+    LoadStateView *staleBand() const { return m_staleBand; }
     QLabel *noHistoryLabel() const { return m_noHistory; }
 
     // Chooses a method by name (what picking it in the drop-down does); none clears the choice.
@@ -118,7 +116,7 @@ private:
     QWidget *m_progress = nullptr;
     QWidget *m_body = nullptr;
     PageHeading *m_heading = nullptr;
-    StaleBand *m_staleBand = nullptr;
+    LoadStateView *m_staleBand = nullptr;
     QBoxLayout *m_cards = nullptr;
     QWidget *m_form = nullptr;
     BalanceCard *m_balance = nullptr;

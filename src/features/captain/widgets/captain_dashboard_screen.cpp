@@ -7,6 +7,7 @@
 #include "core/routes/sign_out.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/offline_band.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/captain_nav.h"
@@ -61,6 +62,7 @@ CaptainDashboardScreen::CaptainDashboardScreen(Navigator *content, QWidget *pare
     bar->addWidget(m_menuButton);
     bar->addStretch(1);
     body->addWidget(m_topBar);
+    body->addWidget(new OfflineBand(m_body));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/card_grid_view.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/page_header.h"
 #include "features/catalogue/catalogue_routes.h"
 #include "features/catalogue/pages/catalogue_frame.h"
@@ -45,6 +46,11 @@ CategoryScreen::CategoryScreen(Design design, QWidget *parent)
             [this](const QModelIndex &index) { openCard(index.row()); });
     column->addWidget(m_grid);
 
+    m_state = new LoadStateView(this->column());
+    m_state->setSpinnerShown(false); // the grid's placeholders say it
+    connect(m_state, &LoadStateView::retryRequested, this, [this] { load(); });
+    column->addWidget(m_state);
+
     connect(this, &ScaffoldPage::widthClassChanged, this, &CategoryScreen::updateCompact);
     m_compact = true; // so that the first update applies the wide layout when it is wide
     updateCompact();
@@ -63,23 +69,30 @@ QCoro::Task<> CategoryScreen::load() {
         finish({});
         co_return;
     }
+    m_state->setLoading();
     try {
         std::vector<CategoryModel> categories = co_await requests()->run([&] { return std::move(*pending); });
         if (!stillShown(self)) co_return;
         self->finish(std::move(categories));
     } catch (...) {
-        qWarning().noquote() << windowTitle()
-                             << "could not be loaded:" << failureText(std::current_exception());
         if (!stillShown(self)) co_return;
-        self->finish({});
+        self->m_state->setFailed(std::current_exception());
+        if (!self->m_state->isFailed()) co_return;
+        // What was shown stays; with nothing shown yet there is no grid at all.
+        self->m_loading = false;
+        self->m_grid->setPlaceholderCount(0);
+        self->m_grid->setVisible(self->m_state->hasContent());
         AppSnackbar::showError(self, self->m_design.loadError);
+        Q_EMIT self->loaded();
     }
 }
 
 void CategoryScreen::finish(std::vector<CategoryModel> categories) {
     m_loading = false;
+    m_state->setLoaded();
     m_model->setCategories(QList<CategoryModel>(categories.begin(), categories.end()));
     m_grid->setPlaceholderCount(0);
+    m_grid->setVisible(true);
     Q_EMIT loaded();
 }
 

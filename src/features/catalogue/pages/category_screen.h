@@ -13,6 +13,7 @@ class CardGridView;
 class CategoryCardPainter;
 class CategoryGridModel;
 class HeadingLabel;
+class LoadStateView;
 class PageHeader;
 
 // A catalogue step that lists universities or a university's departments as a grid of picture
@@ -49,6 +50,7 @@ public:
     CardGridView *grid() const { return m_grid; }
     PageHeader *pageHeader() const { return m_pageHeader; }
     HeadingLabel *heading() const { return m_heading; }
+    LoadStateView *loadState() const { return m_state; }
     const CategoryGridModel *model() const { return m_model; }
 
     // What a tap on the card of `row` does.
@@ -77,6 +79,7 @@ private:
     HeadingLabel *m_heading = nullptr;
     CardGridView *m_grid = nullptr;
     CategoryGridModel *m_model = nullptr;
+    LoadStateView *m_state = nullptr;
     std::shared_ptr<CategoryCardPainter> m_painter;
 };
 

@@ -11,6 +11,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/catalogue/repositories/contact_repository.h"
 #include "features/catalogue/widgets/contact_cards.h"
@@ -79,18 +80,44 @@ ContactScreen::ContactScreen(QWidget *parent)
 
 QCoro::Task<> ContactScreen::load() {
     QPointer<ContactScreen> self(this);
-    SiteSettings settings = co_await SettingsService::getSettings();
-    if (!stillShown(self)) co_return;
-    self->m_settings = std::move(settings);
+    if (m_state) m_state->setLoading();
+    try {
+        SiteSettings settings = co_await requests()->run([] { return SettingsService::loadSettings(); });
+        if (!stillShown(self)) co_return;
+        self->m_settings = std::move(settings);
+    } catch (...) {
+        // Never the deployment's defaults as if the site had said them: the block says why.
+        if (!stillShown(self)) co_return;
+        self->showFailure(std::current_exception());
+        co_return;
+    }
     self->m_loading = false;
+    if (self->m_state) self->m_state->setLoaded();
     self->build();
     Q_EMIT self->loaded();
 }
 
+void ContactScreen::showFailure(const std::exception_ptr &failure) {
+    if (!m_state) {
+        if (m_loadingSpinner) m_loadingSpinner->hide();
+        header()->show();
+        scrollArea()->show();
+        m_state = new LoadStateView(column());
+        connect(m_state, &LoadStateView::retryRequested, this, [this] { load(); });
+        columnLayout()->addWidget(m_state);
+    }
+    m_state->setFailed(failure);
+    if (!m_state->isFailed()) return;
+    m_loading = false;
+    Q_EMIT loaded();
+}
+
 void ContactScreen::build() {
-    m_loadingSpinner->hide();
-    m_loadingSpinner->deleteLater();
-    m_loadingSpinner = nullptr;
+    if (m_loadingSpinner) {
+        m_loadingSpinner->hide();
+        m_loadingSpinner->deleteLater();
+        m_loadingSpinner = nullptr;
+    }
     header()->show();
     scrollArea()->show();
 

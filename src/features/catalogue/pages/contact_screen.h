@@ -5,6 +5,9 @@
 
 #include <QCoroTask>
 
+#include <exception>
+
+class LoadStateView;
 class QBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -75,6 +78,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    void showFailure(const std::exception_ptr &failure);
     void build();
     QWidget *buildBanner();
     QWidget *buildContactColumn();
@@ -87,6 +91,7 @@ private:
     bool m_sending = false;
     bool m_compact = false;
     SpinnerRing *m_loadingSpinner = nullptr;
+    LoadStateView *m_state = nullptr; // made when a load fails
     QBoxLayout *m_contentLayout = nullptr;
     QWidget *m_contactColumn = nullptr;
     QWidget *m_form = nullptr;

@@ -11,6 +11,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/card_grid_view.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/page_header.h"
 #include "features/catalogue/pages/catalogue_frame.h"
@@ -80,6 +81,11 @@ CoursesScreen::CoursesScreen(CatalogueRoute::CoursesArguments arguments, QWidget
             [this](const QModelIndex &index) { openCard(index.row()); });
     column->addWidget(m_grid);
 
+    m_state = new LoadStateView(content);
+    m_state->setSpinnerShown(false); // the grid's placeholders say it
+    connect(m_state, &LoadStateView::retryRequested, this, [this] { load(); });
+    column->addWidget(m_state);
+
     m_empty = new QLabel(kEmpty, content);
     m_empty->setObjectName(QStringLiteral("CoursesEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -112,6 +118,7 @@ int CoursesScreen::columnsFor(int width) {
 QCoro::Task<> CoursesScreen::load() {
     QPointer<CoursesScreen> self(this);
     if (!m_arguments.universityId || !m_arguments.collegeId) {
+        m_state->setLoaded(); // no department: honestly none
         m_loading = false;
         refresh();
         Q_EMIT loaded();
@@ -119,20 +126,20 @@ QCoro::Task<> CoursesScreen::load() {
     }
     const qint64 college = *m_arguments.collegeId;
     const qint64 university = *m_arguments.universityId;
-    bool failed = false;
+    m_state->setLoading();
     try {
         QList<CourseModel> courses = co_await requests()->run(
             [&] { return sl().get<CoursesRepository>().getSubjects(college, university); });
         if (!stillShown(self)) co_return;
         self->m_catalogue = CourseCatalogue(std::move(courses));
+        self->m_state->setLoaded();
     } catch (...) {
-        qWarning().noquote() << "Courses could not be loaded:" << failureText(std::current_exception());
-        failed = true;
+        if (!stillShown(self)) co_return;
+        self->m_state->setFailed(std::current_exception());
+        if (self->m_state->isFailed()) AppSnackbar::showError(self, kLoadError);
     }
-    if (!stillShown(self)) co_return;
     self->m_loading = false;
     self->refresh();
-    if (failed) AppSnackbar::showError(self, kLoadError);
     Q_EMIT self->loaded();
 }
 
@@ -145,9 +152,11 @@ CourseCatalogue::Price CoursesScreen::priceChoice() const {
 void CoursesScreen::refresh() {
     if (m_loading) return;
     m_grid->setPlaceholderCount(0);
+    // No list arrived (the first load failed): neither cards nor "none".
+    const bool known = m_state->hasContent();
     const bool none = m_catalogue.isEmpty();
-    m_empty->setVisible(none);
-    m_grid->setVisible(!none);
+    m_empty->setVisible(known && none);
+    m_grid->setVisible(known && !none);
     m_groupRow->setVisible(m_openGroup.has_value());
     if (m_openGroup) {
         m_groupLabel->setText(kVersionsPrefix.toHtmlEscaped() + QStringLiteral("<b>") +

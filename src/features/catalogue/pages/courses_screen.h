@@ -13,6 +13,7 @@ class CardGridView;
 class CourseGridModel;
 class CourseSearchBar;
 class HeadingLabel;
+class LoadStateView;
 class PageHeader;
 class QLabel;
 class QToolButton;
@@ -50,6 +51,7 @@ public:
     CourseSearchBar *searchBar() const { return m_searchBar; }
     PageHeader *pageHeader() const { return m_pageHeader; }
     QLabel *emptyText() const { return m_empty; }
+    LoadStateView *loadState() const { return m_state; }
     QWidget *groupRow() const { return m_groupRow; }
     const std::optional<QString> &openGroupName() const { return m_openGroupName; }
     const CourseFilterSheet::Choices &filterChoices() const { return m_choices; }
@@ -93,4 +95,5 @@ private:
     CardGridView *m_grid = nullptr;
     CourseGridModel *m_model = nullptr;
     QLabel *m_empty = nullptr;
+    LoadStateView *m_state = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/api/api_consumer.h"
 #include "core/errors/failure_text.h"
+#include "core/errors/server_exception.h"
 #include "core/json/record_fields.h"
 #include "core/json/record_list.h"
 
@@ -77,6 +78,8 @@ QCoro::Task<QList<CourseModel>> CoursesRepository::getMyCourses() {
     try {
         co_return listOf<CourseModel>(co_await m_api->get(QStringLiteral("course-enrollments/my-courses")),
                                       QStringLiteral("my courses"));
+    } catch (const ServerException &) {
+        throw; // no answer, or the server's refusal: the page tells which
     } catch (...) {
         cause = failureText(std::current_exception());
     }

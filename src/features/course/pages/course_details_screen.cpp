@@ -14,8 +14,10 @@
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/shimmer.h"
+#include "core/widgets/sign_in_prompt.h"
 #include "features/catalogue/models/course_catalogue.h"
 #include "features/catalogue/models/course_progress.h"
 #include "features/catalogue/repositories/courses_repository.h"
@@ -23,7 +25,6 @@
 #include "features/course/widgets/course_banner.h"
 #include "features/course/widgets/course_side_card.h"
 #include "features/course/widgets/curriculum_view.h"
-#include "features/course/widgets/sign_in_prompt.h"
 #include "features/course/widgets/subscription_dialog.h"
 
 #include <QBoxLayout>
@@ -140,6 +141,13 @@ CourseDetailsScreen::CourseDetailsScreen(CourseRoute::DetailsArguments arguments
     placeholderRow->addWidget(placeholderColumn(m_placeholders, {kPictureHeight, 32, 56, 56, 56}), 7);
     placeholderRow->addWidget(placeholderColumn(m_placeholders, {320}), 3);
 
+    m_state = new LoadStateView(content);
+    m_state->setSpinnerShown(false); // the placeholders say it
+    connect(m_state, &LoadStateView::retryRequested, this, [this] {
+        if (m_arguments.courseId) load(*m_arguments.courseId);
+    });
+
+    columnLayout()->addWidget(m_state);
     columnLayout()->addWidget(m_placeholders);
     columnLayout()->addWidget(m_body);
     connect(this, &ScaffoldPage::widthClassChanged, this, &CourseDetailsScreen::updateArrangement);
@@ -148,6 +156,7 @@ CourseDetailsScreen::CourseDetailsScreen(CourseRoute::DetailsArguments arguments
 
     if (!m_arguments.courseId) {
         // Opened without a course (the course parts page): nothing to fetch.
+        m_state->setLoaded();
         m_loading = false;
         refresh();
         QMetaObject::invokeMethod(
@@ -188,6 +197,11 @@ QCoro::Task<> CourseDetailsScreen::load(qint64 courseId) {
     QPointer<CourseDetailsScreen> self(this);
     const bool favourite = Preferences::flag(kFavouriteKeyPrefix + QString::number(courseId));
     CoursesRepository &repository = sl().get<CoursesRepository>();
+    m_state->setLoading();
+    if (!m_state->hasContent()) {
+        m_loading = true;
+        refresh();
+    }
     try {
         CourseModel course = co_await requests()->run([&] { return repository.getCourseDetails(courseId); });
         if (!stillShown(self)) co_return;
@@ -211,24 +225,29 @@ QCoro::Task<> CourseDetailsScreen::load(qint64 courseId) {
         m_favourite = favourite;
         if (!m_arguments.isPurchased) m_purchased = enrolled;
     } catch (...) {
-        qWarning().noquote() << "Course" << courseId
-                             << "could not be loaded:" << failureText(std::current_exception());
+        qWarning().noquote() << "Course" << courseId << "could not be loaded";
         if (!stillShown(self)) co_return;
+        m_state->setFailed(std::current_exception());
+        if (!m_state->isFailed()) co_return;
         m_loading = false;
         refresh();
         AppSnackbar::showError(this, kLoadError);
         Q_EMIT loaded();
         co_return;
     }
+    m_state->setLoaded();
     m_loading = false;
     refresh();
     Q_EMIT loaded();
 }
 
 void CourseDetailsScreen::refresh() {
+    // Price, subscription and curriculum only from a course that arrived: a failed first load
+    // shows the block alone, never a price or an action made from defaults.
+    const bool known = m_state->hasContent() || !m_arguments.courseId;
     m_placeholders->setVisible(m_loading);
-    m_body->setVisible(!m_loading);
-    m_banner->setCourse(m_course);
+    m_body->setVisible(!m_loading && known);
+    m_banner->setCourse(m_course, m_state->isFailed());
     m_banner->setFavourite(m_favourite);
     setWindowTitle(m_course ? m_course->title() : CourseBanner::kDefaultTitle);
     const bool hasPicture = m_course && m_course->featuredImage() && !m_course->featuredImage()->isEmpty();

@@ -13,6 +13,7 @@
 class AppNetworkImage;
 class CourseBanner;
 class CourseSideCard;
+class LoadStateView;
 class CurriculumView;
 class HeadingLabel;
 class QBoxLayout;
@@ -51,6 +52,7 @@ public:
 
     CourseBanner *banner() const { return m_banner; }
     CourseSideCard *sideCard() const { return m_side; }
+    LoadStateView *loadState() const { return m_state; }
     CurriculumView *curriculumView() const { return m_curriculumView; }
     bool isSideBySide() const;
 
@@ -92,5 +94,6 @@ private:
     HeadingLabel *m_contentHeading = nullptr;
     CurriculumView *m_curriculumView = nullptr;
     CourseSideCard *m_side = nullptr;
+    LoadStateView *m_state = nullptr;
     QWidget *m_placeholders = nullptr;
 };

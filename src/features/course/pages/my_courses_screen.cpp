@@ -1,7 +1,6 @@
 #include "features/course/pages/my_courses_screen.h"
 
 #include "core/di/service_locator.h"
-#include "core/errors/failure_text.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
 #include "core/theme/app_style.h"
@@ -12,6 +11,7 @@
 #include "core/widgets/clear_text_action.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/page_header.h"
 #include "features/catalogue/models/course_catalogue.h"
 #include "features/catalogue/pages/catalogue_frame.h"
@@ -59,6 +59,11 @@ MyCoursesScreen::MyCoursesScreen(QWidget *parent)
             [this](const QModelIndex &index) { openCourse(index.row()); });
     column->addWidget(m_grid);
 
+    m_state = new LoadStateView(content);
+    m_state->setSpinnerShown(false); // the grid's placeholders say it
+    connect(m_state, &LoadStateView::retryRequested, this, [this] { load(); });
+    column->addWidget(m_state);
+
     m_empty = new QWidget(content);
     m_empty->setObjectName(QStringLiteral("MyCoursesEmpty"));
     auto *emptyColumn = new QVBoxLayout(m_empty);
@@ -100,15 +105,17 @@ int MyCoursesScreen::columnsFor(int width) {
 
 QCoro::Task<> MyCoursesScreen::load() {
     QPointer<MyCoursesScreen> self(this);
+    m_state->setLoading();
     try {
         QList<CourseModel> courses =
             co_await requests()->run([&] { return sl().get<CoursesRepository>().getMyCourses(); });
         if (!stillShown(self)) co_return;
         m_courses = std::move(courses);
+        m_state->setLoaded();
     } catch (...) {
-        // The list stays as it was; this page reports nothing.
-        qWarning().noquote() << failureText(std::current_exception());
+        // What was shown stays; the block says why nothing newer is.
         if (!stillShown(self)) co_return;
+        m_state->setFailed(std::current_exception());
     }
     m_loading = false;
     refresh();
@@ -141,9 +148,11 @@ void MyCoursesScreen::refresh() {
     }
     m_grid->setPlaceholderCount(0);
     m_model->setCards(std::move(cards));
+    // Only a list that arrived can be empty; a failed first load shows no list and no "none".
+    const bool known = m_state->hasContent();
     const bool none = m_shown.isEmpty();
-    m_grid->setVisible(!none);
-    m_empty->setVisible(none);
+    m_grid->setVisible(known && !none);
+    m_empty->setVisible(known && none);
 }
 
 void MyCoursesScreen::setSearchText(const QString &text) {

@@ -10,6 +10,7 @@ class CardGridView;
 class CourseGridModel;
 class CustomTextField;
 class HeadingLabel;
+class LoadStateView;
 class PageHeader;
 class QLabel;
 
@@ -45,6 +46,7 @@ public:
     CardGridView *grid() const { return m_grid; }
     CustomTextField *searchField() const { return m_search; }
     QWidget *emptyState() const { return m_empty; }
+    LoadStateView *loadState() const { return m_state; }
 
     void setSearchText(const QString &text);
     // What a tap on a card does: the course's details, then the list read again.
@@ -70,4 +72,5 @@ private:
     CardGridView *m_grid = nullptr;
     CourseGridModel *m_model = nullptr;
     QWidget *m_empty = nullptr;
+    LoadStateView *m_state = nullptr;
 };

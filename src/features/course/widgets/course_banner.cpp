@@ -110,13 +110,16 @@ CourseBanner::CourseBanner(QWidget *parent)
     applyStyle();
 }
 
-void CourseBanner::setCourse(const std::optional<CourseModel> &course) {
+void CourseBanner::setCourse(const std::optional<CourseModel> &course, bool failed) {
     m_barTitle->setText(course ? course->title() : kDefaultTitle);
-    m_title->setText(course ? course->title() : kLoadingTitle);
+    m_title->setText(course ? course->title() : failed ? kFailedTitle : kLoadingTitle);
     const bool described = course && course->description() && !course->description()->isEmpty();
-    m_description->setText(described ? *course->description() : kNoDescription);
+    m_description->setText(described ? *course->description() : course ? kNoDescription : QString());
+    m_description->setVisible(course.has_value());
     const std::optional<QString> teacher = course ? course->teacherName() : std::nullopt;
     m_teacher->setText(kByPrefix + teacher.value_or(kUnknownTeacher));
+    m_teacher->setVisible(course.has_value());
+    m_avatar->setVisible(course.has_value());
     m_avatar->setTeacher(teacher, course ? course->teacherImage() : std::nullopt);
 }
 

@@ -20,6 +20,7 @@ class CourseBanner : public QWidget {
 public:
     static inline const QString kDefaultTitle = QStringLiteral("تفاصيل الكورس");
     static inline const QString kLoadingTitle = QStringLiteral("جاري التحميل...");
+    static inline const QString kFailedTitle = QStringLiteral("تعذر تحميل الكورس");
     static inline const QString kNoDescription = QStringLiteral("لا يوجد وصف متاح لهذا الكورس حاليًا.");
     static inline const QString kByPrefix = QStringLiteral("بواسطة الأستاذ/ة ");
     static inline const QString kUnknownTeacher = QStringLiteral("غير معروف");
@@ -29,7 +30,8 @@ public:
 
     explicit CourseBanner(QWidget *parent = nullptr);
 
-    void setCourse(const std::optional<CourseModel> &course);
+    // `failed`: the course could not be loaded; without a course nothing of it is made up.
+    void setCourse(const std::optional<CourseModel> &course, bool failed = false);
     void setFavourite(bool favourite);
 
     QToolButton *backButton() const { return m_back; }

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/carousel.h"
 #include "core/widgets/carousel_dots.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/home/repositories/home_repository.h"
 #include "features/home/widgets/testimonial_card.h"
@@ -64,6 +65,14 @@ TestimonialsSection::TestimonialsSection(bool wide, QWidget *parent)
     m_dots = new CarouselDots(m_content);
     contentLayout->addWidget(m_dots, 0, Qt::AlignHCenter);
     column->addWidget(m_content);
+    m_state = new LoadStateView(this);
+    m_state->setSpinnerShown(false); // the section's own ring says it
+    connect(m_state, &LoadStateView::retryRequested, this, [this] {
+        m_loading = true;
+        showState();
+        load();
+    });
+    column->addWidget(m_state);
     connect(m_carousel, &Carousel::currentIndexChanged, m_dots, &CarouselDots::setCurrent);
 
     showState();
@@ -85,35 +94,37 @@ bool TestimonialsSection::isAutoAdvancing() const {
 QCoro::Task<> TestimonialsSection::load() {
     QPointer self(this);
     std::vector<CommentModel> comments;
-    bool ok = false;
+    m_state->setLoading();
     try {
         // Owned by the page: a page that closes takes its request with it.
         comments = co_await RequestScope::runIn(Page::requestsOf(this),
                                                 [] { return sl().get<HomeRepository>().getComments(); });
-        ok = true;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "Testimonials: " << e.what();
     } catch (...) {
+        if (!self) co_return;
+        m_state->setFailed(std::current_exception());
+        m_loading = false;
+        showState();
+        co_return;
     }
     if (!self) co_return;
     m_loading = false;
-    if (ok) {
-        // Resting in the middle at once: the cards around page 0 are never made.
-        m_carousel->setRecords(
-            std::move(comments),
-            [](const CommentModel &comment, QWidget *parent) { return new TestimonialCard(comment, parent); },
-            Carousel::Start::Middle);
-        m_dots->setCount(count());
-        if (count() > 0) m_carousel->startAutoAdvance(advanceInterval(), kAdvanceAnimationMs);
-    }
+    m_state->setLoaded();
+    // Resting in the middle at once: the cards around page 0 are never made.
+    m_carousel->setRecords(
+        std::move(comments),
+        [](const CommentModel &comment, QWidget *parent) { return new TestimonialCard(comment, parent); },
+        Carousel::Start::Middle);
+    m_dots->setCount(count());
+    if (count() > 0) m_carousel->startAutoAdvance(advanceInterval(), kAdvanceAnimationMs);
     showState();
 }
 
 void TestimonialsSection::showState() {
     m_loadingBox->setVisible(m_loading);
     m_content->setVisible(!m_loading && count() > 0);
-    // Nothing at all when there is nothing to show; never shown as a window of its own.
-    const bool shown = m_loading || count() > 0;
+    // Nothing at all when there is honestly nothing to show; a failure says so with a retry.
+    // Never shown as a window of its own.
+    const bool shown = m_loading || count() > 0 || m_state->isFailed();
     if (!shown)
         hide();
     else if (parentWidget())

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+class LoadStateView;
 class Carousel;
 class CarouselDots;
 
@@ -44,4 +45,8 @@ private:
     QWidget *m_content = nullptr;
     Carousel *m_carousel = nullptr;
     CarouselDots *m_dots = nullptr;
+    LoadStateView *m_state = nullptr;
+
+public:
+    LoadStateView *loadState() const { return m_state; }
 };

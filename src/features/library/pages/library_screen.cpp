@@ -11,6 +11,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/card_grid_view.h"
 #include "core/widgets/external_link.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/shimmer.h"
 #include "features/library/library_routes.h"
@@ -85,6 +86,16 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
     m_pageHeader = new PageHeader(QString(), QString(), QString(), QString(), content);
     column->addWidget(m_pageHeader);
 
+    m_state = new LoadStateView(content);
+    m_state->setSpinnerShown(false); // the placeholders say it
+    if (!m_loading) m_state->setLoaded();
+    connect(m_state, &LoadStateView::retryRequested, this, [this] {
+        m_loading = true;
+        rebuildBody();
+        loadTree();
+    });
+    column->addWidget(m_state);
+
     m_body = new QWidget(content);
     m_body->setObjectName(QStringLiteral("LibraryBody"));
     m_bodyLayout = new QVBoxLayout(m_body);
@@ -106,19 +117,21 @@ LibraryScreen::LibraryScreen(LibraryNode node, std::optional<QString> parentTitl
 QCoro::Task<> LibraryScreen::loadTree() {
     QPointer<LibraryScreen> self(this);
     bool failed = false;
+    m_state->setLoading();
     try {
         QList<LibraryNode> sections =
             co_await requests()->run([] { return sl().get<LibraryRepository>().getLibraryNodes(); });
         if (!stillShown(self)) co_return;
         self->m_node = LibraryNode(LibraryNode::kRootTitle, LibraryNodeType::folder, std::move(sections));
+        self->m_state->setLoaded();
     } catch (const LibraryAnswerNotAList &e) {
         // Not an error the user can act on: the tree the page was opened with stays, silently.
         qWarning().noquote() << "Library: keeping the built-in tree:" << e.message();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Library: the tree could not be loaded:" << e.what();
-        failed = true;
+        if (stillShown(self)) self->m_state->setLoaded();
     } catch (...) {
-        qWarning().noquote() << "Library: the tree could not be loaded";
+        if (!stillShown(self)) co_return;
+        self->m_state->setFailed(std::current_exception());
+        if (!self->m_state->isFailed()) co_return;
         failed = true;
     }
     if (!stillShown(self)) co_return;
@@ -202,6 +215,8 @@ void LibraryScreen::rebuildBody() {
         return;
     }
 
+    // A tree that did not arrive is not an empty library.
+    if (m_state->isFailed()) return;
     m_empty = new QWidget(m_body);
     m_empty->setObjectName(QStringLiteral("LibraryEmpty"));
     auto *column = new QVBoxLayout(m_empty);

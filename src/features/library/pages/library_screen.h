@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class LoadStateView;
 class CardGridView;
 class ModernFileView;
 class PageHeader;
@@ -51,6 +52,7 @@ public:
     ModernFileView *fileView() const { return m_fileView; }
     // The empty state; null unless an empty folder is shown.
     QWidget *emptyState() const { return m_empty; }
+    LoadStateView *loadState() const { return m_state; }
 
     // What a tap on the card of child `row` does.
     void openChild(int row);
@@ -89,4 +91,5 @@ private:
     CardGridView *m_grid = nullptr;
     ModernFileView *m_fileView = nullptr;
     QWidget *m_empty = nullptr;
+    LoadStateView *m_state = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_painting.h"
+#include "core/widgets/load_state_view.h"
 #include "features/notifications/widgets/notification_item_delegate.h"
 
 #include <QHBoxLayout>
@@ -91,6 +92,15 @@ NotificationOverlay::NotificationOverlay(QWidget *parent)
     m_pullIndicator->hide();
     column->addWidget(m_pullIndicator);
 
+    m_state = new LoadStateView(this);
+    m_state->setContentsMargins(kPadX, 8, kPadX, 8);
+    connect(m_state, &LoadStateView::retryRequested, this, &NotificationOverlay::refresh);
+    column->addWidget(m_state);
+    connect(&NotificationService::instance(), &NotificationService::fetchFailed, this, [this] {
+        m_state->setFailed(NotificationService::instance().lastFailure());
+        showList(NotificationService::instance().notifications());
+    });
+
     m_stack = new QStackedWidget(this);
     m_model = new NotificationListModel([] { return NotificationOverlay::now(); }, this);
     m_list = new NotificationListView(m_stack);
@@ -144,6 +154,8 @@ NotificationOverlay::NotificationOverlay(QWidget *parent)
     applyStyle();
     showList(service.notifications());
 
+    m_state->setLoading();
+    showList(service.notifications());
     service.fetchNotifications(); // not awaited; the service reports its own failures
 }
 
@@ -167,6 +179,10 @@ void NotificationOverlay::applyStyle() {
 void NotificationOverlay::showList(const QList<AppNotification> &notifications) {
     m_model->setHasMoreOnServer(NotificationService::instance().hasMore());
     m_model->setNotifications(notifications);
+    NotificationService &service = NotificationService::instance();
+    if (service.hasList() && !m_state->isFailed()) m_state->setLoaded();
+    // "No notifications" only for a list that arrived empty.
+    m_stack->setVisible(service.hasList());
     m_stack->setCurrentWidget(notifications.isEmpty() ? m_empty : static_cast<QWidget *>(m_list));
     fitToWindow(); // cheap: rows are measured once, and only as many as fill the list
 }
@@ -203,6 +219,7 @@ QCoro::Task<> NotificationOverlay::runRefresh() {
     QPointer self(this);
     ++m_refreshing;
     m_pullIndicator->show();
+    m_state->setLoading();
     try {
         co_await NotificationService::instance().fetchNotifications();
     } catch (...) {
@@ -210,6 +227,7 @@ QCoro::Task<> NotificationOverlay::runRefresh() {
     }
     if (!self) co_return;
     if (--m_refreshing == 0) m_pullIndicator->hide();
+    if (NotificationService::instance().hasList() && !m_state->isFailed()) m_state->setLoaded();
 }
 
 QCoro::Task<> NotificationOverlay::markRead(QString id) {

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+class LoadStateView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -24,6 +25,8 @@ public:
     static inline const QString kEmpty = QStringLiteral("لا توجد إشعارات حالياً");
 
     explicit NotificationOverlay(QWidget *parent = nullptr);
+
+    LoadStateView *loadState() const { return m_state; }
 
     // What "now" is for the date texts (tests fix it).
     static void setClock(NotificationListModel::Clock clock);
@@ -56,6 +59,7 @@ private:
     NotificationListModel *m_model = nullptr;
     NotificationListView *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
+    LoadStateView *m_state = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_emptyIcon = nullptr;
     QLabel *m_pullIndicator = nullptr;

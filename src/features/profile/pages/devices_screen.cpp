@@ -11,8 +11,8 @@
 #include "core/widgets/custom_button.h"
 #include "core/widgets/enter_activation.h"
 #include "core/widgets/heading_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/spinner_ring.h"
 #include "features/auth/repositories/auth_repository.h"
 #include "features/profile/widgets/device_card.h"
 #include "features/profile/widgets/profile_dialogs.h"
@@ -130,12 +130,12 @@ DevicesScreen::DevicesScreen(QWidget *parent)
     barRow->addWidget(m_refresh);
     page->addWidget(bar);
 
-    m_spinner = new QWidget(this);
-    auto *spinnerBox = new QVBoxLayout(m_spinner);
-    auto *ring = new SpinnerRing(AppTheme::instance()->colors().primary, 40, m_spinner);
-    ring->setAccessibleName(QStringLiteral("جارٍ التحميل"));
-    spinnerBox->addWidget(ring, 0, Qt::AlignCenter);
-    page->addWidget(m_spinner, 1);
+    m_state = new LoadStateView(this);
+    connect(m_state, &LoadStateView::retryRequested, this, [this] { reload(); });
+    auto *stateRow = new QHBoxLayout;
+    stateRow->setContentsMargins(16, 16, 16, 0);
+    stateRow->addWidget(m_state);
+    page->addLayout(stateRow);
 
     m_empty = new QWidget(this);
     m_empty->setObjectName(QStringLiteral("DevicesEmpty"));
@@ -205,9 +205,10 @@ QList<DeviceCard *> DevicesScreen::cards() const {
 }
 
 void DevicesScreen::showState() {
-    m_spinner->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && m_devices.isEmpty());
-    m_scroll->setVisible(!m_loading && !m_devices.isEmpty());
+    // A list that did not arrive is neither shown nor "none"; one that did stays while it is read again.
+    const bool known = m_state->hasContent();
+    m_empty->setVisible(!m_loading && m_state->isLoaded() && m_devices.isEmpty());
+    m_scroll->setVisible(known && !m_devices.isEmpty());
 }
 
 void DevicesScreen::rebuildList() {
@@ -233,23 +234,23 @@ QCoro::Task<> DevicesScreen::reload() {
     QPointer<DevicesScreen> self(this);
     const bool hadFocus = m_refresh->hasFocus();
     m_loading = true;
+    m_state->setLoading();
     showState();
     try {
         const Json answer =
             co_await requests()->run([] { return sl().get<AuthRepository>().getMyDevices(); });
         if (!stillShown(self)) co_return;
         m_devices = DeviceRecord::listFrom(answer);
+        m_state->setLoaded();
         rebuildList();
     } catch (const ServerException &e) {
         if (!stillShown(self)) co_return;
-        AppSnackbar::showError(this, e.message());
-    } catch (const std::exception &e) {
-        if (!stillShown(self)) co_return;
-        qWarning().noquote() << "Devices: the list could not be loaded:" << e.what();
-        AppSnackbar::showError(this, kLoadError);
+        m_state->setFailed(std::current_exception());
+        if (m_state->isFailed()) AppSnackbar::showError(this, e.message());
     } catch (...) {
         if (!stillShown(self)) co_return;
-        AppSnackbar::showError(this, kLoadError);
+        m_state->setFailed(std::current_exception());
+        if (m_state->isFailed()) AppSnackbar::showError(this, kLoadError);
     }
     m_loading = false;
     m_fetching = false;

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QList>
 
+class LoadStateView;
 class DeviceCard;
 class QLabel;
 class QScrollArea;
@@ -67,7 +68,7 @@ private:
 
     QToolButton *m_back = nullptr;
     QToolButton *m_refresh = nullptr;
-    QWidget *m_spinner = nullptr;
+    LoadStateView *m_state = nullptr;
     QWidget *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_banner = nullptr;

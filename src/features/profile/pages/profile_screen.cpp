@@ -13,6 +13,7 @@
 #include "core/widgets/app_network_image.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/bottom_message_bar.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/picture_chooser.h"
 #include "core/widgets/spinner_ring.h"
@@ -119,36 +120,12 @@ void ProfileScreen::buildContent() {
     addBand(m_band, Band::AboveColumn);
 
     QVBoxLayout *content = columnLayout();
-    m_spinner = new QWidget(this->column());
-    auto *spinnerBox = new QVBoxLayout(m_spinner);
-    spinnerBox->setContentsMargins(0, 80, 0, 80);
-    auto *ring = new SpinnerRing(AppTheme::instance()->colors().primary, 40, m_spinner);
-    ring->setAccessibleName(QStringLiteral("جارٍ التحميل"));
-    spinnerBox->addWidget(ring, 0, Qt::AlignCenter);
-    content->addWidget(m_spinner);
-
-    m_failure = new QWidget(this->column());
-    auto *failureBox = new QVBoxLayout(m_failure);
-    failureBox->setContentsMargins(0, 60, 0, 60);
-    failureBox->setSpacing(16);
-    auto *failureText = new QLabel(kLoadError, m_failure);
-    failureText->setAlignment(Qt::AlignCenter);
-    failureText->setWordWrap(true);
-    failureText->setFont(AppTypography::styled(AppTypography::Style::bodyLarge, 16, 600));
-    AppStyle::setTone(failureText, AppStyle::Tone::Secondary);
-    failureBox->addWidget(failureText);
-    auto *retry = new QPushButton(kRetry, m_failure);
-    retry->setObjectName(QStringLiteral("ProfileRetry"));
-    retry->setAutoDefault(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] {
+    m_state = new LoadStateView(this->column());
+    connect(m_state, &LoadStateView::retryRequested, this, [this] {
         m_loading = true;
-        m_failed = false;
-        showState();
         load();
     });
-    failureBox->addWidget(retry, 0, Qt::AlignHCenter);
-    content->addWidget(m_failure);
+    content->addWidget(m_state);
 
     m_cards = new QWidget(this->column());
     auto *cards = new QVBoxLayout(m_cards);
@@ -200,8 +177,6 @@ void ProfileScreen::resizeEvent(QResizeEvent *event) {
 
 void ProfileScreen::showState() {
     const bool hasRecord = m_profile.has_value();
-    m_spinner->setVisible(!hasRecord && m_loading);
-    m_failure->setVisible(!hasRecord && !m_loading && m_failed);
     m_band->setVisible(hasRecord);
     m_cards->setVisible(hasRecord);
     if (hasRecord) showRecord();
@@ -244,6 +219,7 @@ QCoro::Task<> ProfileScreen::load() {
     }
     m_memberId = memberId;
     bool failed = false;
+    m_state->setLoading();
     try {
         ProfileRepository &repository = sl().get<ProfileRepository>();
         MemberProfile profile = co_await requests()->run([&] { return repository.getMember(*memberId); });
@@ -253,16 +229,15 @@ QCoro::Task<> ProfileScreen::load() {
         m_profile = std::move(profile);
         m_enrolmentCount = count;
         if (const std::optional<QString> photo = m_profile->photo()) AuthHelper::updatePhoto(photo);
-    } catch (const std::exception &e) {
-        if (stillShown(self))
-            qWarning().noquote() << "Profile: the member record could not be loaded:" << e.what();
-        failed = true;
+        m_state->setLoaded();
     } catch (...) {
+        if (!stillShown(self)) co_return;
+        m_state->setFailed(std::current_exception());
+        if (!m_state->isFailed()) co_return;
         failed = true;
     }
     if (!stillShown(self)) co_return;
     m_loading = false;
-    m_failed = failed && !m_profile;
     showState();
     Q_EMIT loaded();
     if (failed) {

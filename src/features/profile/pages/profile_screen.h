@@ -13,6 +13,7 @@ class AvatarButton;
 class BandFigure;
 class InfoRow;
 class ProfileBand;
+class LoadStateView;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -94,7 +95,6 @@ private:
     int m_enrolmentCount = 0;
     std::optional<LearningSummary> m_summary;
     bool m_loading = true;
-    bool m_failed = false;
 
     ProfileBand *m_band = nullptr;
     AvatarButton *m_avatar = nullptr;
@@ -103,8 +103,7 @@ private:
     BandFigure *m_enrolled = nullptr;
     BandFigure *m_completed = nullptr;
     BandFigure *m_progress = nullptr;
-    QWidget *m_spinner = nullptr;
-    QWidget *m_failure = nullptr;
+    LoadStateView *m_state = nullptr;
     QWidget *m_cards = nullptr;
     InfoRow *m_nameRow = nullptr;
     InfoRow *m_phoneRow = nullptr;

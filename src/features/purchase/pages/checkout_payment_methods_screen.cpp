@@ -10,7 +10,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/heading_label.h"
-#include "core/widgets/spinner_ring.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/transform_effect.h"
 #include "features/catalogue/repositories/courses_repository.h"
 #include "features/purchase/purchase_routes.h"
@@ -46,9 +46,9 @@ CheckoutPaymentMethodsScreen::CheckoutPaymentMethodsScreen(CardOrder order, QWid
     , m_order(std::move(order)) {
     setObjectName(QStringLiteral("CheckoutPaymentMethodsScreen"));
     setWindowTitle(QStringLiteral("وسائل الدفع"));
-    m_spinner = new SpinnerRing(AppTheme::instance()->colors().primaryText, 40, column());
-    m_spinner->setAccessibleName(QStringLiteral("جاري التحميل"));
-    columnLayout()->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_state = new LoadStateView(column());
+    connect(m_state, &LoadStateView::retryRequested, this, [this] { load(); });
+    columnLayout()->addWidget(m_state);
     build();
     m_content->hide();
     QMetaObject::invokeMethod(
@@ -123,24 +123,30 @@ void CheckoutPaymentMethodsScreen::build() {
 QCoro::Task<> CheckoutPaymentMethodsScreen::load() {
     QPointer<CheckoutPaymentMethodsScreen> self(this);
     QList<PaymentMethodModel> methods;
+    m_state->setLoading();
     try {
         methods = co_await requests()->run([] { return sl().get<CoursesRepository>().getPaymentMethods(); });
-    } catch (const std::exception &e) {
-        // No notice: the page says there is no method to pay with.
-        qDebug().noquote() << "Payment methods: " << e.what();
-        methods.clear();
+    } catch (...) {
+        // Never "no method" for a list that did not arrive: the student must be able to pay.
+        if (!stillShown(self)) co_return;
+        self->m_state->setFailed(std::current_exception());
+        if (self->m_state->isFailed()) {
+            self->m_loading = false;
+            Q_EMIT self->loaded();
+        }
+        co_return;
     }
     if (!stillShown(self)) co_return;
     for (const PaymentMethodModel &method : std::as_const(methods)) {
         if (method.isActive()) self->m_methods.append(method);
     }
+    self->m_state->setLoaded();
     self->m_loading = false;
     self->showMethods();
     Q_EMIT self->loaded();
 }
 
 void CheckoutPaymentMethodsScreen::showMethods() {
-    m_spinner->hide();
     m_content->show();
     m_noMethods->setVisible(m_methods.isEmpty());
     QWidget *previous = nullptr;

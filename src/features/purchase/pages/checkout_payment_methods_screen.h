@@ -12,7 +12,7 @@ class CustomButton;
 class PaymentMethodCard;
 class QLabel;
 class QVBoxLayout;
-class SpinnerRing;
+class LoadStateView;
 
 // "/checkout-methods": the platform's active payment methods, the account of the chosen one with
 // a copy button, and the way on to the receipt upload once a method is chosen.
@@ -35,6 +35,7 @@ public:
 
     const CardOrder &order() const { return m_order; }
     bool isLoading() const { return m_loading; }
+    LoadStateView *loadState() const { return m_state; }
     // The methods shown, in the server's order (the active ones).
     const QList<PaymentMethodModel> &methods() const { return m_methods; }
     QList<PaymentMethodCard *> cards() const { return m_cards; }
@@ -65,7 +66,7 @@ private:
     bool m_loading = true;
     QList<PaymentMethodModel> m_methods;
     std::optional<PaymentMethodModel> m_chosen;
-    SpinnerRing *m_spinner = nullptr;
+    LoadStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_noMethods = nullptr;

@@ -153,6 +153,16 @@ QCoro::Task<> PaymentReceiptUploadScreen::send() {
         Q_EMIT sendFinished();
         co_return;
     }
+    // Never a request without a member to send it for: the money was transferred by someone who
+    // must find the request again.
+    if (!(co_await AuthHelper::isLoggedIn()) || !AuthHelper::token() || AuthHelper::token()->isEmpty()) {
+        if (stillShown(self)) {
+            AppSnackbar::showError(this, kSignInFirst);
+            Q_EMIT sendFinished();
+        }
+        co_return;
+    }
+    if (!stillShown(self)) co_return;
     // The file may have changed since it was chosen: what is sent is checked again.
     const ReceiptFile::Checked checked = ReceiptFile::check(m_receipt->path());
     if (!checked.file) {

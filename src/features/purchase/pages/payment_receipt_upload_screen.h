@@ -33,6 +33,7 @@ public:
     static inline const QString kNumberMissing = QStringLiteral("يرجى إدخال رقم الهاتف");
     static inline const QString kNoReceipt = QStringLiteral("يرجى اختيار صورة الإيصال أولاً");
     static inline const QString kNoMethod = QStringLiteral("خطأ في بيانات وسيلة الدفع");
+    static inline const QString kSignInFirst = QStringLiteral("يرجى تسجيل الدخول للمتابعة");
     static inline const QString kSendFailed = QStringLiteral("فشل في إرسال الطلب: ");
 
     explicit PaymentReceiptUploadScreen(PurchaseRoute::Upload arguments, QWidget *parent = nullptr);

@@ -1,8 +1,11 @@
 #include "features/purchase/pages/purchase_methods_screen.h"
 
 #include "config/app_config.h"
+#include "core/cache/auth_helper.h"
+#include "core/errors/load_failure.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
+#include "core/routes/session_guard.h"
 #include "core/services/settings_service.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
@@ -11,8 +14,12 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/enter_activation.h"
+#include "core/widgets/external_link.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/sign_in_prompt.h"
+#include "features/purchase/models/delivery_order.h"
 #include "features/purchase/purchase_routes.h"
 #include "features/purchase/widgets/purchase_widgets.h"
 
@@ -119,6 +126,29 @@ PurchaseMethodsScreen::PurchaseMethodsScreen(std::optional<qint64> courseId, QWi
     updateNarrow();
     chooseWay(Electronic);
     loadSupportNumber();
+    // Asked once the page is on the stack, so that the prompt opens over it.
+    QMetaObject::invokeMethod(
+        this, [this] { requireSignIn(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> PurchaseMethodsScreen::requireSignIn() {
+    QPointer<PurchaseMethodsScreen> self(this);
+    const bool signedIn = co_await AuthHelper::isLoggedIn();
+    if (signedIn || !stillShown(self)) co_return;
+    auto *prompt = new SignInPrompt(kPromptTitle, kPromptText);
+    const std::optional<bool> signIn = co_await OverlayHost::of(this)->showDialog<bool>(prompt);
+    if (!stillShown(self)) co_return;
+    Navigator *navigator = Navigator::root();
+    if (!navigator || navigator->top() != this) co_return;
+    if (signIn.value_or(false)) {
+        // Back here once signed in, with what the page was opened for (the course) kept.
+        SignInReturn::remember(Routes::purchase, arguments());
+        navigator->replace(Routes::login);
+    } else if (navigator->canPop()) {
+        navigator->pop();
+    } else {
+        navigator->replace(Routes::home);
+    }
 }
 
 QWidget *PurchaseMethodsScreen::buildWays() {
@@ -289,6 +319,10 @@ CardOrder PurchaseMethodsScreen::order() const {
 }
 
 void PurchaseMethodsScreen::confirm() {
+    if (!AuthHelper::loggedIn()) {
+        requireSignIn();
+        return;
+    }
     const CardOrder current = order();
     if (!current.hasContact()) {
         AppSnackbar::showError(this, kMissingContact);
@@ -299,10 +333,34 @@ void PurchaseMethodsScreen::confirm() {
         Navigator::pushOnRoot(Routes::checkoutMethods, PurchaseRoute::orderArguments(current));
         break;
     case Delivery:
-        AppSnackbar::showSuccess(this, kDeliveryNotice);
+        sendDelivery(current);
         break;
     default:
         AppSnackbar::showInfo(this, kLibraryNotice);
         break;
+    }
+}
+
+QCoro::Task<> PurchaseMethodsScreen::sendDelivery(CardOrder order) {
+    QPointer<PurchaseMethodsScreen> self(this);
+    std::optional<QUrl> chat;
+    try {
+        const SiteSettings settings =
+            co_await requests()->run([] { return SettingsService::loadSettings(); });
+        if (!stillShown(self)) co_return;
+        chat = DeliveryOrder::chatAddress(settings.value(QStringLiteral("phone")), order);
+    } catch (...) {
+        if (!stillShown(self)) co_return;
+        const std::optional<LoadFailure> cause = LoadFailures::classify(std::current_exception());
+        if (cause) AppSnackbar::showError(this, LoadFailures::sentence(*cause));
+        co_return;
+    }
+    // Only what happened is said: the chat is ready, and sending it is the student's step.
+    if (!chat) {
+        AppSnackbar::showError(this, kDeliveryNoNumber);
+    } else if (!ExternalLink::open(chat->toString(QUrl::FullyEncoded))) {
+        AppSnackbar::showError(this, kDeliveryNotOpened);
+    } else {
+        AppSnackbar::showSuccess(this, kDeliveryNotice);
     }
 }

@@ -20,8 +20,9 @@ class QPushButton;
 class WayCard;
 
 // "/purchase": how the student wants a course card (from an approved library, electronic payment,
-// or delivery) and the student's order. Only electronic payment leads on, to the payment methods;
-// the other two only answer with a notice. Narrow below 900 wide.
+// or delivery) and the student's order. Electronic payment leads on to the payment methods;
+// delivery opens a WhatsApp chat with the order written out; the library choice answers with a
+// notice. Narrow below 900 wide.
 class PurchaseMethodsScreen : public ScaffoldPage {
     Q_OBJECT
 public:
@@ -48,7 +49,14 @@ public:
     static inline const QString kMissingContact = QStringLiteral("يرجى ملء الاسم ورقم الهاتف على الأقل.");
     static inline const QString kLibraryNotice = QStringLiteral("سيتم توفير قائمة المكتبات المعتمدة قريباً.");
     static inline const QString kDeliveryNotice =
-        QStringLiteral("تم إرسال طلب التوصيل بنجاح! سيتم التواصل معك عبر الواتساب قريباً.");
+        QStringLiteral("تم تجهيز طلب التوصيل في واتساب، أرسله لإتمام الطلب");
+    static inline const QString kDeliveryNoNumber =
+        QStringLiteral("تعذر تجهيز طلب التوصيل: لا يوجد رقم دعم صالح، يرجى المحاولة لاحقاً");
+    static inline const QString kDeliveryNotOpened = QStringLiteral("تعذر فتح واتساب لإرسال طلب التوصيل");
+
+    static inline const QString kPromptTitle = QStringLiteral("تنبيه");
+    static inline const QString kPromptText =
+        QStringLiteral("يرجى تسجيل الدخول أو إنشاء حساب لتتمكن من شراء بطاقة.");
 
     enum Way { Library = 0, Electronic = 1, Delivery = 2 };
     struct WayInfo {
@@ -82,6 +90,10 @@ public:
 
 private:
     QCoro::Task<> loadSupportNumber();
+    // The order as a WhatsApp message to the support number of the site's settings.
+    QCoro::Task<> sendDelivery(CardOrder order);
+    // A visitor who is not signed in is asked to sign in first, and comes back here afterwards.
+    QCoro::Task<> requireSignIn();
     QWidget *buildWays();
     QWidget *buildForm();
     void updateNarrow();

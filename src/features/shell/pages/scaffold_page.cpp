@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/focus_in_view.h"
+#include "core/widgets/offline_band.h"
 #include "features/shell/widgets/custom_footer.h"
 #include "features/shell/widgets/custom_header.h"
 
@@ -29,6 +30,7 @@ ScaffoldPage::ScaffoldPage(const Options &options, QWidget *parent)
     page->setSpacing(0);
     m_header = new CustomHeader(options.platformHeader, this);
     page->addWidget(m_header);
+    page->addWidget(new OfflineBand(this));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PageScroll"));

@@ -1,4 +1,4 @@
-#include "features/course/widgets/sign_in_prompt.h"
+#include "core/widgets/sign_in_prompt.h"
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
