@@ -10,8 +10,10 @@
 #include "core/services/fcm_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/first_frame_gate.h"
+#include "core/utils/private_files.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QtDebug>
 
 namespace Startup {
@@ -20,6 +22,10 @@ void prepareApplication(QApplication &app, AppTheme::Styling styling) {
     QApplication::setApplicationName(QStringLiteral("Tilvara"));
     QApplication::setOrganizationName(QStringLiteral("Tilvara"));
     QApplication::setApplicationVersion(QString::fromUtf8(AppConfig::kAppVersion));
+    // The user's data (queues, requests, places in lessons, the demo server's data) and the
+    // picture cache are the user's alone, whatever the umask.
+    PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     LocaleService::init();
     // After the translators: loading Qt's own translations may switch the direction.
     QApplication::setLayoutDirection(Qt::RightToLeft);

@@ -1,13 +1,14 @@
 #include "app/demo/demo_server.h"
 
 #include "core/api/server_config.h"
+#include "core/utils/private_files.h"
 #include "dev_server.h"
 
 #include <QDir>
 #include <QtDebug>
 
 std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
-    QDir().mkpath(dataDir);
+    PrivateFiles::makeFolder(dataDir);
     std::unique_ptr<DemoServer> demo(new DemoServer);
     demo->m_thread.setObjectName(QStringLiteral("demo-server"));
     demo->m_thread.start();
