@@ -362,7 +362,7 @@ private Q_SLOTS:
         const QStringList files = QDir(queue().folder()).entryList({QStringLiteral("*.json")});
         QCOMPARE(files.size(), 1);
         const QString path = queue().folder() + QLatin1Char('/') + files.first();
-        for (const QByteArray damage : {QByteArray("first damage"), QByteArray("second damage")}) {
+        for (const QByteArray &damage : {QByteArray("first damage"), QByteArray("second damage")}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(damage);

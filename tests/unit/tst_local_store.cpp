@@ -60,6 +60,7 @@ private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
         m_path = m_dir.filePath(QStringLiteral("data/member.json"));
     }
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(add(store(), 2));
         const LocalStore::Read read = store().read();
         QCOMPARE(read.outcome, LocalStore::Read::Outcome::Read);
-        QCOMPARE(read.document["items"], Json::array({1, 2}));
+        QVERIFY(read.document["items"] == Json::array({1, 2}));
     }
 
     // Whatever makes a file unreadable, it is set aside as it was, and the next write starts a
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(LocalStore::setAsideCopy(m_path), std::optional(first));
         QCOMPARE(contentOf(first), content);
         QVERIFY(add(store(), 7));
-        QCOMPARE(store().read().document["items"], Json::array({7}));
+        QVERIFY(store().read().document["items"] == Json::array({7}));
         QCOMPARE(contentOf(first), content);
 
         // Damaged again: a second copy; the first stays as it was.
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(contentOf(first), content);
         QCOMPARE(contentOf(LocalStore::setAsideName(m_path, 2)), QByteArray("garbage"));
         QCOMPARE(LocalStore::setAsideCopy(m_path), std::optional(LocalStore::setAsideName(m_path, 2)));
-        QCOMPARE(store().read().document["items"], Json::array({8}));
+        QVERIFY(store().read().document["items"] == Json::array({8}));
     }
 
     // Numbers already taken (by files or anything else) are skipped, never replaced; a folder
@@ -145,7 +146,7 @@ private Q_SLOTS:
         Json expected = Json::array();
         for (int i = 0; i < 20; ++i)
             expected.push_back(i);
-        QCOMPARE(a.read().document["items"], expected);
+        QVERIFY(a.read().document["items"] == expected);
     }
 
     void filesAndFoldersAreOwnerOnly() {
