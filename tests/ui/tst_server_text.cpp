@@ -22,8 +22,10 @@
 #include "ui/app_fixture.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <QCoroTask>
