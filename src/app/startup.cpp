@@ -10,9 +10,11 @@
 #include "core/services/fcm_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/first_frame_gate.h"
+#include "core/utils/private_files.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QtDebug>
 
 namespace Startup {
@@ -27,6 +29,10 @@ void prepareApplication(QApplication &app, AppTheme::Styling styling) {
         icon.addFile(QStringLiteral(":/assets/icons/app/tilvara-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("tilvara"));
+    // The user's data (queues, requests, places in lessons, the demo server's data) and the
+    // picture cache are the user's alone, whatever the umask.
+    PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     LocaleService::init();
     // After the translators: loading Qt's own translations may switch the direction.
     QApplication::setLayoutDirection(Qt::RightToLeft);

@@ -2,6 +2,7 @@
 // the request (on a clock the test moves), and the requests found again later.
 
 #include "core/cache/auth_helper.h"
+#include "core/cache/local_store.h"
 #include "core/errors/load_failure.h"
 #include "core/routes/navigator.h"
 #include "core/routes/route_names.h"
@@ -35,7 +36,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -786,6 +789,60 @@ private Q_SLOTS:
         QCOMPARE(list->rows()[0]->accessibleDescription(), QStringLiteral("تمت الموافقة"));
         // Another member on this computer sees none of it.
         signIn();
+        QVERIFY(PurchaseRequestStore::instance()->requests(m_memberId).isEmpty());
+    }
+
+    // A store too big to read (or unreadable in any way) is set aside: the list says the earlier
+    // requests could not be read and where they are, and the next request leaves them as they were.
+    void unreadableRequestsAreSetAside() {
+        const QString path = PurchaseRequestStore::instance()->fileOf(m_memberId);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        constexpr qint64 kSize = 50 * 1024 * 1024;
+        const QByteArray head = "{\"version\": 1, \"requests\": [{\"id\": 77}";
+        {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(big.write(head), head.size());
+            QVERIFY(big.resize(kSize));
+        }
+        const QString copy = LocalStore::setAsideName(path, 1);
+        AppFixture app;
+        auto *list = qobject_cast<PurchaseRequestsScreen *>(app.open(Routes::purchaseRequests));
+        QVERIFY(list);
+        QVERIFY(list->setAsideNotice()->isVisible());
+        QVERIFY(list->setAsideNotice()->text().contains(QDir::toNativeSeparators(copy)));
+        QVERIFY(list->emptyLabel()->isVisible());
+
+        const qint64 request = submitThroughTheUploadPage(app);
+        QVERIFY(request > 0);
+        QCOMPARE(PurchaseRequestStore::instance()->requests(m_memberId).size(), 1);
+        QCOMPARE(QFileInfo(copy).size(), kSize);
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.read(head.size()), head);
+        QVERIFY(!QFileInfo::exists(LocalStore::setAsideName(path, 2)));
+        app.push(Routes::purchaseRequests);
+        list = top<PurchaseRequestsScreen>(app, Routes::purchaseRequests);
+        QVERIFY(list);
+        QCOMPARE(list->rows().size(), 1);
+        QVERIFY(list->setAsideNotice()->isVisible());
+    }
+
+    // A request the computer cannot keep: the verification page gives its id to keep, at once.
+    void requestThatCannotBeKeptGivesItsId() {
+        // The store's folder cannot be made: a file stands in its place.
+        QTemporaryDir dir;
+        const QString blocked = dir.filePath(QStringLiteral("requests"));
+        QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+        PurchaseRequestStore::setFolder(blocked);
+        AppFixture app;
+        const qint64 request = submitThroughTheUploadPage(app);
+        QVERIFY(request > 0);
+        auto *page = qobject_cast<PaymentVerificationScreen *>(app.top());
+        auto *notice = page->findChild<QLabel *>(QStringLiteral("VerificationUnsaved"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(), PaymentVerificationScreen::unsavedText(request));
+        QVERIFY(notice->text().contains(QString::number(request)));
         QVERIFY(PurchaseRequestStore::instance()->requests(m_memberId).isEmpty());
     }
 

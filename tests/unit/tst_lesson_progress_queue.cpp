@@ -1,10 +1,12 @@
 // The lesson progress queue against the stand-in server: ticks made while the server cannot be
 // reached arrive exactly once each when it is back, survive a restart of the client, coalesce per
-// lesson, and go out only under the member who made them.
+// lesson, go out only under the member who made them, and are never lost to a second writer of
+// the member's file (a second queue, a second process).
 
 #include "core/api/dio_consumer.h"
 #include "core/api/http_client.h"
 #include "core/cache/auth_helper.h"
+#include "core/cache/local_store.h"
 #include "core/services/lesson_progress_queue.h"
 #include "core/test_control.h"
 #include "core/test_environment.h"
@@ -13,6 +15,8 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -21,6 +25,47 @@ using Json = TestServer::Json;
 namespace {
 
 const QString kProgressPath = QStringLiteral("/course-enrollments/lesson-progress");
+
+// The second process of twoProcessesNeverLoseATick: signs in MEMBER and records COUNT ticks of
+// course 1 from lesson FIRST on into FOLDER, with no server to send them to.
+const char kWriterSwitch[] = "--queue-writer";
+constexpr int kTicksPerProcess = 60;
+
+void signInAs(const QString &id, const QByteArray &token) {
+    QCoro::waitFor(AuthHelper::logout());
+    AuthHelper::SignIn user;
+    user.id = id;
+    user.name = QStringLiteral("طالب");
+    user.phone = id;
+    user.role = QStringLiteral("طالب");
+    user.token = QString::fromLatin1(token);
+    QCoro::waitFor(AuthHelper::login(user));
+}
+
+// Records `count` ticks from lesson `first` on; false at the first one not kept.
+bool recordTicks(LessonProgressQueue &queue, qint64 first, int count) {
+    for (qint64 lesson = first; lesson < first + count; ++lesson)
+        if (!queue.record({1, lesson, true})) return false;
+    return true;
+}
+
+int runQueueWriter(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 6) return 2;
+    TestEnvironment::init();
+    signInAs(args.at(3), "writer-token");
+    LessonProgressQueue queue;
+    queue.setFolder(args.at(2));
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) return 3;
+    out.write("ready\n");
+    out.flush();
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return 3;
+    in.readLine(); // the parent's "go": both write at the same time
+    return recordTicks(queue, args.at(4).toLongLong(), args.at(5).toInt()) ? 0 : 1;
+}
 
 struct Member {
     QString id;
@@ -39,16 +84,7 @@ class TestLessonProgressQueue : public QObject {
 
     LessonProgressQueue &queue() { return LessonProgressQueue::instance(); }
 
-    void signIn(const Member &member) {
-        QCoro::waitFor(AuthHelper::logout());
-        AuthHelper::SignIn user;
-        user.id = member.id;
-        user.name = QStringLiteral("طالب");
-        user.phone = member.id;
-        user.role = QStringLiteral("طالب");
-        user.token = QString::fromLatin1(member.token);
-        QCoro::waitFor(AuthHelper::login(user));
-    }
+    void signIn(const Member &member) { signInAs(member.id, member.token); }
 
     // The server cannot be reached on the progress path: the connection closes unanswered (the
     // network layer then sends the request once more by itself), or it answers 503.
@@ -260,7 +296,93 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([this] { return queue().pendingCount() == 0; }, 10000));
         QCOMPARE(received(), (QStringList{tick(2, true), tick(2, true)}));
     }
+
+    // Two copies of the program tick lessons of one member while the server refuses them: the
+    // file holds every tick of both, and every tick reaches the server once it is back.
+    void twoQueuesOnOneFolderNeverLoseATick() {
+        signIn(m_student);
+        goOffline(false);
+        LessonProgressQueue other; // sends nothing: only writes the file
+        other.setFolder(queue().folder());
+        QVERIFY(queue().record({1, m_lessons.at(0), true}));
+        QVERIFY(other.record({1, m_lessons.at(2), true}));
+        QVERIFY(queue().record({1, m_lessons.at(1), true}));
+        QVERIFY(other.record({1, m_lessons.at(3), true}));
+        QCOMPARE(other.pendingCount(), 4);
+        QVERIFY(waitForAttempt());
+
+        goOnline();
+        queue().resume(); // reads the other writer's ticks too
+        QCOMPARE(queue().pendingCount(), 4);
+        QVERIFY(QTest::qWaitFor([this] { return queue().pendingCount() == 0; }, 10000));
+        QStringList sent = received(m_student.token);
+        sent.sort();
+        QStringList expected{tick(0, true), tick(1, true), tick(2, true), tick(3, true)};
+        expected.sort();
+        QCOMPARE(sent, expected);
+        other.resume();
+        QCOMPARE(other.pendingCount(), 0);
+    }
+
+    // The same with two processes writing at once, many times over.
+    void twoProcessesNeverLoseATick() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString member = QStringLiteral("two-writers");
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kWriterSwitch), folder.path(), member, QStringLiteral("100000"),
+                      QString::number(kTicksPerProcess)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(30000));
+        QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+
+        signInAs(member, "parent-token");
+        LessonProgressQueue mine;
+        mine.setFolder(folder.path());
+        writer.write("go\n");
+        QVERIFY(recordTicks(mine, 200000, kTicksPerProcess));
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.exitCode(), 0);
+
+        LessonProgressQueue reader;
+        reader.setFolder(folder.path());
+        reader.resume();
+        QCOMPARE(reader.pendingCount(), 2 * kTicksPerProcess);
+        QCOMPARE(reader.pendingFor(1).size(), 2 * kTicksPerProcess);
+    }
+
+    // A damaged file is set aside, and a second damaged file never replaces the first copy.
+    void damagedFilesAreSetAsideOneByOne() {
+        signIn(m_student);
+        goOffline(false);
+        QVERIFY(queue().record({1, m_lessons.at(2), true}));
+        const QStringList files = QDir(queue().folder()).entryList({QStringLiteral("*.json")});
+        QCOMPARE(files.size(), 1);
+        const QString path = queue().folder() + QLatin1Char('/') + files.first();
+        for (const QByteArray &damage : {QByteArray("first damage"), QByteArray("second damage")}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damage);
+            file.close();
+            QVERIFY(queue().record({1, m_lessons.at(3), true}));
+        }
+        for (int n = 1; n <= 2; ++n) {
+            QFile copy(LocalStore::setAsideName(path, n));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), n == 1 ? QByteArray("first damage") : QByteArray("second damage"));
+        }
+        QCOMPARE(queue().pendingFor(1), (QHash<qint64, bool>{{m_lessons.at(3), true}}));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestLessonProgressQueue)
+int main(int argc, char **argv) {
+    if (argc > 1 && qstrcmp(argv[1], kWriterSwitch) == 0) return runQueueWriter(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestLessonProgressQueue test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_lesson_progress_queue.moc"

@@ -383,6 +383,32 @@ void TestControl::registerRoutes(Router &router) {
         return HttpResponse::json(201, Json{{"code", toStd(code)}});
     });
 
+    // Hostile texts: every free text the pages show (names, titles, descriptions, messages) gets
+    // "prefix" before it and "suffix" after it.
+    router.post(QStringLiteral("/__test/texts"), [&ctx](const HttpRequest &request, const RouteParams &) {
+        const BodyReader body = BodyReader::fromRequest(request);
+        const QString prefix = body.optionalString("prefix", QStringLiteral("prefix")).value_or(QString());
+        const QString suffix = body.optionalString("suffix", QStringLiteral("suffix")).value_or(QString());
+        static const char *const kColumns[][2] = {
+            {"members", "name"},         {"members", "bio"},
+            {"members", "specialty"},    {"members", "university"},
+            {"devices", "device_name"},  {"universities", "name"},
+            {"colleges", "name"},        {"courses", "title"},
+            {"courses", "description"},  {"courses", "teacher_name"},
+            {"units", "title"},          {"lessons", "title"},
+            {"payment_methods", "name"}, {"payment_methods", "details"},
+            {"comments", "name"},        {"comments", "description"},
+            {"comments", "message"},     {"library_nodes", "title"},
+            {"notifications", "title"},  {"notifications", "body"},
+            {"announcements", "title"},  {"announcements", "content"},
+        };
+        for (const auto &[table, column] : kColumns)
+            ctx.db.exec(QStringLiteral("UPDATE %1 SET %2 = ? || COALESCE(%2, '') || ?")
+                            .arg(QLatin1String(table), QLatin1String(column)),
+                        {prefix, suffix});
+        return ok();
+    });
+
     router.post(
         QStringLiteral("/__test/notifications"), [&ctx](const HttpRequest &request, const RouteParams &) {
             const BodyReader body = BodyReader::fromRequest(request);

@@ -2,6 +2,7 @@
 
 #include "app/demo/demo_module.h"
 #include "core/api/server_config.h"
+#include "core/utils/private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ QLibrary *loadModule() {
 } // namespace
 
 std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
+    PrivateFiles::makeFolder(dataDir);
     // Kept loaded for the rest of the run: the server's thread runs its code.
     QLibrary *module = loadModule();
     if (!module) return nullptr;

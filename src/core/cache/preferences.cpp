@@ -1,5 +1,7 @@
 #include "core/cache/preferences.h"
 
+#include "core/utils/private_files.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -15,12 +17,16 @@ QSettings &Preferences::store() {
     if (!settings) {
         if (QStandardPaths::isTestModeEnabled()) {
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-            QDir().mkpath(dir);
             settings =
                 std::make_unique<QSettings>(dir + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
         } else {
             settings = std::make_unique<QSettings>();
         }
+#ifndef Q_OS_WIN
+        // The member's name and phone are in it. (On Windows it is the registry under the
+        // user's own key.)
+        PrivateFiles::prepareFile(settings->fileName());
+#endif
     }
     return *settings;
 }

@@ -1,5 +1,7 @@
 #include "core/json/json.h"
 
+#include "core/utils/display_text.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -7,8 +9,10 @@
 
 namespace json {
 
+// Without the bidirectional controls (DisplayText::withoutBidiControls): every text read from an
+// answer passes here, so no page shows a reversed or hidden run.
 QString toQString(const std::string &s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return DisplayText::withoutBidiControls(QString::fromUtf8(s.data(), qsizetype(s.size())));
 }
 
 std::string toStd(const QString &s) {

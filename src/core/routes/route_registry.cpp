@@ -19,6 +19,10 @@ bool RouteRegistry::contains(const QString &name) const {
     return m_rows.contains(name);
 }
 
+QStringList RouteRegistry::names() const {
+    return m_rows.keys();
+}
+
 Page *RouteRegistry::build(const QString &name, const QVariantMap &arguments) const {
     const auto it = m_rows.constFind(name);
     if (it != m_rows.constEnd()) return (*it)(arguments);

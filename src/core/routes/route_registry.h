@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     void add(const QString &name, Builder builder);
     void setFallback(Builder builder);
     bool contains(const QString &name) const;
+    // Every registered name (tests walk them all).
+    QStringList names() const;
 
     // The page of a route. Arguments are read by the route's own typed helpers.
     Page *build(const QString &name, const QVariantMap &arguments) const;

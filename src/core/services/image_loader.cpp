@@ -2,6 +2,7 @@
 
 #include "core/api/network_access.h"
 #include "core/api/network_settings.h"
+#include "core/utils/picture_budget.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
     : QObject(parent)
     , m_network(&NetworkAccess::manager()) {
+    m_pool.setMaxThreadCount(1);
     setMemoryCacheBytes(kDefaultMemoryBytes);
     const QString dir =
         diskCacheDir.isEmpty()
@@ -32,6 +34,7 @@ ImageLoader::ImageLoader(const QString &diskCacheDir, QObject *parent)
 }
 
 ImageLoader::~ImageLoader() {
+    m_pool.waitForDone();
     // Nobody waits forever on a loader that is gone; they resume from the event loop, not from
     // inside this destructor.
     const auto pending = std::exchange(m_inFlight, {});
@@ -116,18 +119,30 @@ void ImageLoader::start(const QString &key, const QUrl &url) {
 
 void ImageLoader::finished(QNetworkReply *reply, const QString &key) {
     reply->deleteLater();
-    QImage image;
     QByteArray body = bodyOf(reply);
-    if (!body.isEmpty()) {
+    if (body.isEmpty()) {
+        decoded(key, QImage());
+        return;
+    }
+    QPointer<ImageLoader> self(this);
+    const QString address = reply->url().toString(QUrl::RemoveQuery);
+    m_pool.start([self, key, address, body = std::move(body)]() mutable {
         QBuffer buffer(&body);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        image = reader.read();
+        const QImage image = PictureBudget::decodeCovering(reader, kMaxDecodeSide);
         if (image.isNull())
-            qWarning().noquote() << "ImageLoader: cannot decode" << reply->url().toString(QUrl::RemoveQuery)
-                                 << ":" << reader.errorString();
-    }
+            qWarning().noquote() << "ImageLoader: cannot decode" << address << ":" << reader.errorString();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, key, image] {
+                if (self) self->decoded(key, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageLoader::decoded(const QString &key, const QImage &image) {
     if (!image.isNull())
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     const std::shared_ptr<Pending> load = m_inFlight.take(key);

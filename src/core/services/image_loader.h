@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <coroutine>
@@ -18,14 +19,17 @@ class QNetworkReply;
 
 // Serves every network picture of the program: one network manager with a disk cache, decoded
 // images in a memory cache, and one request per address however many widgets ask at once.
-// Only http and https addresses are fetched. A failed load gives a null image and is not
-// remembered, so a later ask tries again.
+// Only http and https addresses are fetched. Pictures are decoded on a worker thread, never on
+// the window's, no larger than kMaxDecodeSide on their shorter side, and refused above the pixel
+// budget (PictureBudget). A failed load gives a null image and is not remembered, so a later ask
+// tries again. Pictures shown in widgets go through Thumbnails, at the size they are shown.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kDefaultMemoryBytes = 96LL * 1024 * 1024;
     static constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
     static constexpr qint64 kMaxBodyBytes = 32LL * 1024 * 1024;
+    static constexpr int kMaxDecodeSide = 1024;
 
     // `diskCacheDir` empty: the user's cache folder.
     explicit ImageLoader(const QString &diskCacheDir = QString(), QObject *parent = nullptr);
@@ -76,8 +80,10 @@ private:
     static QString keyOf(const QUrl &url);
     void start(const QString &key, const QUrl &url);
     void finished(QNetworkReply *reply, const QString &key);
+    void decoded(const QString &key, const QImage &image);
 
     QNetworkAccessManager *m_network = nullptr;
     QCache<QString, QImage> m_memory; // cost in KiB
     QHash<QString, std::shared_ptr<Pending>> m_inFlight;
+    QThreadPool m_pool;
 };

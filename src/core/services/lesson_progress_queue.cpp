@@ -7,9 +7,9 @@
 #include "core/utils/test_hooks.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -94,35 +94,36 @@ QString LessonProgressQueue::fileFor(const QString &member) const {
     return m_folder + QLatin1Char('/') + QString::fromLatin1(hash.left(32)) + QStringLiteral(".json");
 }
 
-QList<LessonProgressQueue::Entry> LessonProgressQueue::load(const QString &member) const {
-    QFile file(fileFor(member));
-    if (!file.exists()) return {};
-    QList<Entry> entries;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Lesson progress queue unreadable:" << file.errorString();
-        return entries;
-    }
-    const std::optional<Json> body = json::parse(file.readAll());
-    const bool readable = body && body->is_object() && body->contains("ticks") &&
-                          (*body)["ticks"].is_array() && body->contains("member") &&
-                          (*body)["member"].is_string() &&
-                          (*body)["member"].get<std::string>() == json::toStd(member);
-    if (!readable) {
-        // Keep the damaged file for a person to look at; the queue starts again empty.
-        qWarning().noquote() << "Lesson progress queue damaged, set aside:" << file.fileName();
-        file.close();
-        QFile::remove(file.fileName() + QStringLiteral(".bad"));
-        QFile::rename(file.fileName(), file.fileName() + QStringLiteral(".bad"));
-        return entries;
-    }
-    for (const Json &item : (*body)["ticks"]) {
+namespace {
+
+// A queue holds a few hundred ticks at most; anything near this is not our file.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+QList<LessonProgressQueue::Entry> entriesOf(const Json &body);
+
+} // namespace
+
+LocalStore LessonProgressQueue::storeFor(const QString &member) const {
+    return LocalStore(fileFor(member), kMaxFileBytes, [member](const Json &body) {
+        return body.is_object() && body.contains("ticks") && body["ticks"].is_array() &&
+               body.contains("member") && body["member"].is_string() &&
+               body["member"].get<std::string>() == json::toStd(member);
+    });
+}
+
+namespace {
+
+QList<LessonProgressQueue::Entry> entriesOf(const Json &body) {
+    QList<LessonProgressQueue::Entry> entries;
+    if (!body.is_object() || !body.contains("ticks") || !body["ticks"].is_array()) return entries;
+    for (const Json &item : body["ticks"]) {
         if (!item.is_object()) continue;
         const auto course = item.find("course_id"), lesson = item.find("lesson_id"),
                    completed = item.find("completed"), serial = item.find("serial");
         if (course == item.end() || !course->is_number_integer() || lesson == item.end() ||
             !lesson->is_number_integer() || completed == item.end() || !completed->is_boolean())
             continue;
-        Entry entry;
+        LessonProgressQueue::Entry entry;
         entry.tick = {course->get<qint64>(), lesson->get<qint64>(), completed->get<bool>()};
         entry.serial = serial != item.end() && serial->is_number_unsigned() ? serial->get<quint64>() : 0;
         entries.append(entry);
@@ -130,24 +131,38 @@ QList<LessonProgressQueue::Entry> LessonProgressQueue::load(const QString &membe
     return entries;
 }
 
-bool LessonProgressQueue::save(const QString &member, const QList<Entry> &entries) const {
-    if (!QDir().mkpath(m_folder)) {
-        qWarning().noquote() << "Lesson progress queue: cannot create" << m_folder;
-        return false;
-    }
+Json documentOf(const QString &member, const QList<LessonProgressQueue::Entry> &entries) {
     Json ticks = Json::array();
-    for (const Entry &entry : entries)
+    for (const LessonProgressQueue::Entry &entry : entries)
         ticks.push_back(Json{{"course_id", entry.tick.courseId},
                              {"lesson_id", entry.tick.lessonId},
                              {"completed", entry.tick.completed},
                              {"serial", entry.serial}});
-    const Json body{{"member", json::toStd(member)}, {"ticks", std::move(ticks)}};
-    // Written whole to a side file and renamed over the old one: a crash leaves one or the other.
-    QSaveFile file(fileFor(member));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(body.dump())) < 0 ||
-        !file.commit()) {
-        qWarning().noquote() << "Lesson progress queue not written:" << file.errorString();
-        return false;
+    return Json{{"member", json::toStd(member)}, {"ticks", std::move(ticks)}};
+}
+
+} // namespace
+
+QList<LessonProgressQueue::Entry> LessonProgressQueue::load(const QString &member) const {
+    // A damaged file is set aside for a person to look at; the queue starts again empty.
+    const LocalStore::Read read = storeFor(member).read();
+    return read.outcome == LocalStore::Read::Outcome::Read ? entriesOf(read.document) : QList<Entry>();
+}
+
+bool LessonProgressQueue::update(const QString &member, const std::function<bool(QList<Entry> &)> &change) {
+    QList<Entry> result;
+    bool changed = false;
+    const bool written = storeFor(member).update([&](Json &document) {
+        result = entriesOf(document);
+        changed = change(result);
+        if (changed) document = documentOf(member, result);
+        return changed;
+    });
+    if (!written) return false;
+    if (m_member == member) {
+        const bool different = result.size() != m_entries.size() || changed;
+        m_entries = std::move(result);
+        if (different) Q_EMIT pendingChanged();
     }
     return true;
 }
@@ -156,9 +171,6 @@ void LessonProgressQueue::switchTo(const std::optional<QString> &member) {
     if (member == m_member) return;
     m_member = member;
     m_entries = member ? load(*member) : QList<Entry>();
-    m_nextSerial = 1;
-    for (const Entry &entry : m_entries)
-        m_nextSerial = std::max(m_nextSerial, entry.serial + 1);
     m_retry.stop();
     m_retryDelay = 0ms;
     Q_EMIT pendingChanged();
@@ -168,19 +180,24 @@ bool LessonProgressQueue::record(const LessonTick &tick) {
     const std::optional<QString> member = signedInMember();
     if (!member) return false;
     switchTo(member);
-    QList<Entry> entries = m_entries;
-    const auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
-        return entry.tick.courseId == tick.courseId && entry.tick.lessonId == tick.lessonId;
+    const bool written = update(*member, [&](QList<Entry> &entries) {
+        // Serials only grow, across every writer of the file: the clock keeps a later writer's
+        // state from taking the number of one still on its way from an earlier one.
+        quint64 serial = std::max(m_nextSerial, quint64(QDateTime::currentMSecsSinceEpoch()));
+        for (const Entry &entry : std::as_const(entries))
+            serial = std::max(serial, entry.serial + 1);
+        m_nextSerial = serial + 1;
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
+            return entry.tick.courseId == tick.courseId && entry.tick.lessonId == tick.lessonId;
+        });
+        const Entry entry{tick, serial};
+        if (same != entries.end())
+            *same = entry;
+        else
+            entries.append(entry);
+        return true;
     });
-    const Entry entry{tick, m_nextSerial};
-    if (same != entries.end())
-        *same = entry;
-    else
-        entries.append(entry);
-    if (!save(*member, entries)) return false;
-    ++m_nextSerial;
-    m_entries = std::move(entries);
-    Q_EMIT pendingChanged();
+    if (!written) return false;
     // A student's action is a good moment to try again without waiting out the back-off.
     m_retry.stop();
     drain();
@@ -211,24 +228,25 @@ int LessonProgressQueue::pendingCount() const {
 }
 
 void LessonProgressQueue::resume() {
-    switchTo(signedInMember());
+    const std::optional<QString> member = signedInMember();
+    if (member && member == m_member) {
+        // Another writer may have added ticks since the file was last read.
+        m_entries = load(*member);
+        Q_EMIT pendingChanged();
+    }
+    switchTo(member);
     m_retry.stop();
     drain();
 }
 
 void LessonProgressQueue::settle(const QString &member, const LessonTick &tick, quint64 serial) {
-    const bool current = m_member == member;
-    QList<Entry> entries = current ? m_entries : load(member);
-    const qsizetype before = entries.size();
-    entries.removeIf([&](const Entry &entry) {
-        return entry.tick.courseId == tick.courseId && entry.tick.lessonId == tick.lessonId &&
-               entry.serial == serial;
+    update(member, [&](QList<Entry> &entries) {
+        // Only the state that was sent: a newer state of the lesson waits its turn.
+        return entries.removeIf([&](const Entry &entry) {
+            return entry.tick.courseId == tick.courseId && entry.tick.lessonId == tick.lessonId &&
+                   entry.serial == serial;
+        }) > 0;
     });
-    if (entries.size() == before) return; // a newer state of the lesson waits its turn
-    save(member, entries);
-    if (!current) return;
-    m_entries = std::move(entries);
-    Q_EMIT pendingChanged();
 }
 
 LessonProgressQueue::Outcome LessonProgressQueue::classify(std::exception_ptr failure, QString *why) {

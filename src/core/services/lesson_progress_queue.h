@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cache/local_store.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -35,15 +37,29 @@ struct LessonTick {
 // - Only the signed-in member's ticks are sent, each while that member is still the one signed in,
 //   so nothing of one member's queue goes out with another member's token.
 //
+// The member's file is shared with any other writer (a second running copy, a restart after a
+// crash): every change is a read-merge-write under the file's lock (LocalStore), so a writer only
+// ever adds its own ticks to what is there and removes the ones it delivered, never an entry it
+// did not read. A file that cannot be read is set aside, never overwritten.
+//
 // Pages show the server's completed set with the pending ticks laid over it (merged()), so a tick
 // never comes back unticked after a refresh.
 class LessonProgressQueue : public QObject {
     Q_OBJECT
 public:
+    // One tick as kept in the member's file.
+    struct Entry {
+        LessonTick tick;
+        quint64 serial = 0; // which state of the lesson this is; the newest wins
+    };
+
     // Sends one tick; throws (ServerException) when the server did not take it.
     using Sender = std::function<QCoro::Task<>(LessonTick)>;
 
     static LessonProgressQueue &instance();
+
+    // A queue of its own (the program uses instance(); tests make a second writer on one folder).
+    LessonProgressQueue();
 
     // Sets the sender and sends what waits whenever AuthHelper has loaded or signed in a member.
     static void install(Sender sender);
@@ -79,18 +95,15 @@ Q_SIGNALS:
     void attemptFinished(int left);
 
 private:
-    struct Entry {
-        LessonTick tick;
-        quint64 serial = 0; // which state of the lesson this is; the newest wins
-    };
     enum class Outcome { Delivered, Refused, Unauthorised, Retry };
-
-    LessonProgressQueue();
 
     static std::optional<QString> signedInMember();
     QString fileFor(const QString &member) const;
+    LocalStore storeFor(const QString &member) const;
     QList<Entry> load(const QString &member) const;
-    bool save(const QString &member, const QList<Entry> &entries) const;
+    // Read-merge-write of the member's file: `change` edits the entries on disk; the result is
+    // taken as the member's entries in memory. False when the file could not be written.
+    bool update(const QString &member, const std::function<bool(QList<Entry> &)> &change);
     void switchTo(const std::optional<QString> &member);
     // Removes the entry of `tick`'s lesson if it is still the state `serial` sent.
     void settle(const QString &member, const LessonTick &tick, quint64 serial);

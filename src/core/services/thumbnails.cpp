@@ -2,6 +2,7 @@
 
 #include "core/api/server_config.h"
 #include "core/services/image_loader.h"
+#include "core/utils/picture_budget.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -20,25 +20,6 @@ constexpr qint64 kRetryAfterMs = 30'000;
 
 QString keyOf(const QString &resolved, int bucket) {
     return resolved + u'#' + QString::number(bucket);
-}
-
-// Decodes so that the picture's shorter side is at least `bucket` (never enlarged).
-QImage decodeCovering(QImageReader &reader, int bucket) {
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && !full.isEmpty()) {
-        const qreal scale = qreal(bucket) / std::min(full.width(), full.height());
-        if (scale < 1.0)
-            reader.setScaledSize(QSize(std::max(1, int(std::ceil(full.width() * scale))),
-                                       std::max(1, int(std::ceil(full.height() * scale)))));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) return image;
-    const int shorter = std::min(image.width(), image.height());
-    if (shorter > bucket * 2) // the format could not scale while decoding
-        image = image.scaled(image.size() * (qreal(bucket) / shorter), Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -120,12 +101,12 @@ void Thumbnails::decode(const QString &address, const QString &source, QByteArra
         QImage image;
         if (bytes.isEmpty()) {
             QImageReader reader(source);
-            image = decodeCovering(reader, bucket);
+            image = PictureBudget::decodeCovering(reader, bucket);
         } else {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
-            image = decodeCovering(reader, bucket);
+            image = PictureBudget::decodeCovering(reader, bucket);
         }
         QMetaObject::invokeMethod(
             self.data(),

@@ -1,5 +1,7 @@
 #include "core/utils/picture_check.h"
 
+#include "core/utils/picture_budget.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,8 @@ QString check(const QByteArray &bytes) {
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, kind);
         if (!reader.canRead() || !reader.size().isValid()) return kNotAPicture;
+        // A few bytes can announce a picture nobody can decode in reasonable time and memory.
+        if (!PictureBudget::allows(reader.size())) return PictureBudget::kTooManyPixels;
     }
     return {};
 }

@@ -1,7 +1,6 @@
 #include "core/widgets/app_network_image.h"
 
 #include "core/api/server_config.h"
-#include "core/services/image_loader.h"
 #include "core/services/thumbnails.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon.h"
@@ -11,24 +10,17 @@
 #include <QPainterPath>
 #include <QPointer>
 
-namespace {
-// The widget's own loads: finishes are ignored once the address changed or the widget went.
-QCoro::Task<> fetch(QPointer<AppNetworkImage> widget, QString url, quint64 generation,
-                    std::function<void(AppNetworkImage *, const QImage &, quint64)> deliver) {
-    try {
-        const QImage image = co_await ImageLoader::instance()->load(QUrl(url));
-        if (widget) deliver(widget, image, generation);
-    } catch (...) {
-        if (widget) deliver(widget, QImage(), generation);
-    }
-}
-} // namespace
+#include <algorithm>
+#include <cmath>
 
 AppNetworkImage::AppNetworkImage(const QString &address, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("AppNetworkImage"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+    connect(Thumbnails::instance(), &Thumbnails::ready, this, [this](const QString &address) {
+        if (address == m_address && !m_resolved.isEmpty()) lookUp();
+    });
     setAddress(address);
 }
 
@@ -49,21 +41,38 @@ void AppNetworkImage::setAddress(const QString &address) {
 }
 
 void AppNetworkImage::reload() {
-    ++m_generation;
     m_image = QImage();
     m_scaled = QPixmap();
+    m_side = 0;
     if (m_resolved.isEmpty()) {
         setState(State::Failed);
         return;
     }
-    if (const auto hit = ImageLoader::instance()->cached(QUrl(m_resolved))) {
-        shown(*hit);
+    lookUp();
+}
+
+int AppNetworkImage::shownSide() const {
+    const QSize shown(m_width.value_or(std::max(width(), sizeHint().width())),
+                      m_height.value_or(std::max(height(), sizeHint().height())));
+    return int(std::ceil(std::max(shown.width(), shown.height()) * devicePixelRatioF()));
+}
+
+// Decoded off the window's thread at the size shown, shared with every other view of the picture.
+void AppNetworkImage::lookUp() {
+    const int side = shownSide();
+    const Thumbnails::Lookup lookup = Thumbnails::instance()->get(m_address, side);
+    switch (lookup.state) {
+    case Thumbnails::State::Ready:
+        m_side = side;
+        shown(lookup.image);
+        return;
+    case Thumbnails::State::Failed:
+        shown(QImage());
+        return;
+    case Thumbnails::State::Loading:
+        if (m_image.isNull()) setState(State::Loading); // a larger copy on its way keeps the smaller one
         return;
     }
-    setState(State::Loading);
-    fetch(this, m_resolved, m_generation, [](AppNetworkImage *self, const QImage &image, quint64 generation) {
-        if (generation == self->m_generation) self->shown(image);
-    });
 }
 
 void AppNetworkImage::shown(const QImage &image) {
@@ -137,6 +146,8 @@ QPainterPath AppNetworkImage::clipPath() const {
 
 void AppNetworkImage::resizeEvent(QResizeEvent *event) {
     m_scaled = QPixmap();
+    // Grown past the copy decoded: a larger one is asked for.
+    if (m_state == State::Loaded && shownSide() > m_side) lookUp();
     QWidget::resizeEvent(event);
 }
 

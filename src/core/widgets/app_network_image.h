@@ -52,6 +52,8 @@ protected:
 
 private:
     void reload();
+    void lookUp();
+    int shownSide() const;
     void setState(State state);
     void shown(const QImage &image);
     QPainterPath clipPath() const;
@@ -66,5 +68,5 @@ private:
     State m_state = State::Empty;
     QImage m_image;
     QPixmap m_scaled; // m_image fitted to the current size
-    quint64 m_generation = 0;
+    int m_side = 0;   // the longer side, in device pixels, the loaded copy was decoded for
 };

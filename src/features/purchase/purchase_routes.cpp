@@ -63,15 +63,17 @@ Upload readUpload(const QVariantMap &args) {
             RouteArguments::textOr(args, kMethodName, QString())};
 }
 
-QVariantMap verificationArguments(std::optional<qint64> requestId, bool resumed) {
+QVariantMap verificationArguments(std::optional<qint64> requestId, bool resumed, bool unsaved) {
     QVariantMap map;
     if (requestId) map.insert(kRequestId, *requestId);
     if (resumed) map.insert(kResumed, true);
+    if (unsaved) map.insert(kUnsaved, true);
     return map;
 }
 
 Verification readVerification(const QVariantMap &args) {
-    return {RouteArguments::optInt(args, kRequestId), RouteArguments::boolOr(args, kResumed, false)};
+    return {RouteArguments::optInt(args, kRequestId), RouteArguments::boolOr(args, kResumed, false),
+            RouteArguments::boolOr(args, kUnsaved, false)};
 }
 
 } // namespace PurchaseRoute

@@ -32,6 +32,8 @@ inline const QString kMethodName = QStringLiteral("methodName");
 inline const QString kRequestId = QStringLiteral("requestId");
 // The verification page follows a request sent earlier: it asks for its state at once.
 inline const QString kResumed = QStringLiteral("resumed");
+// The request could not be kept on this computer: the page gives the student its id to keep.
+inline const QString kUnsaved = QStringLiteral("unsaved");
 
 QVariantMap orderArguments(const CardOrder &order);
 CardOrder readOrder(const QVariantMap &arguments);
@@ -47,8 +49,10 @@ Upload readUpload(const QVariantMap &arguments);
 struct Verification {
     std::optional<qint64> requestId;
     bool resumed = false;
+    bool unsaved = false;
 };
-QVariantMap verificationArguments(std::optional<qint64> requestId, bool resumed = false);
+QVariantMap verificationArguments(std::optional<qint64> requestId, bool resumed = false,
+                                  bool unsaved = false);
 Verification readVerification(const QVariantMap &arguments);
 
 } // namespace PurchaseRoute

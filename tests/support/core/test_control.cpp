@@ -272,6 +272,11 @@ qint64 TestServer::addNotification(const QString &phone, const QString &title, c
     return reply.body.value("id", qint64(0));
 }
 
+void TestServer::decorateTexts(const QString &prefix, const QString &suffix) {
+    expectOk("POST", QStringLiteral("/__test/texts"),
+             Json{{"prefix", prefix.toStdString()}, {"suffix", suffix.toStdString()}});
+}
+
 void TestServer::advanceClock(qint64 seconds) {
     expectOk("POST", QStringLiteral("/__test/clock"), Json{{"advanceSeconds", seconds}});
 }

@@ -130,6 +130,9 @@ public:
     QString createCoupon(const QString &code = {}, std::optional<qint64> courseId = std::nullopt);
     qint64 addNotification(const QString &phone, const QString &title, const QString &body = {});
     void advanceClock(qint64 seconds);
+    // Every free text of the data (names, titles, descriptions, messages) gets `prefix` before it
+    // and `suffix` after it: markup, direction controls, a very long title.
+    void decorateTexts(const QString &prefix, const QString &suffix = {});
 
     // --- plain requests ---
     // Any request against the server (path relative to its root), waiting for the answer.

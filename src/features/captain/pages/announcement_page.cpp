@@ -87,6 +87,11 @@ AnnouncementPage::AnnouncementPage(QWidget *parent)
     m_target->setAccessibleName(kTargetLabel);
     m_target->setPlaceholderText(kAllStudents);
     m_target->setFont(AppTypography::bodyLarge());
+    // As wide as the form, never wider: a course with a very long title is elided, not a reason
+    // to push the form off the screen.
+    m_target->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_target->setMinimumContentsLength(12);
+    m_target->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(m_target, &QComboBox::activated, this, &AnnouncementPage::chooseTarget);
     form->addWidget(m_target);
     form->addSpacing(8);

@@ -31,6 +31,7 @@ QString CourseCatalogue::baseTitle(const QString &title) {
 }
 
 QString CourseCatalogue::priceLabel(const CourseModel &course) {
+    if (!course.isPriceKnown()) return kUnknownPrice;
     return course.isFree() ? kFree : QString(*course.price() + kCurrencySuffix);
 }
 

@@ -31,6 +31,7 @@ public:
     static inline const QString kUnknownTeacher = QStringLiteral("غير معروف");
     static inline const QString kVersions = QStringLiteral("إصدارات متعددة");
     static inline const QString kFree = QStringLiteral("مجاني");
+    static inline const QString kUnknownPrice = QStringLiteral("السعر غير متوفر");
     static inline const QString kCurrencySuffix = QStringLiteral(" د.أ");
     static inline const QString kDefaultInitial = QStringLiteral("م");
     // Shown for a course that has no picture of its own.

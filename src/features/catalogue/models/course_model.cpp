@@ -2,6 +2,8 @@
 
 #include "core/json/record_fields.h"
 
+#include <QRegularExpression>
+
 CourseModel::CourseModel(Fields fields)
     : m_f(std::move(fields)) {}
 
@@ -18,6 +20,12 @@ CourseModel CourseModel::fromJson(const Json &object) {
     f.teacherName = json::optionalText(object, "teacher_name", what);
     f.teacherImage = json::optionalText(object, "teacher_image", what);
     return CourseModel(std::move(f));
+}
+
+bool CourseModel::isAmount(const QString &text) {
+    static const QRegularExpression amount(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}(\\.[0-9]{1,3})?")));
+    return amount.match(text).hasMatch();
 }
 
 bool CourseModel::operator==(const CourseModel &o) const {

@@ -37,6 +37,13 @@ public:
 
     // No price, or exactly "0" ("0.0" and "0.00" are prices).
     bool isFree() const { return !m_f.price || *m_f.price == QLatin1String("0"); }
+    // False when the server's price is not an amount (negative, not a number, "1e+308", absurdly
+    // large): the price is then unknown, never shown, and the course cannot be bought until a
+    // real one comes.
+    bool isPriceKnown() const { return !m_f.price || isAmount(*m_f.price); }
+
+    // A finite amount of at least zero written in plain digits, below a million.
+    static bool isAmount(const QString &text);
 
     bool operator==(const CourseModel &other) const;
 

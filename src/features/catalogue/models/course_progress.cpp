@@ -1,5 +1,7 @@
 #include "features/catalogue/models/course_progress.h"
 
+#include "features/catalogue/models/course_catalogue.h"
+
 CourseProgress CourseProgress::of(const QList<qint64> &lessonIds, const QSet<QString> &completed) {
     CourseProgress progress;
     // A lesson listed twice is still one lesson.
@@ -27,8 +29,9 @@ QString shareSubject(const std::optional<CourseModel> &course) {
 QString shareText(const std::optional<CourseModel> &course, std::optional<qint64> courseId,
                   const QString &coursePage) {
     const QString teacher = course && course->teacherName() ? *course->teacherName() : kDefaultTeacher;
-    const QString price = !course || course->isFree()
-                              ? kFreeNow
+    const QString price = !course || course->isFree() ? kFreeNow
+                          : !course->isPriceKnown()
+                              ? CourseCatalogue::kUnknownPrice
                               : QStringLiteral("بسعر ") + *course->price() + QStringLiteral(" د.أ");
     const QString link = courseId ? coursePage + QString::number(*courseId) : QString();
     return QStringLiteral("🎓 تعرف على: *") + shareSubject(course) + QStringLiteral("*\n") +

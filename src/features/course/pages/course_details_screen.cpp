@@ -287,6 +287,8 @@ QCoro::Task<> CourseDetailsScreen::subscribe() {
         co_await showSignInPrompt();
         co_return;
     }
+    // A price that is not an amount cannot be paid: nothing is bought until a real one comes.
+    if (m_course && !m_course->isPriceKnown()) co_return;
     const qint64 id = m_arguments.courseId.value_or(0);
     auto *dialog = new SubscriptionDialog(m_course ? m_course->title() : kThisCourse, id);
     DialogOptions options;

@@ -1,20 +1,24 @@
 #include "features/course/player/playback_memory.h"
 
 #include "core/cache/auth_helper.h"
+#include "core/cache/local_store.h"
 #include "core/json/json.h"
+#include "core/utils/private_files.h"
 #include "core/utils/test_hooks.h"
 #include "features/course/player/playback_math.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 
 #include <algorithm>
 
 namespace {
+
+// 500 places take some 30 KB.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 const QString kSpeedKey = QStringLiteral("speed");
 const QString kVolumeKey = QStringLiteral("volume");
@@ -70,15 +74,11 @@ bool PlaybackMemory::loadFor(const QString &member) {
     m_member = member;
     m_entries.clear();
     m_clock = 0;
-    QFile file(fileFor(member));
-    if (!file.open(QIODevice::ReadOnly)) return true; // nothing left yet
-    // A damaged file costs the remembered places, nothing more.
-    const std::optional<Json> document = json::parse(file.readAll());
-    if (!document || !document->is_object()) {
-        qWarning().noquote() << "Playback memory: ignoring an unreadable file";
-        return true;
-    }
-    for (auto it = document->begin(); it != document->end(); ++it) {
+    // A damaged file is set aside (kept, never written over); the places start again empty.
+    const LocalStore::Read read = storeFor(member).read();
+    if (read.outcome != LocalStore::Read::Outcome::Read) return true;
+    const Json &document = read.document;
+    for (auto it = document.begin(); it != document.end(); ++it) {
         const std::optional<qint64> ms = json::optInt(it.value(), "ms");
         if (!ms) continue;
         const Entry entry{*ms, json::optInt(it.value(), "at").value_or(0)};
@@ -88,15 +88,22 @@ bool PlaybackMemory::loadFor(const QString &member) {
     return true;
 }
 
+LocalStore PlaybackMemory::storeFor(const QString &member) const {
+    return LocalStore(fileFor(member), kMaxFileBytes,
+                      [](const Json &document) { return document.is_object(); });
+}
+
 void PlaybackMemory::save() const {
-    if (!m_member || !QDir().mkpath(m_folder)) return;
-    Json document = Json::object();
+    if (!m_member) return;
+    Json places = Json::object();
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-        document[json::toStd(it.key())] = Json{{"ms", it->ms}, {"at", it->at}};
-    QSaveFile file(fileFor(*m_member));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(json::dump(document));
-    if (!file.commit()) qWarning().noquote() << "Playback memory: cannot write" << file.fileName();
+        places[json::toStd(it.key())] = Json{{"ms", it->ms}, {"at", it->at}};
+    // The places in memory are the member's: the file is replaced by them, unless it became
+    // unreadable meanwhile, in which case it is set aside first.
+    storeFor(*m_member).update([&](Json &document) {
+        document = std::move(places);
+        return true;
+    });
 }
 
 std::optional<qint64> PlaybackMemory::position(qint64 courseId, qint64 lessonId) {
@@ -163,7 +170,7 @@ QSettings &PlaybackMemory::deviceSettings() const {
     if (!m_device || m_device->fileName() != file) {
         // The folder may not be there yet (no lesson left so far): without it every write is
         // lost at the next sync, which reads the missing file back as empty.
-        QDir().mkpath(m_folder);
+        PrivateFiles::prepareFile(file);
         m_device = std::make_unique<QSettings>(file, QSettings::IniFormat);
     }
     return *m_device;

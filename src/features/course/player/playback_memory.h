@@ -11,6 +11,8 @@
 // member left each lesson (one small JSON file per member in the user's data folder, the most
 // recent lessons only), and the speed and volume last chosen on this computer (a settings file in
 // the same folder, kept when a member signs out).
+class LocalStore;
+
 class PlaybackMemory {
 public:
     // Lessons remembered per member; the ones left longest ago are forgotten first.
@@ -43,6 +45,7 @@ private:
     bool loadFor(const QString &member);
     void save() const;
     QString fileFor(const QString &member) const;
+    LocalStore storeFor(const QString &member) const;
     QSettings &deviceSettings() const;
 
     QString m_folder;

@@ -58,6 +58,7 @@ CourseSideCard::CourseSideCard(QWidget *parent)
     priceLine->setContentsMargins(0, 0, 0, 0);
     priceLine->setSpacing(6);
     m_price = new QLabel(kFree, price);
+    m_price->setTextFormat(Qt::PlainText);
     m_price->setObjectName(QStringLiteral("CoursePrice"));
     AppStyle::setTone(m_price, AppStyle::Tone::Primary);
     AppStyle::setFont(m_price, AppTypography::styled(AppTypography::Style::h2, 34, 800));
@@ -99,6 +100,7 @@ CourseSideCard::CourseSideCard(QWidget *parent)
     m_avatar = new TeacherAvatar(40, this);
     teacherRow->addWidget(m_avatar);
     m_teacher = new QLabel(kUnknownTeacher, this);
+    m_teacher->setTextFormat(Qt::PlainText);
     m_teacher->setObjectName(QStringLiteral("SideTeacher"));
     AppStyle::setTone(m_teacher, AppStyle::Tone::Main);
     AppStyle::setFont(m_teacher, AppTypography::styled(AppTypography::Style::bodyLarge, 15, 600));
@@ -130,9 +132,12 @@ CourseSideCard::CourseSideCard(QWidget *parent)
 
 void CourseSideCard::setCourse(const std::optional<CourseModel> &course) {
     const bool free = !course || course->isFree();
-    m_price->setText(free ? kFree : *course->price());
-    m_currency->setVisible(!free);
-    m_price->setAccessibleName(free ? kFree : *course->price() + QLatin1Char(' ') + kCurrency);
+    m_priceKnown = !course || course->isPriceKnown();
+    const QString price = !m_priceKnown ? kUnknownPrice : free ? kFree : *course->price();
+    m_price->setText(price);
+    m_currency->setVisible(!free && m_priceKnown);
+    m_price->setAccessibleName(free || !m_priceKnown ? price : price + QLatin1Char(' ') + kCurrency);
+    m_main->setEnabled(m_purchased || m_priceKnown);
     const std::optional<QString> teacher = course ? course->teacherName() : std::nullopt;
     m_teacher->setText(teacher.value_or(kUnknownTeacher));
     m_avatar->setTeacher(teacher, course ? course->teacherImage() : std::nullopt);
@@ -140,6 +145,7 @@ void CourseSideCard::setCourse(const std::optional<CourseModel> &course) {
 
 void CourseSideCard::setPurchased(bool purchased) {
     m_purchased = purchased;
+    m_main->setEnabled(m_purchased || m_priceKnown);
     m_top->setCurrentIndex(purchased ? 0 : 1);
     m_main->setText(purchased ? kLearnNow : kSubscribe);
     AppStyle::setVariant(m_main, purchased ? "success" : "");

@@ -36,6 +36,8 @@ public:
     static inline const QString kLearnNow = QStringLiteral("تعلّم الآن");
     static inline const QString kSubscribe = QStringLiteral("اشترك في المادة");
     static inline const QString kFree = QStringLiteral("مجاني");
+    // The server's price is not an amount: the course cannot be bought for now.
+    static inline const QString kUnknownPrice = QStringLiteral("السعر غير متوفر حالياً");
     static inline const QString kCurrency = QStringLiteral("د.أ");
     static inline const QString kCourseBy = QStringLiteral("دورة بواسطة");
     static inline const QString kUnknownTeacher = QStringLiteral("غير معروف");
@@ -60,6 +62,7 @@ Q_SIGNALS:
     void subscribePressed();
 
 private:
+    bool m_priceKnown = true;
     bool m_purchased = false;
     QStackedWidget *m_top = nullptr;
     QLabel *m_percent = nullptr;

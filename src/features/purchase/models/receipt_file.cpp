@@ -1,7 +1,10 @@
 #include "features/purchase/models/receipt_file.h"
 
+#include "core/utils/picture_budget.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
@@ -28,6 +31,11 @@ ReceiptFile::Checked ReceiptFile::check(const QString &path) {
     if (size > kMaxBytes) return {std::nullopt, kTooLarge};
     const auto kind = kindOf(file.read(8));
     if (!kind) return {std::nullopt, kNotAPicture};
+    // Checked by its pixels too: a small file can announce a picture too large to decode.
+    file.seek(0);
+    QImageReader reader(&file, *kind == Kind::Png ? "png" : "jpeg");
+    if (!reader.size().isValid()) return {std::nullopt, kNotAPicture};
+    if (!PictureBudget::allows(reader.size())) return {std::nullopt, PictureBudget::kTooManyPixels};
     return {ReceiptFile(path, size, *kind), QString()};
 }
 

@@ -13,6 +13,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/heading_label.h"
 #include "features/catalogue/repositories/courses_repository.h"
+#include "features/purchase/pages/payment_verification_screen.h"
 #include "features/purchase/services/purchase_request_store.h"
 #include "features/purchase/services/review_clock.h"
 #include "features/purchase/widgets/purchase_widgets.h"
@@ -192,6 +193,7 @@ QCoro::Task<> PaymentReceiptUploadScreen::send() {
     setSubmitting(true);
     std::optional<qint64> requestId;
     bool sent = false;
+    bool unsaved = false;
     QString failure;
     try {
         // Not tied to the page: a request under way when the page closes still ends and is
@@ -215,7 +217,11 @@ QCoro::Task<> PaymentReceiptUploadScreen::send() {
         entry.amount = sentOrder.amount;
         entry.methodName = methodName;
         entry.courseId = sentOrder.courseId;
-        PurchaseRequestStore::instance()->remember(memberId, entry);
+        if (!PurchaseRequestStore::instance()->remember(memberId, entry)) {
+            unsaved = true;
+            // The page may be gone: the student hears of it at once wherever they are.
+            if (!stillShown(self)) AppSnackbar::showError(PaymentVerificationScreen::unsavedText(*requestId));
+        }
     }
     if (!stillShown(self)) co_return;
     self->setSubmitting(false);
@@ -226,6 +232,7 @@ QCoro::Task<> PaymentReceiptUploadScreen::send() {
     }
     if (self->isCurrent()) {
         if (Navigator *navigator = Navigator::root())
-            navigator->replace(Routes::checkoutVerification, PurchaseRoute::verificationArguments(requestId));
+            navigator->replace(Routes::checkoutVerification,
+                               PurchaseRoute::verificationArguments(requestId, false, unsaved));
     }
 }

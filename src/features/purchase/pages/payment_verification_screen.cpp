@@ -96,6 +96,12 @@ PaymentVerificationScreen::PaymentVerificationScreen(PurchaseRoute::Verification
         }
     }
 
+    if (arguments.unsaved && m_requestId) {
+        QLabel *unsaved = storeNotice(unsavedText(*m_requestId), column());
+        unsaved->setObjectName(QStringLiteral("VerificationUnsaved"));
+        columnLayout()->addWidget(unsaved);
+    }
+
     m_stateCard = new SurfaceCard(24, column());
     m_stateCard->setObjectName(QStringLiteral("VerificationStateCard"));
     // One view per state, only the current one shown (the card takes its height for the width).
@@ -131,6 +137,12 @@ PaymentVerificationScreen::PaymentVerificationScreen(PurchaseRoute::Verification
             startPolling();
         },
         Qt::QueuedConnection);
+}
+
+QString PaymentVerificationScreen::unsavedText(qint64 requestId) {
+    return QStringLiteral("تعذّر حفظ هذا الطلب على هذا الجهاز، فلن يظهر في «طلبات الشراء». "
+                          "احتفظ برقم الطلب لمتابعته مع الدعم الفني: %1")
+        .arg(requestId);
 }
 
 QWidget *PaymentVerificationScreen::buildWaiting() {

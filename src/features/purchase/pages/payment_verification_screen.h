@@ -51,6 +51,9 @@ public:
     static inline const QString kCopied = QStringLiteral("تم نسخ كود الدورة المحمية بنجاح!");
     static inline const QString kGoToCourse = QStringLiteral("نسخ الكود والانتقال إلى الدورة");
 
+    // The request was sent but could not be kept on this computer.
+    static QString unsavedText(qint64 requestId);
+
     enum class State { Waiting, Timeout, Rejected, Success };
 
     explicit PaymentVerificationScreen(PurchaseRoute::Verification arguments, QWidget *parent = nullptr);

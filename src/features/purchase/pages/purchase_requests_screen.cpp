@@ -13,6 +13,7 @@
 #include "features/purchase/purchase_routes.h"
 #include "features/purchase/widgets/purchase_widgets.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -134,6 +135,11 @@ PurchaseRequestsScreen::PurchaseRequestsScreen(QWidget *parent)
     AppStyle::setTone(text, AppStyle::Tone::Secondary);
     columnLayout()->addWidget(text);
 
+    m_setAside = storeNotice(QString(), column());
+    m_setAside->setObjectName(QStringLiteral("PurchaseRequestsSetAside"));
+    m_setAside->hide();
+    columnLayout()->addWidget(m_setAside);
+
     m_empty = new QLabel(kEmpty, column());
     m_empty->setObjectName(QStringLiteral("PurchaseRequestsEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -160,7 +166,15 @@ void PurchaseRequestsScreen::reload() {
     for (HoverScaleHandler *row : std::as_const(m_rows))
         row->deleteLater();
     m_rows.clear();
-    m_entries = PurchaseRequestStore::instance()->requests(AuthHelper::memberId().value_or(QString()));
+    const QString member = AuthHelper::memberId().value_or(QString());
+    m_entries = PurchaseRequestStore::instance()->requests(member);
+    if (const auto copy = PurchaseRequestStore::instance()->setAsideCopy(member)) {
+        // The path reads left to right inside the Arabic sentence.
+        const QString text = kSetAside.arg(QChar(0x2066) + QDir::toNativeSeparators(*copy) + QChar(0x2069));
+        m_setAside->setText(text);
+        m_setAside->setAccessibleName(text);
+    }
+    m_setAside->setVisible(!m_setAside->text().isEmpty());
     m_empty->setVisible(m_entries.isEmpty());
     m_emptyAction->setVisible(m_entries.isEmpty());
     QWidget *previous = nullptr;

@@ -18,6 +18,10 @@ public:
         "طلبات شراء البطاقات التي أرسلتها من هذا الجهاز. افتح أي طلب لمتابعة مراجعته أو لعرض كود البطاقة.");
     static inline const QString kEmpty = QStringLiteral("لا توجد طلبات شراء محفوظة على هذا الجهاز.");
     static inline const QString kOrderCard = QStringLiteral("اطلب بطاقة الآن");
+    // %1: where the file was moved.
+    static inline const QString kSetAside =
+        QStringLiteral("تعذّرت قراءة طلبات الشراء السابقة المحفوظة على هذا الجهاز، فلا تظهر هنا. "
+                       "حُفظ ملفها كما هو في: %1");
 
     explicit PurchaseRequestsScreen(QWidget *parent = nullptr);
 
@@ -27,6 +31,8 @@ public:
     const QList<PurchaseRequestStore::Entry> &entries() const { return m_entries; }
     QList<HoverScaleHandler *> rows() const { return m_rows; }
     QLabel *emptyLabel() const { return m_empty; }
+    // Shown when the earlier requests could not be read and were set aside.
+    QLabel *setAsideNotice() const { return m_setAside; }
 
     void open(qint64 requestId);
 
@@ -36,6 +42,7 @@ private:
     QList<PurchaseRequestStore::Entry> m_entries;
     QVBoxLayout *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    QLabel *m_setAside = nullptr;
     QWidget *m_emptyAction = nullptr;
     QList<HoverScaleHandler *> m_rows;
 };

@@ -1,6 +1,7 @@
 #include "features/purchase/services/purchase_request_store.h"
 
 #include "core/api/server_config.h"
+#include "core/cache/local_store.h"
 #include "core/json/json.h"
 #include "core/utils/test_hooks.h"
 
@@ -8,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -123,48 +123,55 @@ QString PurchaseRequestStore::fileOf(const QString &memberId) const {
     return QDir(folder()).filePath(name.left(40) + QStringLiteral(".json"));
 }
 
-QList<PurchaseRequestStore::Entry> PurchaseRequestStore::load(const QString &memberId) const {
-    if (memberId.isEmpty()) return {};
-    QFile file(fileOf(memberId));
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
-        qWarning().noquote() << "Purchase requests: cannot read" << file.fileName();
-        return {};
-    }
-    const auto parsed = json::parse(file.readAll());
-    QList<Entry> entries;
-    if (!parsed || !parsed->is_object() || !parsed->contains("requests") ||
-        !(*parsed)["requests"].is_array()) {
-        // Kept aside rather than overwritten by the next request: nothing the student had is lost.
-        qWarning().noquote() << "Purchase requests: unreadable file set aside:" << file.fileName();
-        file.close();
-        QFile::remove(file.fileName() + QStringLiteral(".unreadable"));
-        QFile::rename(file.fileName(), file.fileName() + QStringLiteral(".unreadable"));
-        return entries;
-    }
-    for (const Json &item : (*parsed)["requests"]) {
+LocalStore PurchaseRequestStore::storeOf(const QString &memberId) const {
+    return LocalStore(fileOf(memberId), kMaxFileBytes, [](const Json &document) {
+        return document.is_object() && document.contains("requests") && document["requests"].is_array();
+    });
+}
+
+namespace {
+
+QList<PurchaseRequestStore::Entry> entriesOf(const Json &document) {
+    QList<PurchaseRequestStore::Entry> entries;
+    if (!document.is_object() || !document.contains("requests")) return entries;
+    for (const Json &item : document["requests"]) {
         if (auto entry = fromJson(item)) entries.append(*entry);
     }
     return entries;
 }
 
-bool PurchaseRequestStore::save(const QString &memberId, QList<Entry> entries) {
+Json documentOf(QList<PurchaseRequestStore::Entry> entries) {
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.submittedAt > b.submittedAt; });
-    if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
+                     [](const auto &a, const auto &b) { return a.submittedAt > b.submittedAt; });
+    if (entries.size() > PurchaseRequestStore::kMaxEntries) entries.resize(PurchaseRequestStore::kMaxEntries);
     Json list = Json::array();
-    for (const Entry &e : entries)
+    for (const PurchaseRequestStore::Entry &e : entries)
         list.push_back(toJson(e));
-    const Json document = Json{{"version", 1}, {"requests", list}};
+    return Json{{"version", 1}, {"requests", list}};
+}
 
-    QDir().mkpath(folder());
-    QSaveFile file(fileOf(memberId));
-    const QByteArray bytes = QByteArray::fromStdString(document.dump(2));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "Purchase requests: cannot write" << file.fileName() << file.errorString();
-        return false;
-    }
-    return true;
+} // namespace
+
+QList<PurchaseRequestStore::Entry> PurchaseRequestStore::load(const QString &memberId) const {
+    if (memberId.isEmpty()) return {};
+    // A file that cannot be read is set aside, never overwritten by the next request.
+    const LocalStore::Read read = storeOf(memberId).read();
+    return entriesOf(read.document);
+}
+
+bool PurchaseRequestStore::update(const QString &memberId,
+                                  const std::function<bool(QList<Entry> &)> &change) {
+    return storeOf(memberId).update([&](Json &document) {
+        QList<Entry> entries = entriesOf(document);
+        if (!change(entries)) return false;
+        document = documentOf(std::move(entries));
+        return true;
+    });
+}
+
+std::optional<QString> PurchaseRequestStore::setAsideCopy(const QString &memberId) const {
+    if (memberId.isEmpty()) return std::nullopt;
+    return LocalStore::setAsideCopy(fileOf(memberId));
 }
 
 QList<PurchaseRequestStore::Entry> PurchaseRequestStore::requests(const QString &memberId) const {
@@ -182,21 +189,28 @@ std::optional<PurchaseRequestStore::Entry> PurchaseRequestStore::find(const QStr
     return std::nullopt;
 }
 
-void PurchaseRequestStore::remember(const QString &memberId, const Entry &entry) {
-    if (memberId.isEmpty() || entry.id <= 0) return;
-    QList<Entry> entries = load(memberId);
-    entries.removeIf([&](const Entry &e) { return e.id == entry.id; });
-    entries.append(entry);
-    if (save(memberId, entries)) Q_EMIT changed(memberId);
+bool PurchaseRequestStore::remember(const QString &memberId, const Entry &entry) {
+    if (memberId.isEmpty() || entry.id <= 0) return false;
+    const bool written = update(memberId, [&](QList<Entry> &entries) {
+        entries.removeIf([&](const Entry &e) { return e.id == entry.id; });
+        entries.append(entry);
+        return true;
+    });
+    // Also when not written: a page showing the list learns of a set-aside file.
+    Q_EMIT changed(memberId);
+    return written;
 }
 
 void PurchaseRequestStore::setState(const QString &memberId, qint64 id, State state) {
-    QList<Entry> entries = load(memberId);
-    for (Entry &e : entries) {
-        if (e.id != id) continue;
-        if (e.state == state) return;
-        e.state = state;
-        if (save(memberId, entries)) Q_EMIT changed(memberId);
-        return;
-    }
+    if (memberId.isEmpty()) return;
+    bool changedState = false;
+    update(memberId, [&](QList<Entry> &entries) {
+        for (Entry &e : entries) {
+            if (e.id != id || e.state == state) continue;
+            e.state = state;
+            changedState = true;
+        }
+        return changedState;
+    });
+    if (changedState) Q_EMIT changed(memberId);
 }

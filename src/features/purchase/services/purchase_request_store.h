@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class LocalStore;
 
 // The card orders a member has sent, remembered on this computer so that a request still under
 // review can be followed again after its page, or the program, was closed. One file per member
@@ -42,10 +45,18 @@ public:
     QList<Entry> requests(const QString &memberId) const;
     std::optional<Entry> find(const QString &memberId, qint64 id) const;
 
-    // Adds the request (or replaces the one with the same id).
-    void remember(const QString &memberId, const Entry &entry);
+    // Adds the request (or replaces the one with the same id). False when it could not be kept:
+    // the page then tells the student the request's id to keep.
+    bool remember(const QString &memberId, const Entry &entry);
     // Records the state last read from the server; unknown ids are left alone.
     void setState(const QString &memberId, qint64 id, State state);
+
+    // Where the member's earlier requests went when their file could not be read (set aside
+    // by this run of the program, kept as it was).
+    std::optional<QString> setAsideCopy(const QString &memberId) const;
+
+    // The file of the member's requests on the current server.
+    QString fileOf(const QString &memberId) const;
 
     static QString stateKey(State state);
     static std::optional<State> stateFromKey(const QString &key);
@@ -55,7 +66,7 @@ Q_SIGNALS:
 
 private:
     explicit PurchaseRequestStore(QObject *parent = nullptr);
-    QString fileOf(const QString &memberId) const;
+    LocalStore storeOf(const QString &memberId) const;
     QList<Entry> load(const QString &memberId) const;
-    bool save(const QString &memberId, QList<Entry> entries);
+    bool update(const QString &memberId, const std::function<bool(QList<Entry> &)> &change);
 };

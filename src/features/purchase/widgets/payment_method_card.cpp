@@ -101,6 +101,7 @@ PaymentMethodCard::PaymentMethodCard(const PaymentMethodModel &method, QWidget *
         });
     }
     auto *name = new QLabel(method.name(), m_choose);
+    name->setTextFormat(Qt::PlainText);
     name->setWordWrap(true);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     AppStyle::setFont(name, AppTypography::styled(AppTypography::Style::h6, 18, 700));

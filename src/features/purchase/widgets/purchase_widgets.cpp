@@ -24,6 +24,18 @@ void followTheme(QWidget *widget) {
 
 } // namespace
 
+QLabel *storeNotice(const QString &text, QWidget *parent) {
+    auto *notice = new QLabel(text, parent);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    notice->setContentsMargins(16, 12, 16, 12);
+    notice->setAccessibleName(text);
+    AppStyle::setVariant(notice, "warning");
+    AppStyle::setTone(notice, AppStyle::Tone::Main);
+    return notice;
+}
+
 PurchaseBanner::PurchaseBanner(const QString &title, const QString &text, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PurchaseBanner"));

@@ -7,6 +7,10 @@
 class QLabel;
 
 // The blue banner of the purchase page: a tinted photograph, the payment picture, a title and a line.
+// A boxed warning in the column about the remembered requests (one that could not be kept, or
+// earlier ones that could not be read); plain text, selectable so an id or a path can be copied.
+QLabel *storeNotice(const QString &text, QWidget *parent);
+
 class PurchaseBanner : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/picture_budget.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/enter_activation.h"
 #include "core/widgets/spinner_ring.h"
@@ -33,7 +34,8 @@ QImage decodeThumbnail(const QString &path, int side) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
-    if (full.isValid() && (full.width() > side || full.height() > side))
+    if (!PictureBudget::allows(full)) return {};
+    if (full.width() > side || full.height() > side)
         reader.setScaledSize(full.scaled(side, side, Qt::KeepAspectRatio));
     return reader.read();
 }
