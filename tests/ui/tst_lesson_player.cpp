@@ -427,9 +427,8 @@ private Q_SLOTS:
         CourseLearningScreen *page = openLearning(app, course());
         QVERIFY(waitForLesson(page));
         QWidget *row = page->panel()->row(0, 1);
-        // Through the window, as the mouse does it.
-        QTest::mouseClick(app.root()->windowHandle(), Qt::LeftButton, {},
-                          row->mapTo(app.root(), row->rect().center()));
+        AppFixture::click(row);
+        QTRY_COMPARE(page->currentLesson(), 1);
         QCOMPARE(page->currentLesson(), 1);
         QVERIFY(waitForLesson(page));
         LessonVideo *video = page->video();

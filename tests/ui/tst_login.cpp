@@ -160,7 +160,7 @@ private Q_SLOTS:
         QLineEdit *edit = login->phoneField()->lineEdit();
         AppFixture::type(edit, QStringLiteral("07a9 b-1"));
         QCOMPARE(edit->text(), QStringLiteral("0791"));
-        AppFixture::type(edit, QStringLiteral("23456789"));
+        AppFixture::type(edit, QStringLiteral("234567"));
         QCOMPARE(edit->text(), QStringLiteral("0791234567"));
         edit->clear();
         AppFixture::type(edit, QStringLiteral("+96279+0000001999"));

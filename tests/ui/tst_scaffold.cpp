@@ -174,7 +174,7 @@ private Q_SLOTS:
         }
         page->resize(420, 400);
         auto *spacer = new QWidget;
-        spacer->setFixedHeight(340);
+        spacer->setFixedHeight(700);
         column->addWidget(spacer);
         auto *button = new QPushButton(QStringLiteral("اختر القسم"));
         button->setFocusPolicy(Qt::StrongFocus);
@@ -187,22 +187,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QApplication::setActiveWindow(page.get());
         QWidget *viewport = scroll->viewport();
-        QTRY_VERIFY(button->mapTo(viewport, QPoint(0, 0)).y() < viewport->height());
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Half of the button out of view below the bottom edge.
+        const int inBody = button->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        bar->setValue(inBody - (viewport->height() - button->height() / 2));
+        const int before = bar->value();
         const int top = button->mapTo(viewport, QPoint(0, 0)).y();
-        QVERIFY(top + button->height() > viewport->height()); // half out of view
+        QVERIFY(top < viewport->height() && top + button->height() > viewport->height());
         QSignalSpy clicked(button, &QAbstractButton::clicked);
-        // Through the window, as a real press and release arrive.
+        // Through the window, as a real press and release arrive, near the view's bottom edge.
         const QPoint at =
-            button->mapTo(page.get(), QPoint(button->width() / 2, viewport->height() - top - 4));
+            viewport->mapTo(page.get(), QPoint(button->mapTo(viewport, QPoint(button->width() / 2, 0)).x(),
+                                               viewport->height() - 4));
         QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, at);
         QCOMPARE(clicked.count(), 1);
         QVERIFY(button->hasFocus());
-        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        QCOMPARE(bar->value(), before);
 
         // The same button reached from the keyboard comes into view.
         button->clearFocus();
         button->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+        QTRY_VERIFY(bar->value() > before);
     }
 
     // The width classes follow the steps a page declares, on the width it measures.
