@@ -56,6 +56,32 @@ private Q_SLOTS:
         QVERIFY(reply.body.is_array());
     }
 
+    // The number is kept in one form whatever form it is sent in, and the computer that confirms
+    // the code is bound as the account's device.
+    void registrationKeepsOneFormAndBindsTheDevice() {
+        TestServer::Reply reply = post(
+            "/auth/register", {{"username", "rami"}, {"phone", "+962791230000"}, {"password", "secret1"}});
+        QCOMPARE(reply.status, 201);
+        reply =
+            post("/auth/register", {{"username", "rami"}, {"phone", "791230000"}, {"password", "secret1"}});
+        QCOMPARE(reply.status, 201); // still pending: the same account, asked again
+        const QString code = server->lastCode("0791230000");
+        Json verify = loginBody("791230000", "");
+        verify.erase("identity");
+        verify.erase("password");
+        verify["phone"] = "791230000";
+        verify["code"] = code.toStdString();
+        reply = post("/auth/register/verify", verify);
+        QCOMPARE(reply.status, 200);
+        JCOMPARE(reply.body["member"]["phone"], "0791230000");
+        const std::string token = reply.body["accessToken"];
+        reply = server->call("GET", "/devices/my", Json(), QByteArray::fromStdString(token));
+        QCOMPARE(reply.body.size(), size_t(1));
+        JCOMPARE(reply.body[0]["device_id"], verify["deviceId"].get<std::string>());
+        reply = post("/auth/login", loginBody("٠٧٩١٢٣٠٠٠٠", "secret1"));
+        QCOMPARE(reply.status, 200);
+    }
+
     void registrationRefusals_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");

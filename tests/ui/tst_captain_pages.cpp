@@ -385,6 +385,9 @@ private Q_SLOTS:
         AppFixture app;
         auto *page = open<WithdrawPage>(app, Routes::captainWithdraw);
         QVERIFY(page->stats().balanceValue() >= 1);
+        // No amount is given for what waits: never a "calculating" that stays for ever.
+        QCOMPARE(page->balanceCard()->pendingLabel()->text(), QStringLiteral("—"));
+        QCOMPARE(page->balanceCard()->pendingLabel()->toolTip(), QStringLiteral("قيد المراجعة"));
         QVERIFY(!page->descriptionField()->isVisible());
         page->selectMethod(WithdrawPage::kOther);
         QVERIFY(page->descriptionField()->isVisible());
@@ -394,7 +397,7 @@ private Q_SLOTS:
         AppFixture::click(page->submitButton());
         auto *done = dialog<DoneDialog>(app);
         QVERIFY(done);
-        QVERIFY(app.findByText(WithdrawPage::kSentTitle, done));
+        QVERIFY(app.findByText(QStringLiteral("تم إرسال الطلب بنجاح"), done));
         const Json body = lastBodyOf(kWithdrawals);
         QCOMPARE(
             QString::fromStdString(body.dump()),

@@ -261,8 +261,14 @@ private Q_SLOTS:
 
         AppFixture::type(screen->searchBar()->field(), QStringLiteral("HADDAD"));
         QCOMPARE(cardTitles(screen->model()), QStringList{"Physics"});
+        // Nothing found: the page says what was looked for instead of a blank area.
+        screen->setSearchText(QStringLiteral("كيمياء"));
+        QVERIFY(screen->emptyText()->isVisible());
+        QVERIFY(!screen->grid()->isVisible());
+        QCOMPARE(screen->emptyText()->text(), QStringLiteral("لا توجد نتائج مطابقة لـ «كيمياء»"));
         screen->setSearchText(QString());
         QCOMPARE(cardTitles(screen->model()).size(), 2);
+        QVERIFY(!screen->emptyText()->isVisible());
 
         clickCard(screen->grid(), 0); // the group
         QVERIFY(screen->groupRow()->isVisible());

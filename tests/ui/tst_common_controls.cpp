@@ -1,4 +1,5 @@
 #include "core/api/server_config.h"
+#include "core/localization/locale_service.h"
 #include "core/routes/route_arguments.h"
 #include "core/routes/route_names.h"
 #include "core/routes/route_registry.h"
@@ -8,18 +9,33 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/hover_scale_handler.h"
 #include "core/widgets/input_filters.h"
+#include "core/widgets/picture_chooser.h"
 #include "core/widgets/success_screen.h"
+#include "features/purchase/widgets/receipt_chooser.h"
 #include "ui/app_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
+namespace {
+
+bool isArabic(const QString &text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+} // namespace
 
 class TestCommonControls : public QObject {
     Q_OBJECT
@@ -301,6 +317,30 @@ private Q_SLOTS:
         QCOMPARE(clicks, 3);
         field->setFocus();
         QVERIFY(!handler->focusRing());
+    }
+    // Qt's own file dialog (a receipt, a photo) reads in Arabic: its buttons, its labels and its
+    // filter, which shows its name without the patterns.
+    void fileDialogReadsArabic() {
+        QVERIFY(LocaleService::installQtTranslations() >= 1);
+        std::unique_ptr<QFileDialog> dialog(
+            PictureChooser::makeDialog(nullptr, ReceiptChooser::kDialogTitle, ReceiptChooser::kFilter));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QVERIFY(!buttons->buttons().isEmpty());
+        for (QAbstractButton *button : buttons->buttons())
+            QVERIFY2(isArabic(button->text()), qPrintable(button->text()));
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(label);
+            QVERIFY2(isArabic(label->text()), qPrintable(label->text()));
+        }
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->currentText(), QStringLiteral("صور JPG أو PNG"));
+        dialog->reject();
     }
 };
 

@@ -96,8 +96,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("menu");
         const QStringList all{"platform", "myCourses", "library", "purchase", "contact"};
         const QStringList noCourses{"platform", "library", "purchase", "contact"};
-        const QStringList narrowAll{"platform", "myCourses", "library", "contact"};
-        const QStringList narrowNoCourses{"platform", "library", "contact"};
+        // The narrow menu has every entry too: from a narrow window it is the way to pay.
+        const QStringList narrowAll = all;
+        const QStringList narrowNoCourses = noCourses;
         QTest::newRow("guest 849") << "" << 849 << true << noCourses << narrowNoCourses;
         QTest::newRow("guest 850") << "" << 850 << false << noCourses << narrowNoCourses;
         QTest::newRow("student 849") << "طالب" << 849 << true << all << narrowAll;

@@ -231,7 +231,7 @@ private Q_SLOTS:
         QTest::newRow("universities") << "طلاب الجامعات" << Routes::universities << "";
         QTest::newRow("secondary school") << "طلاب التوجيهي"
                                           << ""
-                                          << "";
+                                          << "قريباً سيتم توفير هذا القسم";
         QTest::newRow("library") << "مكتبة تيلفارا" << Routes::library << "";
         QTest::newRow("packages") << "بكجات تيلفارا"
                                   << ""

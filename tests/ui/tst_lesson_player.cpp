@@ -419,6 +419,72 @@ private Q_SLOTS:
         QVERIFY(!page->playerArea()->resumeNotice()->isVisible());
     }
 
+    // A lesson row clicked in the panel does not take the player's keys: Space pauses, the arrows
+    // seek and F fills the screen, wherever the click left the focus.
+    void keysWorkAfterClickingALessonRow() {
+        signInStudent();
+        AppFixture app;
+        CourseLearningScreen *page = openLearning(app, course());
+        QVERIFY(waitForLesson(page));
+        QWidget *row = page->panel()->row(0, 1);
+        AppFixture::click(row);
+        QTRY_COMPARE(page->currentLesson(), 1);
+        QCOMPARE(page->currentLesson(), 1);
+        QVERIFY(waitForLesson(page));
+        LessonVideo *video = page->video();
+        QVERIFY(AppFixture::waitFor([video] { return video->isPlaying(); }));
+        const auto key = [&](int k, const QString &text = {}) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : app.root(), Qt::Key(k), Qt::NoModifier);
+            Q_UNUSED(text)
+        };
+        key(Qt::Key_Space);
+        QVERIFY(AppFixture::waitFor([video] { return !video->isPlaying(); }));
+        QCOMPARE(app.top(), page);
+        video->seek(2'000);
+        QVERIFY(AppFixture::waitFor([video] { return video->position() == 2'000; }));
+        key(Qt::Key_Right);
+        QVERIFY(AppFixture::waitFor([video] { return video->position() == 12'000; }));
+        key(Qt::Key_F);
+        QVERIFY(page->player()->isFullScreen());
+        key(Qt::Key_Escape);
+        QVERIFY(!page->player()->isFullScreen());
+        QCOMPARE(app.top(), page);
+    }
+
+    // A lesson left for another one resumes where it was left, and the page opens again on the
+    // lesson last watched in the course.
+    void aLessonLeftBySwitchingResumes() {
+        signInStudent();
+        {
+            AppFixture app;
+            CourseLearningScreen *page = openLearning(app, course());
+            QVERIFY(waitForLesson(page));
+            page->video()->seek(26'000);
+            QVERIFY(AppFixture::waitFor([page] { return page->video()->position() >= 26'000; }));
+            AppFixture::click(page->panel()->row(0, 1));
+            QVERIFY(waitForLesson(page));
+            page->video()->seek(8'000);
+            QVERIFY(AppFixture::waitFor([page] { return page->video()->position() >= 8'000; }));
+            AppFixture::click(page->panel()->row(0, 0));
+            QVERIFY(waitForLesson(page));
+            QCOMPARE(page->currentLesson(), 0);
+            QVERIFY(page->playerArea()->resumeNotice()->isVisible());
+            QVERIFY(AppFixture::waitFor([page] { return page->video()->position() >= 26'000; }));
+            AppFixture::click(page->panel()->row(0, 1));
+            QVERIFY(waitForLesson(page));
+            QVERIFY(AppFixture::waitFor([page] { return page->video()->position() >= 8'000; }));
+            page->video()->seek(9'000);
+            QVERIFY(AppFixture::waitFor([page] { return page->video()->position() >= 9'000; }));
+        }
+        AppFixture app;
+        CourseLearningScreen *page = openLearning(app, course());
+        QVERIFY(waitForLesson(page));
+        QCOMPARE(page->currentUnit(), 0);
+        QCOMPARE(page->currentLesson(), 1);
+        QVERIFY(AppFixture::waitFor([page] { return page->video()->position() >= 9'000; }));
+    }
+
     void nearTheEndStartsFromTheBeginning() {
         signInStudent();
         PlaybackMemory::instance().setPosition(kCourse, kFirst, 40'000); // 5 s before the end of 45

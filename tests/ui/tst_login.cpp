@@ -154,14 +154,47 @@ private Q_SLOTS:
         QVERIFY(!Preferences::contains(LoginScreen::kRememberMe));
     }
 
-    void phoneFieldTakesTenDigitsOnly() {
+    void phoneFieldTakesDigitsAndALeadingPlus() {
         AppFixture app;
         LoginScreen *login = openLogin(app);
         QLineEdit *edit = login->phoneField()->lineEdit();
         AppFixture::type(edit, QStringLiteral("07a9 b-1"));
         QCOMPARE(edit->text(), QStringLiteral("0791"));
-        AppFixture::type(edit, QStringLiteral("23456789"));
+        AppFixture::type(edit, QStringLiteral("234567"));
         QCOMPARE(edit->text(), QStringLiteral("0791234567"));
+        edit->clear();
+        AppFixture::type(edit, QStringLiteral("+96279+0000001999"));
+        QCOMPARE(edit->text(), QStringLiteral("+9627900000019")); // 14 characters at most
+    }
+
+    // Whatever form the number is typed in, the account's own form is sent.
+    void phoneIsSentInOneForm_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("as kept") << "0790000001"
+                                 << "";
+        QTest::newRow("without the 0") << "790000001"
+                                       << "";
+        QTest::newRow("country code") << "+962790000001"
+                                      << "";
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٠٧٩٠٠٠٠٠٠١") << "";
+        QTest::newRow("not a mobile") << "12345" << QStringLiteral("رقم الهاتف غير صالح");
+    }
+    void phoneIsSentInOneForm() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        AppFixture app;
+        LoginScreen *login = openLogin(app);
+        signIn(login, typed, QStringLiteral("Student@123"));
+        QCOMPARE(login->phoneField()->errorText(), error);
+        if (!error.isEmpty()) {
+            QVERIFY(app.waitUntilIdle());
+            QCOMPARE(m_server->requests(QStringLiteral("/auth/login")).size(), 0u);
+            return;
+        }
+        QVERIFY(AppFixture::waitFor([&] { return app.top()->routeName() == Routes::home; }));
+        QCOMPARE(text(m_server->lastBody(QStringLiteral("/auth/login")), "identity"),
+                 QStringLiteral("0790000001"));
     }
 
     void refusalShowsTheServerMessageAndKeepsTheFields() {

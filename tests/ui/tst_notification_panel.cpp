@@ -77,9 +77,12 @@ private Q_SLOTS:
         const QDateTime earlyMorning(QDate(2026, 3, 10), QTime(1, 0));
         QTest::newRow("30 s ago") << afternoon.addSecs(-30) << afternoon << "الآن";
         QTest::newRow("59 s ago") << afternoon.addSecs(-59) << afternoon << "الآن";
-        QTest::newRow("5 min ago") << afternoon.addSecs(-5 * 60) << afternoon << "منذ 5 دقيقة";
+        QTest::newRow("1 min ago") << afternoon.addSecs(-60) << afternoon << "منذ دقيقة";
+        QTest::newRow("2 min ago") << afternoon.addSecs(-2 * 60) << afternoon << "منذ دقيقتين";
+        QTest::newRow("5 min ago") << afternoon.addSecs(-5 * 60) << afternoon << "منذ 5 دقائق";
+        QTest::newRow("11 min ago") << afternoon.addSecs(-11 * 60) << afternoon << "منذ 11 دقيقة";
         QTest::newRow("59 min ago") << afternoon.addSecs(-59 * 60 - 59) << afternoon << "منذ 59 دقيقة";
-        QTest::newRow("3 h ago, same day") << afternoon.addSecs(-3 * 3600) << afternoon << "منذ 3 ساعة";
+        QTest::newRow("3 h ago, same day") << afternoon.addSecs(-3 * 3600) << afternoon << "منذ 3 ساعات";
         QTest::newRow("yesterday evening, 2 h ago")
             << earlyMorning.addSecs(-2 * 3600) << earlyMorning << "2026/03/09";
         QTest::newRow("last year") << QDateTime(QDate(2025, 12, 31), QTime(9, 0)) << afternoon
@@ -88,7 +91,7 @@ private Q_SLOTS:
         // The server may write times in any zone; the day and the printed date are the reader's.
         const int farEast = 14 * 3600;
         QTest::newRow("5 min ago, written 14 h east")
-            << afternoon.addSecs(-5 * 60).toOffsetFromUtc(farEast) << afternoon << "منذ 5 دقيقة";
+            << afternoon.addSecs(-5 * 60).toOffsetFromUtc(farEast) << afternoon << "منذ 5 دقائق";
         QTest::newRow("yesterday evening, written 14 h east")
             << earlyMorning.addSecs(-2 * 3600).toOffsetFromUtc(farEast) << earlyMorning << "2026/03/09";
     }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -93,6 +94,10 @@ private Q_SLOTS:
     void digitsFillLeftToRight() {
         AppFixture app;
         OtpScreen *page = openOtp(app, otpArgs(QStringLiteral("0791111111"), true));
+        // The page says where the code went, hiding all but the last three digits.
+        QVERIFY(page->sentToLabel()->isVisible());
+        QVERIFY(page->sentToLabel()->text().contains(QStringLiteral("*******111")));
+        QVERIFY(!page->sentToLabel()->text().contains(QStringLiteral("0791")));
         OtpCodeInput *input = page->codeInput();
         QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
         typeCode(app, QStringLiteral("123456"));

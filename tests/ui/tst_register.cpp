@@ -52,6 +52,8 @@ private Q_SLOTS:
         QTest::newRow("five characters")
             << QStringList{"Sara", "0791111111", "abcde", "abcde"}
             << QStringList{"", "", "كلمة المرور يجب أن تكون 6 أحرف على الأقل", ""};
+        QTest::newRow("not a mobile number") << QStringList{"Sara", "0612345678", "abcdef", "abcdef"}
+                                             << QStringList{"", "رقم الهاتف غير صالح", "", ""};
         QTest::newRow("case differs") << QStringList{"Sara", "0791111111", "Abcdef", "abcdef"}
                                       << QStringList{"", "", "", "كلمتا المرور غير متطابقتين"};
     }
@@ -122,25 +124,39 @@ private Q_SLOTS:
         QVERIFY(AuthHelper::loggedIn());
         QCOMPARE(AuthHelper::name().value_or(QString()).isEmpty(), false);
         QVERIFY(AppSnackbar::visibleMessages(app.root()).contains(QStringLiteral("تم تفعيل الحساب بنجاح")));
+        // This computer is the account's device from the start, as "أجهزتي" shows it.
+        const Json devices = m_server
+                                 ->call("GET", QStringLiteral("/devices/my"), Json(),
+                                        AuthHelper::token().value_or(QString()).toUtf8())
+                                 .body;
+        QCOMPARE(devices.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(devices.at(0).at("device_id").get<std::string>()),
+                 QStringLiteral("register-desktop"));
     }
 
+    // The same number typed without its 0 is the same account, not a second one.
+    void takenPhoneShowsTheServerMessage_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("as kept") << QStringLiteral("0790000001");
+        QTest::newRow("without the 0") << QStringLiteral("790000001");
+    }
     void takenPhoneShowsTheServerMessage() {
+        QFETCH(QString, typed);
         AppFixture app;
         auto *page = qobject_cast<RegisterScreen *>(app.open(Routes::registration));
-        fill(page, QStringLiteral("Sara"), QStringLiteral("0790000001"), QStringLiteral("Secret@1"),
-             QStringLiteral("Secret@1"));
+        fill(page, QStringLiteral("Sara"), typed, QStringLiteral("Secret@1"), QStringLiteral("Secret@1"));
         AppFixture::click(page->createButton());
         QVERIFY(AppFixture::waitFor([&] { return !AppSnackbar::visibleMessages(app.root()).isEmpty(); }));
         const Json refusal =
             m_server
                 ->call("POST", QStringLiteral("/auth/register"),
-                       {{"username", "Sara"}, {"phone", "0790000001"}, {"password", "Secret@1"}})
+                       {{"username", "Sara"}, {"phone", typed.toStdString()}, {"password", "Secret@1"}})
                 .body;
         QCOMPARE(AppSnackbar::visibleMessages(app.root()).last(),
                  QString::fromStdString(refusal.at("message").get<std::string>()));
         QCOMPARE(app.top(), page);
         QCOMPARE(page->usernameField()->text(), QStringLiteral("Sara"));
-        QCOMPARE(page->phoneField()->text(), QStringLiteral("0790000001"));
+        QCOMPARE(page->phoneField()->text(), typed);
         QCOMPARE(page->passwordField()->text(), QStringLiteral("Secret@1"));
         QCOMPARE(page->confirmationField()->text(), QStringLiteral("Secret@1"));
         QVERIFY(!page->createButton()->isLoading());

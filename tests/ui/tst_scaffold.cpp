@@ -1,6 +1,7 @@
 #include "core/routes/route_names.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/heading_label.h"
+#include "features/captain/pages/dashboard_page.h"
 #include "features/home/pages/home_screen.h"
 #include "features/shell/pages/scaffold_page.h"
 #include "features/shell/widgets/custom_footer.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -143,6 +145,70 @@ private Q_SLOTS:
             QTest::keyClick(table, Qt::Key_Down);
         QCOMPARE(table->currentRow(), 40);
         QTRY_VERIFY(cellShown());
+    }
+
+    // A click on a button half out of view activates it: the press gives it the focus, and the
+    // page must not scroll it away before the release. The keyboard still brings it into view.
+    void clickOnHalfVisibleButtonActivates_data() {
+        QTest::addColumn<bool>("dashboard");
+        QTest::newRow("content page") << false;
+        QTest::newRow("instructor page") << true;
+    }
+    void clickOnHalfVisibleButtonActivates() {
+        QFETCH(bool, dashboard);
+        ScaffoldPage::Options scaffoldOptions;
+        scaffoldOptions.chrome = false;
+        std::unique_ptr<QWidget> page;
+        QScrollArea *scroll = nullptr;
+        QVBoxLayout *column = nullptr;
+        if (dashboard) {
+            auto *p = new DashboardPage(DashboardPage::Options{});
+            page.reset(p);
+            scroll = p->scrollArea();
+            column = p->columnLayout();
+        } else {
+            auto *p = new ScaffoldPage(scaffoldOptions);
+            page.reset(p);
+            scroll = p->scrollArea();
+            column = p->columnLayout();
+        }
+        page->resize(420, 400);
+        auto *spacer = new QWidget;
+        spacer->setFixedHeight(700);
+        column->addWidget(spacer);
+        auto *button = new QPushButton(QStringLiteral("اختر القسم"));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setFixedHeight(80);
+        column->addWidget(button);
+        auto *below = new QWidget;
+        below->setFixedHeight(600);
+        column->addWidget(below);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QApplication::setActiveWindow(page.get());
+        QWidget *viewport = scroll->viewport();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Half of the button out of view below the bottom edge.
+        const int inBody = button->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        bar->setValue(inBody - (viewport->height() - button->height() / 2));
+        const int before = bar->value();
+        const int top = button->mapTo(viewport, QPoint(0, 0)).y();
+        QVERIFY(top < viewport->height() && top + button->height() > viewport->height());
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        // Through the window, as a real press and release arrive, near the view's bottom edge.
+        const QPoint at =
+            viewport->mapTo(page.get(), QPoint(button->mapTo(viewport, QPoint(button->width() / 2, 0)).x(),
+                                               viewport->height() - 4));
+        QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(button->hasFocus());
+        QCOMPARE(bar->value(), before);
+
+        // The same button reached from the keyboard comes into view.
+        button->clearFocus();
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bar->value() > before);
     }
 
     // The width classes follow the steps a page declares, on the width it measures.

@@ -234,7 +234,10 @@ private Q_SLOTS:
         QCoro::waitFor(m_repo->verifyRegisterOtp(QStringLiteral("0791111111"), QStringLiteral("654321")));
         const auto *call = m_api->find(QStringLiteral("auth/register/verify"));
         QVERIFY(call);
-        COMPARE_JSON(call->body, parsed(R"({"phone": "0791111111", "code": "654321"})"));
+        QCOMPARE(str(call->body, "phone"), QStringLiteral("0791111111"));
+        QCOMPARE(str(call->body, "code"), QStringLiteral("654321"));
+        // This computer goes with the code, so that the account's first device is bound at once.
+        QCOMPARE(str(call->body, "deviceId"), QStringLiteral("machine-42"));
         QVERIFY(AuthHelper::loggedIn());
         QCOMPARE(AuthHelper::name(), Opt("nour"));
         QCOMPARE(AuthHelper::token(), Opt("new"));

@@ -368,7 +368,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("done");
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("percent");
-        QTest::newRow("3 of 7") << QList<int>{4, 3} << QStringList{"1", "5", "7"} << 3 << 7 << 42;
+        // Rounded the same way on every page, halves up: 3 of 7 is 42.9 %, 1 of 6 is 16.7 %.
+        QTest::newRow("3 of 7") << QList<int>{4, 3} << QStringList{"1", "5", "7"} << 3 << 7 << 43;
+        QTest::newRow("1 of 6") << QList<int>{6} << QStringList{"1"} << 1 << 6 << 17;
+        QTest::newRow("1 of 8 is a half up") << QList<int>{8} << QStringList{"1"} << 1 << 8 << 13;
+        // Never 100 before the last lesson, nor 0 after the first.
+        QTest::newRow("199 of 200") << QList<int>{200} << [] {
+            QStringList all;
+            for (int i = 1; i <= 199; ++i)
+                all << QString::number(i);
+            return all;
+        }() << 199 << 200 << 99;
+        QTest::newRow("1 of 300") << QList<int>{300} << QStringList{"1"} << 1 << 300 << 1;
         // A tick of a lesson that is not in this curriculum never counts: no 114 %.
         QTest::newRow("a tick from elsewhere")
             << QList<int>{4, 3} << QStringList{"1", "2", "3", "4", "5", "6", "7", "99"} << 7 << 7 << 100;

@@ -18,7 +18,7 @@ const QString kResetPurpose = QStringLiteral("reset");
 
 QString phoneFrom(const BodyReader &body, const char *key) {
     static const QRegularExpression pattern(QStringLiteral("^[0-9]{7,15}$"));
-    const QString phone = body.requiredString(key, QStringLiteral("رقم الهاتف")).trimmed();
+    const QString phone = normalisedPhone(body.requiredString(key, QStringLiteral("رقم الهاتف")));
     if (!pattern.match(phone).hasMatch())
         throw ApiError(400, QStringLiteral("رقم الهاتف غير صالح"), "INVALID_PHONE");
     return phone;
@@ -182,7 +182,8 @@ QString optionalDeviceName(const BodyReader &body, const char *key) {
 void registerAccountsApi(Router &router, ServerContext &ctx) {
     router.post(QStringLiteral("/auth/login"), [&ctx](const HttpRequest &request, const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const QString identity = body.requiredString("identity", QStringLiteral("رقم الهاتف")).trimmed();
+        const QString identity =
+            normalisedPhone(body.requiredString("identity", QStringLiteral("رقم الهاتف")));
         const QString password = body.requiredText("password", QStringLiteral("كلمة المرور"));
         const QString deviceId = requiredDeviceField(body, "deviceId", QStringLiteral("معرّف الجهاز"));
         const QString deviceType = requiredDeviceField(body, "deviceType", QStringLiteral("نوع الجهاز"));
@@ -233,7 +234,7 @@ void registerAccountsApi(Router &router, ServerContext &ctx) {
     router.post(QStringLiteral("/auth/register/verify"), [&ctx](const HttpRequest &request,
                                                                 const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const QString phone = body.requiredString("phone", QStringLiteral("رقم الهاتف")).trimmed();
+        const QString phone = normalisedPhone(body.requiredString("phone", QStringLiteral("رقم الهاتف")));
         const QString code = body.requiredString("code", QStringLiteral("رمز التحقق"));
         Member member = requireAccount(ctx, phone);
         if (!member.isPending())
@@ -243,13 +244,20 @@ void registerAccountsApi(Router &router, ServerContext &ctx) {
         ctx.db.exec(QStringLiteral("UPDATE members SET status = ? WHERE id = ?"),
                     {statuses::active, member.id});
         member = *memberById(ctx.db, member.id);
+        // The computer that confirmed the number is the account's first device, as a sign-in
+        // would bind it; a client that sends no device binds it at its first sign-in instead.
+        if (body.has("deviceId"))
+            checkDevice(ctx, request, member,
+                        requiredDeviceField(body, "deviceId", QStringLiteral("معرّف الجهاز")),
+                        requiredDeviceField(body, "deviceType", QStringLiteral("نوع الجهاز")),
+                        optionalDeviceName(body, "deviceName"));
         return HttpResponse::json(200, signedInAnswer(ctx, member, QStringLiteral("تم تفعيل الحساب بنجاح")));
     });
 
     router.post(
         QStringLiteral("/auth/register/resend"), [&ctx](const HttpRequest &request, const RouteParams &) {
             const BodyReader body = BodyReader::fromRequest(request);
-            const QString phone = body.requiredString("phone", QStringLiteral("رقم الهاتف")).trimmed();
+            const QString phone = normalisedPhone(body.requiredString("phone", QStringLiteral("رقم الهاتف")));
             const Member member = requireAccount(ctx, phone);
             if (!member.isPending())
                 throw ApiError(400, QStringLiteral("تم تأكيد هذا الحساب مسبقاً"), "ALREADY_VERIFIED");
@@ -260,7 +268,7 @@ void registerAccountsApi(Router &router, ServerContext &ctx) {
     router.post(
         QStringLiteral("/auth/register/cancel"), [&ctx](const HttpRequest &request, const RouteParams &) {
             const BodyReader body = BodyReader::fromRequest(request);
-            const QString phone = body.requiredString("phone", QStringLiteral("رقم الهاتف")).trimmed();
+            const QString phone = normalisedPhone(body.requiredString("phone", QStringLiteral("رقم الهاتف")));
             const Member member = requireAccount(ctx, phone);
             if (!member.isPending())
                 throw ApiError(409, QStringLiteral("لا يمكن إلغاء حساب مفعّل"), "ACCOUNT_ACTIVE");
@@ -272,7 +280,7 @@ void registerAccountsApi(Router &router, ServerContext &ctx) {
     router.post(QStringLiteral("/auth/forgot-password/request"), [&ctx](const HttpRequest &request,
                                                                         const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const QString phone = body.requiredString("identity", QStringLiteral("رقم الهاتف")).trimmed();
+        const QString phone = normalisedPhone(body.requiredString("identity", QStringLiteral("رقم الهاتف")));
         const Member member = requireAccount(ctx, phone);
         if (member.banned) refuseBanned();
         issueCode(ctx, phone, kResetPurpose);
@@ -282,7 +290,7 @@ void registerAccountsApi(Router &router, ServerContext &ctx) {
     router.post(QStringLiteral("/auth/forgot-password/verify"), [&ctx](const HttpRequest &request,
                                                                        const RouteParams &) {
         const BodyReader body = BodyReader::fromRequest(request);
-        const QString phone = body.requiredString("identity", QStringLiteral("رقم الهاتف")).trimmed();
+        const QString phone = normalisedPhone(body.requiredString("identity", QStringLiteral("رقم الهاتف")));
         const QString code = body.requiredString("code", QStringLiteral("رمز التحقق"));
         const Member member = requireAccount(ctx, phone);
         consumeCode(ctx, phone, kResetPurpose, code);

@@ -85,8 +85,31 @@ std::optional<Member> memberById(Database &db, qint64 id) {
     return memberFrom(*record);
 }
 
+QString normalisedPhone(const QString &phone) {
+    const QString sent = phone.trimmed();
+    QString digits;
+    for (const QChar c : sent) {
+        if (c.isDigit() && c.digitValue() >= 0)
+            digits += QChar(u'0' + c.digitValue());
+        else if (c == u'+' && digits.isEmpty())
+            digits += c;
+        else
+            return sent;
+    }
+    for (const char *country : {"+962", "00962", "962"}) {
+        const QString prefix = QString::fromLatin1(country);
+        if (digits.startsWith(prefix) && digits.size() > prefix.size()) {
+            digits = u'0' + digits.mid(prefix.size());
+            break;
+        }
+    }
+    if (digits.size() == 9 && digits.startsWith(u'7')) digits.prepend(u'0');
+    if (digits.size() == 10 && digits.startsWith(QStringLiteral("07"))) return digits;
+    return sent;
+}
+
 std::optional<Member> memberByPhone(Database &db, const QString &phone) {
-    auto record = db.one(QStringLiteral("SELECT * FROM members WHERE phone = ?"), {phone});
+    auto record = db.one(QStringLiteral("SELECT * FROM members WHERE phone = ?"), {normalisedPhone(phone)});
     if (!record) return std::nullopt;
     return memberFrom(*record);
 }

@@ -47,6 +47,11 @@ QString randomDigits(int count);
 QString sha256Hex(const QString &text);
 
 std::optional<Member> memberById(Database &db, qint64 id);
+// A Jordanian mobile number in the one form accounts are kept under ("07" and eight digits), from
+// what a client may send: Arabic-Indic digits, "+962", "00962" or "962" for the 0, or the nine
+// digits without it. Anything else comes back trimmed, as sent.
+QString normalisedPhone(const QString &phone);
+// The member with that number, in any of the forms above.
 std::optional<Member> memberByPhone(Database &db, const QString &phone);
 
 // A new bearer token for the member; only its hash is stored.

@@ -8,6 +8,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 QString &currentLocale() {
@@ -42,16 +45,33 @@ void LocaleService::init() {
     currentLocale() = locale;
     QLocale::setDefault(QLocale(locale));
 
-    static QTranslator *qtTranslator = nullptr;
-    if (qtTranslator) {
-        QCoreApplication::removeTranslator(qtTranslator);
-        delete qtTranslator;
-    }
-    qtTranslator = new QTranslator(QCoreApplication::instance());
-    if (qtTranslator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTranslator);
+    installQtTranslations();
     loadProgramStrings(locale);
+}
+
+int LocaleService::installQtTranslations() {
+    static QList<QTranslator *> installed;
+    for (QTranslator *translator : std::as_const(installed)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    installed.clear();
+    const QStringList folders{QStringLiteral(":/qt_translations"),
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString &catalogue : {QStringLiteral("qtbase_ar"), QStringLiteral("qtmultimedia_ar")}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        const bool loaded = std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
+            return translator->load(catalogue, folder);
+        });
+        if (loaded && QCoreApplication::installTranslator(translator)) {
+            installed.append(translator);
+        } else {
+            qWarning().noquote() << "Locale: Qt's translation" << catalogue << "not found";
+            delete translator;
+        }
+    }
+    return int(installed.size());
 }
 
 QString LocaleService::current() {

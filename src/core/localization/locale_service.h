@@ -17,6 +17,11 @@ public:
     // the program's translation file from :/assets/lang.
     static void init();
 
+    // Qt's own texts (file dialogs, a text field's menu) in Arabic, whatever the locale: every page
+    // is Arabic. Looked for compiled in (":/qt_translations"), then in a "translations" folder
+    // beside the program, then in Qt's own folder. Gives how many catalogues were installed.
+    static int installQtTranslations();
+
     static QString current();
     // The locale init() would choose from the stored preference.
     static QString chooseLocale();

@@ -1,6 +1,7 @@
 #include "core/widgets/focus_in_view.h"
 
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -58,4 +59,21 @@ void FocusInView::follow(QWidget *focused) {
         m_watch.append(connect(rich, &QTextEdit::cursorPositionChanged, this, again));
     else if (auto *view = qobject_cast<QAbstractItemView *>(focused); view && view->selectionModel())
         m_watch.append(connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, again));
+}
+
+bool FocusInView::byPointer() {
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+void FocusInView::focusMoved(QWidget *now) {
+    QWidget *body = m_scroll ? m_scroll->widget() : nullptr;
+    if (!now || !body || !body->isAncestorOf(now) || !m_scroll->isVisible()) {
+        follow(nullptr);
+        return;
+    }
+    if (byPointer()) {
+        follow(nullptr); // the control is where the user pointed: leave the view as it is
+        return;
+    }
+    follow(now);
 }

@@ -17,6 +17,15 @@ public:
     // Shows `focused` (a widget inside the scroll's content) and follows it until the focus moves.
     void follow(QWidget *focused);
 
+    // The focus moved to `now` (anything in the window): follows it when it came from the keyboard
+    // or the program (Tab, Backtab, a shortcut, a page handing the focus on) into this scroll's
+    // content. A mouse press gives the focus too, but scrolling then would move the control away
+    // before the button is released, and the click would be lost.
+    void focusMoved(QWidget *now);
+
+    // Whether the focus is being given by a mouse button held down right now.
+    static bool byPointer();
+
     // The part of `control` to show when the whole of it cannot be, in its own coordinates.
     static QRect workingPart(const QWidget *control, int room);
 

@@ -22,6 +22,22 @@ QValidator::State DigitsOnly::validate(QString &input, int &pos) const {
     return Acceptable;
 }
 
+QValidator::State PhoneCharacters::validate(QString &input, int &pos) const {
+    const QString trimmed = input.trimmed();
+    const bool plus = trimmed.startsWith(u'+');
+    if (plus) {
+        const qsizetype at = input.indexOf(u'+');
+        input.remove(at, 1);
+        if (pos > at) --pos;
+    }
+    DigitsOnly::validate(input, pos);
+    if (plus) {
+        input.prepend(u'+');
+        ++pos;
+    }
+    return Acceptable;
+}
+
 QValidator::State LengthLimit::validate(QString &input, int &pos) const {
     if (m_max >= 0 && input.size() > m_max) {
         input.truncate(m_max);

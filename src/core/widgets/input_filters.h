@@ -16,6 +16,14 @@ public:
     State validate(QString &input, int &pos) const override;
 };
 
+// A phone number as typed: the digits (as DigitsOnly keeps them) and a "+" in front of them.
+class PhoneCharacters : public DigitsOnly {
+    Q_OBJECT
+public:
+    using DigitsOnly::DigitsOnly;
+    State validate(QString &input, int &pos) const override;
+};
+
 // Cuts the text to at most `maxLength` characters.
 class LengthLimit : public QValidator {
     Q_OBJECT

@@ -28,13 +28,20 @@ QCoro::Task<std::optional<QString>> choose(QWidget *parent) {
                                   QStringLiteral("الصور (*.png *.jpg *.jpeg *.gif *.webp)"));
 }
 
-QCoro::Task<std::optional<QString>> chooseFile(QWidget *parent, QString title, QString filter) {
+QFileDialog *makeDialog(QWidget *parent, const QString &title, const QString &filter) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!QDir(folder).exists()) folder = QDir::homePath();
     auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title, folder, filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLayoutDirection(Qt::RightToLeft);
+    // The filter shows its Arabic name only: the patterns after it scramble in a right-to-left line.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    return dialog;
+}
+
+QCoro::Task<std::optional<QString>> chooseFile(QWidget *parent, QString title, QString filter) {
+    QFileDialog *dialog = makeDialog(parent, title, filter);
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);

@@ -49,7 +49,7 @@ QCoro::Task<> ForgotPasswordScreen::requestCode() {
     if (m_send->isLoading() || !m_phone->validate()) co_return;
     QPointer<Page> self(this);
     m_send->setLoading(true);
-    const QString phone = m_phone->text().trimmed();
+    const QString phone = AuthFields::phoneOf(m_phone);
     try {
         const QString message = co_await AuthPages::repository().forgotPassword(phone);
         if (!stillShown(self)) co_return;

@@ -148,16 +148,17 @@ QCoro::Task<> LoginScreen::signIn() {
     setLoading(true);
     const QString phone = m_phone->text();
     const QString password = m_password->text();
+    const QString number = AuthFields::phoneOf(m_phone); // remembered as typed, sent in one form
     try {
         co_await rememberCredentials(phone, password, m_remember->isChecked());
         if (!stillShown(self)) co_return;
         const AuthRepository::LoginResult result =
-            co_await AuthPages::repository().login(phone.trimmed(), password.trimmed());
+            co_await AuthPages::repository().login(number, password.trimmed());
         if (!stillShown(self)) co_return;
         Navigator *navigator = Navigator::root();
         if (AuthHelper::isPendingOtp()) {
-            navigator->push(Routes::otp, AuthPages::arguments("phone", phone.trimmed(), "isFromRegister",
-                                                              true, "autoResend", true));
+            navigator->push(Routes::otp, AuthPages::arguments("phone", number, "isFromRegister", true,
+                                                              "autoResend", true));
         } else if (const auto back = SignInReturn::take(AuthHelper::memberId())) {
             navigator->replace(back->route, back->arguments);
         } else if (Roles::isInstructor(result.role)) {

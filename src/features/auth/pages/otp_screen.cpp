@@ -8,6 +8,7 @@
 #include "core/routes/route_names.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/phone_number.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/overlay_host.h"
@@ -46,6 +47,12 @@ OtpScreen::OtpScreen(const QString &phone, bool isFromRegister, bool autoResend,
     frame->addGap(8);
     column->addWidget(AuthFields::subtitle(
         QStringLiteral("أدخل الرمز المكون من 6 أرقام الذي أرسلناه إلى رقم هاتفك عبر واتساب."), 16));
+    // The number read left to right inside the Arabic line.
+    m_sentTo = AuthFields::subtitle(
+        QStringLiteral("الرقم: ") + QChar(0x2066) + PhoneNumber::masked(m_phone) + QChar(0x2069), 15);
+    m_sentTo->setObjectName(QStringLiteral("OtpSentTo"));
+    m_sentTo->setVisible(!m_phone.isEmpty());
+    column->addWidget(m_sentTo);
     frame->addGap(32);
 
     m_code = new OtpCodeInput;

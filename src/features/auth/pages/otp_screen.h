@@ -12,6 +12,8 @@ class QPushButton;
 // activates the account and signs the user in; in the recovery flow it gives the reset token for
 // the new-password page. The code can be asked for again, and a registration can be cancelled to
 // correct the number.
+class QLabel;
+
 class OtpScreen : public Page {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     static OtpScreen *fromArguments(const QVariantMap &arguments);
 
     OtpCodeInput *codeInput() const { return m_code; }
+    // Which number the code went to, all but its last three digits hidden (none without a number).
+    QLabel *sentToLabel() const { return m_sentTo; }
     CustomButton *verifyButton() const { return m_verify; }
     QPushButton *resendButton() const { return m_resend; }
     // Null in the recovery flow.
@@ -41,6 +45,7 @@ private:
     bool m_autoResend;
     bool m_autoResendDone = false;
     OtpCodeInput *m_code = nullptr;
+    QLabel *m_sentTo = nullptr;
     CustomButton *m_verify = nullptr;
     QPushButton *m_resend = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -76,7 +76,7 @@ QCoro::Task<> RegisterScreen::createAccount() {
     if (m_create->isLoading() || !CustomTextField::validateAll(this)) co_return;
     QPointer<Page> self(this);
     m_create->setLoading(true);
-    const QString phone = m_phone->text().trimmed();
+    const QString phone = AuthFields::phoneOf(m_phone);
     try {
         const QString message = co_await AuthPages::repository().register_(
             m_username->text().trimmed(), phone, m_password->text().trimmed());

@@ -91,8 +91,13 @@ QCoro::Task<QString> AuthRepository::register_(QString username, QString phone, 
 }
 
 QCoro::Task<> AuthRepository::verifyRegisterOtp(QString phone, QString code) {
+    // With this computer, as a sign-in sends it: the account's first device is the one it was
+    // confirmed on, so "أجهزتي" lists it at once.
+    const DeviceInfo device = DeviceService::getDeviceInfo();
     const Json answer =
-        co_await m_api->post(QStringLiteral("auth/register/verify"), fields("phone", phone, "code", code));
+        co_await m_api->post(QStringLiteral("auth/register/verify"),
+                             fields("phone", phone, "code", code, "deviceId", device.deviceId, "deviceType",
+                                    device.deviceType, "deviceName", device.deviceName));
     co_await signInWith(answer);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/phone_number.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/input_filters.h"
@@ -14,7 +15,9 @@
 
 namespace {
 const QString kRequiredPhone = QStringLiteral("يرجى إدخال رقم الهاتف");
-constexpr int kPhoneDigits = 10;
+const QString kInvalidPhone = QStringLiteral("رقم الهاتف غير صالح");
+// Room for the longest accepted form, "00962" and nine digits.
+constexpr int kPhoneCharacters = 14;
 
 // The Jordanian flag, "+962" in bold and a thin divider: always in that order, left to right.
 QWidget *phonePrefix() {
@@ -131,13 +134,19 @@ CustomTextField *phoneField(QWidget *parent) {
     field->setKeyboardKind(CustomTextField::KeyboardKind::Phone);
     field->setLeadingIcon(QStringLiteral("phone"));
     field->setTrailingWidget(phonePrefix());
-    field->setInputFilters({new InputFilters::DigitsOnly, new InputFilters::LengthLimit(kPhoneDigits)});
-    field->lineEdit()->setMaxLength(kPhoneDigits);
+    field->setInputFilters(
+        {new InputFilters::PhoneCharacters, new InputFilters::LengthLimit(kPhoneCharacters)});
+    field->lineEdit()->setMaxLength(kPhoneCharacters);
     field->setValidator([](const QString &text) -> std::optional<QString> {
-        if (text.isEmpty()) return kRequiredPhone;
+        if (text.trimmed().isEmpty()) return kRequiredPhone;
+        if (!PhoneNumber::normalised(text)) return kInvalidPhone;
         return std::nullopt;
     });
     return field;
+}
+
+QString phoneOf(const CustomTextField *field) {
+    return PhoneNumber::normalised(field->text()).value_or(QString());
 }
 
 CustomTextField *passwordField(const QString &label, const QString &hint,

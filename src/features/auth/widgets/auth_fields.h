@@ -54,8 +54,12 @@ ThemedLabel *subtitle(const QString &text, int pixelSize, QWidget *parent = null
 ThemedLabel *note(const QString &text, QWidget *parent = nullptr);
 
 // The phone number field: phone icon in front, the Jordanian flag and "+962" (display only) at
-// its end, at most 10 digits. Empty is refused with "يرجى إدخال رقم الهاتف".
+// its end. Takes digits and a leading "+"; empty is refused with "يرجى إدخال رقم الهاتف" and
+// what is not a mobile number (PhoneNumber::normalised) with "رقم الهاتف غير صالح".
 CustomTextField *phoneField(QWidget *parent = nullptr);
+
+// The number typed in a phone field, in the form sent and kept (empty when it is not valid).
+QString phoneOf(const CustomTextField *field);
 
 // A hidden-text field with a lock icon and an eye toggle; `validator` as CustomTextField's.
 CustomTextField *passwordField(const QString &label, const QString &hint,

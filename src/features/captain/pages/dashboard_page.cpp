@@ -190,12 +190,6 @@ void DashboardPage::measure() {
 }
 
 void DashboardPage::keepFocusInView(QWidget *focused) {
-    QWidget *body = m_scroll->widget();
-    if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) {
-        m_focusInView->follow(nullptr);
-        return;
-    }
-    // A click gives the focus too: scrolling then would move the row away before the button is up.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    m_focusInView->follow(focused);
+    if (!isVisible()) focused = nullptr;
+    m_focusInView->focusMoved(focused);
 }

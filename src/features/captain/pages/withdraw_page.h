@@ -48,7 +48,7 @@ public:
     static inline const QString kBadAmount = QStringLiteral("يرجى إدخال مبلغ صحيح!");
     static inline const QString kOverBalance = QStringLiteral("عذراً، المبلغ يتجاوز رصيدك الحالي!");
     static inline const QString kFailed = QStringLiteral("فشل في إرسال الطلب: ");
-    static inline const QString kSentTitle = QStringLiteral("تم إرسال الطب بنجاح");
+    static inline const QString kSentTitle = QStringLiteral("تم إرسال الطلب بنجاح");
     static inline const QString kSentText =
         QStringLiteral("سيتم مراجعة طلبك وإتمام عملية التحويل خلال 24-48 ساعة عمل.");
     static inline const QString kUnderstood = QStringLiteral("فهمت ذلك");

@@ -65,7 +65,11 @@ BalanceCard::BalanceCard(QWidget *parent)
         column->addLayout(row);
     };
     m_pendingIcon = iconLabel(this);
-    figureRow(m_pendingIcon, kPending, whiteLabel(kPendingValue, 14, 700, this));
+    m_pending = whiteLabel(kPendingValue, 14, 700, this);
+    m_pending->setObjectName(QStringLiteral("PendingValue"));
+    m_pending->setToolTip(kPendingTip);
+    m_pending->setAccessibleName(kPending + QStringLiteral(": ") + kPendingTip);
+    figureRow(m_pendingIcon, kPending, m_pending);
     m_doneIcon = iconLabel(this);
     m_withdrawn = whiteLabel(QString(), 14, 700, this);
     m_withdrawn->setObjectName(QStringLiteral("WithdrawnValue"));

@@ -13,7 +13,9 @@ public:
     static inline const QString kTotal = QStringLiteral("الرصيد الكلي");
     static inline const QString kSafe = QStringLiteral("آمن");
     static inline const QString kPending = QStringLiteral("قيد الانتظار");
-    static inline const QString kPendingValue = QStringLiteral("جاري الحسلب...");
+    // The server gives no amount for what waits: a dash, and a tooltip saying why.
+    static inline const QString kPendingValue = QStringLiteral("—");
+    static inline const QString kPendingTip = QStringLiteral("قيد المراجعة");
     static inline const QString kWithdrawn = QStringLiteral("تم سحبه");
     static inline const QString kCurrency = QStringLiteral(" د.أ");
 
@@ -23,6 +25,7 @@ public:
     void setFigures(const QString &balance, const QString &withdrawn);
     QLabel *balanceLabel() const { return m_balance; }
     QLabel *withdrawnLabel() const { return m_withdrawn; }
+    QLabel *pendingLabel() const { return m_pending; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,6 +36,7 @@ private:
     QLabel *m_shield = nullptr;
     QLabel *m_balance = nullptr;
     QLabel *m_withdrawn = nullptr;
+    QLabel *m_pending = nullptr;
     QLabel *m_pendingIcon = nullptr;
     QLabel *m_doneIcon = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/captain/widgets/mini_chart_card.h"
 
+#include "core/localization/arabic_count.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/contrast.h"
@@ -55,6 +56,9 @@ QList<std::optional<qreal>> MiniChartCard::barHeights(const QList<double> &serie
 
 QString MiniChartCard::latestText(const ChartItem &item) {
     const double latest = item.chartData.isEmpty() ? 0 : item.chartData.last();
+    // Students are counted as Arabic counts them ("طالبان"، "3 طلاب"); money keeps its unit.
+    if (item.unit == ChartItem::kStudentsUnit)
+        return ArabicCount::of(std::llround(latest), ArabicCount::kStudents);
     return wholeNumber(latest) + QLatin1Char(' ') + item.unit;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/localization/arabic_count.h"
 #include "features/catalogue/models/course_model.h"
 #include "features/catalogue/models/course_unit_model.h"
 
@@ -21,8 +22,8 @@ struct CourseProgress {
     static CourseProgress of(const QList<CourseUnitModel> &curriculum, const QSet<QString> &completed);
 
     double ratio() const { return total > 0 ? double(done) / double(total) : 0.0; }
-    // The ratio in percent, cut toward zero: 3 of 7 -> 42.
-    int percent() const { return total > 0 ? done * 100 / total : 0; }
+    // The ratio in whole percent, as every page rounds it (ArabicCount::percent): 1 of 6 -> 17.
+    int percent() const { return ArabicCount::percent(ratio()); }
     // Every lesson ticked. A course without lessons has nothing to complete.
     bool isComplete() const { return total > 0 && done == total; }
 };

@@ -88,6 +88,7 @@ CoursesScreen::CoursesScreen(CatalogueRoute::CoursesArguments arguments, QWidget
 
     m_empty = new QLabel(kEmpty, content);
     m_empty->setObjectName(QStringLiteral("CoursesEmpty"));
+    m_empty->setTextFormat(Qt::PlainText); // it may quote what was typed
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     AppStyle::setFont(m_empty, AppTypography::styled(AppTypography::Style::bodyLarge, 18, 500));
@@ -165,6 +166,14 @@ void CoursesScreen::refresh() {
         m_model->setCards(m_catalogue.groupCards(*m_openGroup));
     } else {
         m_model->setCards(m_catalogue.cards(m_search, priceChoice()));
+    }
+    // A search or a filter that leaves nothing says so, rather than leave a blank area.
+    if (!none && m_model->rowCount() == 0) {
+        m_empty->setText(m_search.trimmed().isEmpty() ? kNoneForFilter : noMatchText(m_search.trimmed()));
+        m_empty->setVisible(true);
+        m_grid->setVisible(false);
+    } else {
+        m_empty->setText(kEmpty);
     }
 }
 

@@ -33,6 +33,11 @@ public:
     static inline const QString kHeading = QStringLiteral("جميع الكورسات");
     static inline const QString kVersionsPrefix = QStringLiteral("إصدارات ");
     static inline const QString kEmpty = QStringLiteral("لا يوجد كورسات متاحة حالياً");
+    static inline const QString kNoneForFilter = QStringLiteral("لا توجد كورسات تطابق التصفية");
+    // What a search that finds nothing shows.
+    static QString noMatchText(const QString &search) {
+        return QStringLiteral("لا توجد نتائج مطابقة لـ «") + search + QStringLiteral("»");
+    }
     static inline const QString kLoadError = QStringLiteral("خطأ في جلب بيانات الكورسات");
     static inline const QString kFiltersApplied =
         QStringLiteral("تم تطبيق خيارات الفلترة بنجاح! ✔️");

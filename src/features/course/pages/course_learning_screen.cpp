@@ -21,12 +21,17 @@
 #include "features/course/widgets/player_area.h"
 #include "features/course/widgets/teacher_avatar.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QtDebug>
@@ -148,14 +153,21 @@ CourseLearningScreen::CourseLearningScreen(CourseRoute::LearningArguments argume
         if (m_video && m_video->isPlaying()) savePosition();
     });
     m_saveTimer.start();
+    qApp->installEventFilter(this);
 
     arrange();
     refresh();
     const QList<CourseUnitModel> &units = m_arguments.curriculum;
     if (!units.isEmpty() && !units.first().lessons().isEmpty()) {
         // Once the page is on the stack: a lesson plays only on a page that is shown.
+        // On the lesson last watched in this course, where it was left.
         QMetaObject::invokeMethod(
-            this, [this] { playLesson(0, 0); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                const auto [unit, lesson] = startingLesson();
+                playLesson(unit, lesson);
+            },
+            Qt::QueuedConnection);
     } else {
         // Nothing to play: say so rather than prepare for ever.
         m_loading = false;
@@ -165,6 +177,7 @@ CourseLearningScreen::CourseLearningScreen(CourseRoute::LearningArguments argume
 }
 
 CourseLearningScreen::~CourseLearningScreen() {
+    qApp->removeEventFilter(this);
     savePosition();
     // A player in full screen sits on the window, not on the page: release it with the page.
     delete m_player.data();
@@ -325,9 +338,30 @@ void CourseLearningScreen::resizeEvent(QResizeEvent *event) {
 }
 
 void CourseLearningScreen::keyPressEvent(QKeyEvent *event) {
-    // The player's keys also work while the focus is elsewhere on the page, but not in a field.
-    if (m_player && m_player->handleKey(event)) return;
+    if (playerKey(this, event)) return;
     Page::keyPressEvent(event);
+}
+
+bool CourseLearningScreen::eventFilter(QObject *watched, QEvent *event) {
+    // Seen before the focused control: a button or a row clicked last must not turn Space or an
+    // arrow into its own press or step.
+    if (event->type() == QEvent::KeyPress && watched != this &&
+        playerKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    return Page::eventFilter(watched, event);
+}
+
+bool CourseLearningScreen::playerKey(QObject *receiver, QKeyEvent *event) {
+    if (!m_player || !receiver->isWidgetType() || !isVisible()) return false;
+    auto *widget = static_cast<QWidget *>(receiver);
+    if (widget != this && !isAncestorOf(widget) && !m_player->isAncestorOf(widget) && widget != m_player)
+        return false;
+    // A text field keeps its keys.
+    QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
+        qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus))
+        return false;
+    return m_player->handleKey(event);
 }
 
 void CourseLearningScreen::setPanelOpen(bool open) {
@@ -343,18 +377,21 @@ void CourseLearningScreen::setPanelOpen(bool open) {
     if (open) m_panel->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<qint64> CourseLearningScreen::currentLessonId() const {
-    const QList<CourseUnitModel> &units = m_arguments.curriculum;
-    if (m_currentUnit < 0 || m_currentUnit >= units.size()) return std::nullopt;
-    const QList<CourseLessonModel> &lessons = units[m_currentUnit].lessons();
-    if (m_currentLesson < 0 || m_currentLesson >= lessons.size()) return std::nullopt;
-    return lessons[m_currentLesson].id();
+void CourseLearningScreen::savePosition() {
+    // Under the lesson the video plays: while the next one prepares, the panel already shows it.
+    if (!m_video || !m_video->isPrepared()) return;
+    PlaybackMemory::instance().setPosition(courseKey(), m_videoLesson, m_video->position());
 }
 
-void CourseLearningScreen::savePosition() {
-    const std::optional<qint64> lesson = currentLessonId();
-    if (!lesson || !m_video || !m_video->isPrepared()) return;
-    PlaybackMemory::instance().setPosition(courseKey(), *lesson, m_video->position());
+std::pair<int, int> CourseLearningScreen::startingLesson() const {
+    const std::optional<qint64> last = PlaybackMemory::instance().lastLesson(courseKey());
+    const QList<CourseUnitModel> &units = m_arguments.curriculum;
+    if (last && m_arguments.courseId) {
+        for (int u = 0; u < units.size(); ++u)
+            for (int l = 0; l < units[u].lessons().size(); ++l)
+                if (units[u].lessons()[l].id() == *last) return {u, l};
+    }
+    return {0, 0};
 }
 
 void CourseLearningScreen::chooseLesson(int unit, int lesson) {
@@ -393,6 +430,7 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
     const CourseLessonModel model = units[unit].lessons()[lesson];
     auto *video = new LessonVideo(this);
     m_video = video;
+    m_videoLesson = model.id();
     QString failure;
     const std::optional<QUrl> address = addressOf(model.content());
     if (!address) {
@@ -406,7 +444,7 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
     if (!stillShown(self)) co_return;
 
     if (failure.isEmpty()) {
-        watchVideo(video);
+        watchVideo(video, model.id());
         const std::optional<qint64> saved = PlaybackMemory::instance().position(courseKey(), model.id());
         if (saved && PlaybackMath::resumes(*saved, video->duration())) {
             video->seek(*saved);
@@ -434,7 +472,7 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
     if (released) MemoryTrim::returnFreedMemory();
 }
 
-void CourseLearningScreen::watchVideo(LessonVideo *video) {
+void CourseLearningScreen::watchVideo(LessonVideo *video, qint64 lessonId) {
     QPointer<LessonVideo> watched(video);
     connect(video, &LessonVideo::stateChanged, this, [this, watched] {
         // The stream broke after it had opened: the same error, and the same retry.
@@ -453,7 +491,7 @@ void CourseLearningScreen::watchVideo(LessonVideo *video) {
         m_area->showError();
     });
     auto wasPlaying = std::make_shared<bool>(false);
-    connect(video, &LessonVideo::changed, this, [this, watched, wasPlaying] {
+    connect(video, &LessonVideo::changed, this, [this, watched, wasPlaying, lessonId] {
         if (!watched) return;
         LessonVideo *video = watched.data();
         // The last half second: stop and go back to the start. Nothing is ticked by watching.
@@ -462,11 +500,11 @@ void CourseLearningScreen::watchVideo(LessonVideo *video) {
             (video->isPlaying() || video->position() > 0)) {
             video->pause();
             video->seek(0);
-            if (const std::optional<qint64> lesson = currentLessonId(); lesson && video == m_video)
-                PlaybackMemory::instance().forget(courseKey(), *lesson);
+            PlaybackMemory::instance().forget(courseKey(), lessonId);
         }
         const bool playing = video->isPlaying();
-        if (*wasPlaying && !playing && video == m_video) savePosition();
+        if (*wasPlaying && !playing && video->isPrepared())
+            PlaybackMemory::instance().setPosition(courseKey(), lessonId, video->position());
         *wasPlaying = playing;
     });
 }

@@ -82,16 +82,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildBar();
     void buildInfo();
     void arrange();
     void refresh();
-    void watchVideo(LessonVideo *video);
+    void watchVideo(LessonVideo *video, qint64 lessonId);
     void savePosition();
-    std::optional<qint64> currentLessonId() const;
+    // The player's keys, wherever the focus is on the page (or on the player in full screen),
+    // but not in a text field: true when the player took it.
+    bool playerKey(QObject *receiver, QKeyEvent *event);
+    // Where the page starts: the lesson last watched in the course, else the first one.
+    std::pair<int, int> startingLesson() const;
     qint64 courseKey() const { return m_arguments.courseId.value_or(0); }
+    qint64 m_videoLesson = 0; // the lesson m_video plays, whatever the panel shows meanwhile
 
     CourseRoute::LearningArguments m_arguments;
     int m_currentUnit = 0;

@@ -135,6 +135,23 @@ void PlaybackMemory::forget(qint64 courseId, qint64 lessonId) {
     if (m_entries.remove(keyOf(courseId, lessonId))) save();
 }
 
+std::optional<qint64> PlaybackMemory::lastLesson(qint64 courseId) {
+    const std::optional<QString> member = signedInMember();
+    if (!member || !loadFor(*member)) return std::nullopt;
+    const QString prefix = QString::number(courseId) + QLatin1Char('/');
+    std::optional<qint64> lesson;
+    qint64 latest = -1;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!it.key().startsWith(prefix) || it->at <= latest) continue;
+        bool ok = false;
+        const qint64 id = it.key().mid(prefix.size()).toLongLong(&ok);
+        if (!ok) continue;
+        latest = it->at;
+        lesson = id;
+    }
+    return lesson;
+}
+
 double PlaybackMemory::speed() const {
     bool ok = false;
     const double speed = deviceSettings().value(kSpeedKey).toDouble(&ok);

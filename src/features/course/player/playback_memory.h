@@ -25,6 +25,8 @@ public:
     // Remembers it for the signed-in member (nothing without one).
     void setPosition(qint64 courseId, qint64 lessonId, qint64 ms);
     void forget(qint64 courseId, qint64 lessonId);
+    // The lesson of the course the signed-in member left last (none when no place is kept).
+    std::optional<qint64> lastLesson(qint64 courseId);
 
     double speed() const;
     void setSpeed(double speed);

@@ -1,5 +1,6 @@
 #include "features/course/widgets/curriculum_view.h"
 
+#include "core/localization/arabic_count.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -137,7 +138,7 @@ void CurriculumUnit::updateHeader() {
     m_header->setIcon(AppIcon::icon(m_expanded ? QStringLiteral("keyboard_arrow_up")
                                                : QStringLiteral("keyboard_arrow_down"),
                                     AppTheme::instance()->colors().primaryText));
-    m_header->setAccessibleDescription(QStringLiteral("%1 دروس").arg(m_unit.lessons().size()));
+    m_header->setAccessibleDescription(ArabicCount::of(m_unit.lessons().size(), ArabicCount::kLessons));
 }
 
 void CurriculumUnit::setCompleted(const QSet<QString> &completed) {

@@ -1,5 +1,6 @@
 #include "features/course/widgets/learning_content_panel.h"
 
+#include "core/localization/arabic_count.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
@@ -28,7 +29,7 @@ QString unitTitle(int index, const CourseUnitModel &unit) {
 }
 
 QString lessonCount(const CourseUnitModel &unit) {
-    return QString::number(unit.lessons().size()) + QStringLiteral(" دروس");
+    return ArabicCount::of(unit.lessons().size(), ArabicCount::kLessons);
 }
 
 } // namespace

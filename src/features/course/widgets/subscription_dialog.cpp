@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/contrast.h"
+#include "core/utils/phone_number.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
@@ -374,7 +375,8 @@ QCoro::Task<> SubscriptionDialog::confirm() {
     form.firstName = m_firstName->text().trimmed();
     form.governorate = m_governorate->text().trimmed();
     form.lastName = m_lastName->text().trimmed();
-    form.phone = m_phone->text().trimmed();
+    // A contact number in the one form the others are kept in; a number from elsewhere as typed.
+    form.phone = PhoneNumber::normalised(m_phone->text()).value_or(m_phone->text().trimmed());
     form.university = m_university->text().trimmed();
     std::optional<QString> message;
     std::optional<QString> failure;

@@ -187,15 +187,16 @@ void HomeScreen::buildSections() {
         }
         return;
     }
+    // The sections not open yet say so, as their arrow promises something.
+    const auto soon = [this] { AppSnackbar::showInfo(this, QStringLiteral("قريباً سيتم توفير هذا القسم")); };
     const Section sections[] = {
         {"طلاب الجامعات", "شرح مفصل لجميع طلاب الجامعات الأردنية", "imgi-4.png",
          [] { Navigator::pushOnRoot(Routes::universities); }},
-        {"طلاب التوجيهي", "شرح مفصل لكل ما يخص جيل 2008 و 2009", "imgi-3.png", {}},
+        {"طلاب التوجيهي", "شرح مفصل لكل ما يخص جيل 2008 و 2009", "imgi-3.png", soon},
         {"مكتبة تيلفارا",
          "هنا تجد عالمك المليء بأوراق العمل والاختبارات والملخصات والدوسيات وأسئلة السنوات السابقة",
          "imgi-2.png", [] { Navigator::pushOnRoot(Routes::library, LibraryRoute::root()); }},
-        {"بكجات تيلفارا", "قريباً", "imgi-1.png",
-         [this] { AppSnackbar::showInfo(this, QStringLiteral("قريباً سيتم توفير هذا القسم")); }},
+        {"بكجات تيلفارا", "قريباً", "imgi-1.png", soon},
     };
     for (const Section &section : sections) {
         auto *card = new CategoryCard(QString::fromUtf8(section.title), QString::fromUtf8(section.subtitle),

@@ -405,6 +405,7 @@ AccordionSection::AccordionSection(const QString &label, const QString &title, c
 void AccordionSection::setOpen(bool open) {
     if (open == m_open) return;
     m_open = open;
+    if (open && m_bodyStale) showBody();
     m_content->setVisible(open);
     updateHeader();
     Q_EMIT toggled(open);
@@ -423,10 +424,15 @@ void AccordionSection::setHighlights(const QList<QPair<int, int>> &ranges, int c
     if (ranges == m_ranges && current == m_current) return;
     m_ranges = ranges;
     m_current = current;
+    if (!m_open) {
+        m_bodyStale = true;
+        return;
+    }
     showBody();
 }
 
 void AccordionSection::showBody() {
+    m_bodyStale = false;
     m_bodyLabel->setText(paragraphsHtml(m_body, m_ranges, m_current));
 }
 

@@ -107,7 +107,8 @@ public:
     QAbstractButton *copyButton() const { return m_copy; }
 
     // Marks the ranges (start, length) of the body; `current` (an index into them, or -1) more
-    // strongly. No ranges shows the body plain.
+    // strongly. No ranges shows the body plain. A closed section marks them when it opens: a
+    // search that matches in every section lays out only the open ones.
     void setHighlights(const QList<QPair<int, int>> &ranges, int current = -1);
     // Where the body's text starts, in this widget's coordinates (for scrolling to a match).
     int bodyTop() const;
@@ -128,6 +129,7 @@ private:
     bool m_open;
     QList<QPair<int, int>> m_ranges;
     int m_current = -1;
+    bool m_bodyStale = false; // highlights set while closed, not yet in the label
     QAbstractButton *m_header = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_arrow = nullptr;

@@ -1,15 +1,15 @@
 #include "features/profile/models/learning_summary.h"
 
-#include <QtMath>
+#include "core/localization/arabic_count.h"
 
 LearningSummary LearningSummary::of(const QList<CourseProgress> &courses) {
     LearningSummary summary;
     if (courses.isEmpty()) return summary;
     double total = 0;
     for (const CourseProgress &course : courses) {
-        total += course.ratio() * 100.0;
+        total += course.ratio();
         if (course.isComplete()) ++summary.completedCourses;
     }
-    summary.meanPercent = qRound(total / courses.size());
+    summary.meanPercent = ArabicCount::percent(total / courses.size());
     return summary;
 }

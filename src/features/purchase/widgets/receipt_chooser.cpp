@@ -19,9 +19,7 @@ void setStandIn(Stand stand) {
 
 QCoro::Task<std::optional<QString>> choose(QWidget *parent) {
     if (standIn()) co_return standIn()();
-    co_return co_await PictureChooser::chooseFile(
-        parent, QStringLiteral("اختر صورة إيصال الدفع"),
-        QStringLiteral("صور JPG و PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
+    co_return co_await PictureChooser::chooseFile(parent, kDialogTitle, kFilter);
 }
 
 } // namespace ReceiptChooser

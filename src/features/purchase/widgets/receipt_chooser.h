@@ -12,6 +12,10 @@ class QWidget;
 // without blocking the event loop. Gives the chosen path, or nothing when the dialog was cancelled.
 namespace ReceiptChooser {
 
+inline const QString kDialogTitle = QStringLiteral("اختر صورة إيصال الدفع");
+// Shown by its name only; the patterns choose the files.
+inline const QString kFilter = QStringLiteral("صور JPG أو PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)");
+
 QCoro::Task<std::optional<QString>> choose(QWidget *parent);
 
 // Tests answer in the dialog's place (reset between tests).

@@ -199,10 +199,6 @@ void ScaffoldPage::measure() {
 }
 
 void ScaffoldPage::keepFocusInView(QWidget *focused) {
-    QWidget *body = m_scroll->widget();
-    if (!focused || !body || !body->isAncestorOf(focused) || !isVisible()) {
-        m_focusInView->follow(nullptr);
-        return;
-    }
-    m_focusInView->follow(focused);
+    if (!isVisible()) focused = nullptr;
+    m_focusInView->focusMoved(focused);
 }

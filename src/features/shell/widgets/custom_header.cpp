@@ -139,6 +139,8 @@ QList<CustomHeader::Entry> CustomHeader::menuEntries() const {
     if (isStudent())
         list.append({QStringLiteral("myCourses"), QStringLiteral("دوراتي"), Routes::myCourses, {}});
     list.append({QStringLiteral("library"), QStringLiteral("المكتبة"), Routes::library, {}});
+    // From a narrow window this is the only way to pay besides the home page.
+    list.append({QStringLiteral("purchase"), QStringLiteral("طرق الشراء"), Routes::purchase, {}});
     list.append({QStringLiteral("contact"), QStringLiteral("اتصل بنا"), Routes::contactUs, {}});
     return list;
 }
