@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -363,6 +364,43 @@ private Q_SLOTS:
         QCOMPARE(page->playerArea()->showing(), PlayerArea::Showing::Error);
         // The panel stays usable: another lesson plays.
         AppFixture::click(page->panel()->row(0, 0));
+        QVERIFY(waitForLesson(page));
+        QCOMPARE(page->playerArea()->showing(), PlayerArea::Showing::Player);
+    }
+
+    // A stream that breaks while it plays is opened again where it was, once; breaking again
+    // shows the error. (The break is the media player's own error signal, as a pipeline sends it.)
+    void aBrokenStreamIsReopenedOnceWhereItWas() {
+        signInStudent();
+        AppFixture app;
+        CourseLearningScreen *page = openLearning(app, course());
+        QVERIFY(waitForLesson(page));
+        QPointer<LessonVideo> first = page->video();
+        first->seek(12'000);
+        QVERIFY(AppFixture::waitFor([&] { return first->position() >= 12'000; }));
+        const auto breakStream = [](LessonVideo *video) {
+            auto *player = video->findChild<QMediaPlayer *>();
+            QVERIFY(player);
+            Q_EMIT player->errorOccurred(QMediaPlayer::ResourceError,
+                                         QStringLiteral("Internal data stream error."));
+        };
+        breakStream(first);
+        QVERIFY(waitForLesson(page));
+        QCOMPARE(page->playerArea()->showing(), PlayerArea::Showing::Player);
+        QPointer<LessonVideo> second = page->video();
+        QVERIFY(second && second != first);
+        QVERIFY(AppFixture::waitFor([&] { return second->position() >= 12'000; }));
+        QVERIFY(!page->playerArea()->resumeNotice()->isVisible());
+        QVERIFY(AppFixture::waitFor([&] { return first.isNull(); }));
+
+        breakStream(second);
+        QVERIFY(
+            AppFixture::waitFor([&] { return page->playerArea()->showing() == PlayerArea::Showing::Error; }));
+        QVERIFY(!page->video());
+        // Another lesson has its own reopening.
+        AppFixture::click(page->panel()->row(0, 1));
+        QVERIFY(waitForLesson(page));
+        breakStream(page->video());
         QVERIFY(waitForLesson(page));
         QCOMPARE(page->playerArea()->showing(), PlayerArea::Showing::Player);
     }

@@ -36,6 +36,8 @@
 #include <QVariantAnimation>
 #include <QtDebug>
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -411,6 +413,8 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
     const QList<CourseUnitModel> &units = m_arguments.curriculum;
     if (unit < 0 || unit >= units.size() || lesson < 0 || lesson >= units[unit].lessons().size()) co_return;
     savePosition(); // where the lesson being left was
+    const std::optional<qint64> reopenAt = std::exchange(m_reopenAt, std::nullopt);
+    if (!reopenAt) m_reopened = false;
     m_currentUnit = unit;
     m_currentLesson = lesson;
     m_loading = true;
@@ -446,7 +450,9 @@ QCoro::Task<> CourseLearningScreen::playLesson(int unit, int lesson) {
     if (failure.isEmpty()) {
         watchVideo(video, model.id());
         const std::optional<qint64> saved = PlaybackMemory::instance().position(courseKey(), model.id());
-        if (saved && PlaybackMath::resumes(*saved, video->duration())) {
+        if (reopenAt) {
+            video->seek(*reopenAt);
+        } else if (saved && PlaybackMath::resumes(*saved, video->duration())) {
             video->seek(*saved);
             QPointer<LessonVideo> resumed(video);
             m_area->showResumeNotice(*saved, [resumed] {
@@ -478,6 +484,15 @@ void CourseLearningScreen::watchVideo(LessonVideo *video, qint64 lessonId) {
         // The stream broke after it had opened: the same error, and the same retry.
         if (!watched || watched != m_video || watched->state() != LessonVideo::State::Failed || m_loading)
             return;
+        if (!m_reopened) {
+            // Once per lesson, the stream is opened again where it broke; the lesson put aside
+            // goes as at any lesson change.
+            m_reopened = true;
+            m_reopenAt = watched->position();
+            qDebug().noquote() << QStringLiteral("Video reopened after: ") + watched->errorText();
+            playLesson(m_currentUnit, m_currentLesson);
+            return;
+        }
         qDebug().noquote() << QStringLiteral("Video error: ") + watched->errorText();
         savePosition();
         if (m_player) {

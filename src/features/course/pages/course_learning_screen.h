@@ -109,6 +109,10 @@ private:
     QSet<QString> m_completed;
     QPointer<LessonVideo> m_video;
     QPointer<LessonPlayer> m_player;
+    // A stream that breaks while playing is opened again once, where it broke, before the error
+    // shows: the position to reopen at, and whether this lesson's one reopening was spent.
+    std::optional<qint64> m_reopenAt;
+    bool m_reopened = false;
     QTimer m_saveTimer;
 
     QStackedLayout *m_stack = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/widgets/overlay_host.h"
 #include "features/course/player/custom_video_controls.h"
+#include "features/course/player/frame_image.h"
 #include "features/course/player/lesson_video.h"
 #include "features/course/player/player_colors.h"
 #include "features/course/player/player_keys.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QTextEdit>
@@ -25,6 +27,7 @@ LessonPlayer::LessonPlayer(LessonVideo *video, const std::optional<QString> &tea
     m_controls = new CustomVideoControls(video, this, teacherName, this);
     if (m_video) {
         connect(m_video, &LessonVideo::frameChanged, this, qOverload<>(&QWidget::update));
+        m_video->setPictureBounds(size() * devicePixelRatioF());
         // The player starts the video itself, without looping.
         m_video->play();
     }
@@ -43,20 +46,36 @@ QSize LessonPlayer::sizeHint() const {
     return {640, 360};
 }
 
-void LessonPlayer::paintEvent(QPaintEvent *) {
+void LessonPlayer::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    painter.fillRect(rect(), PlayerColors::background());
-    if (!m_video || m_video->frame().isNull()) return;
+    if (!m_video || m_video->frame().isNull()) {
+        painter.fillRect(rect(), PlayerColors::background());
+        return;
+    }
+    // The picture is made at the size it is drawn at: a plain copy, with black bars around it.
+    // Only while the window is being resized does a picture of the previous size get scaled.
     const QImage &frame = m_video->frame();
-    QSizeF size = frame.size();
-    size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal ratio = devicePixelRatioF();
+    const QSize fitted = fittedFrameSize(frame.size(), size() * ratio);
+    const bool exact =
+        qAbs(fitted.width() - frame.width()) <= 1 && qAbs(fitted.height() - frame.height()) <= 1;
+    QRectF target(QPointF(), QSizeF(exact ? frame.size() : fitted) / ratio);
+    target.moveTopLeft(
+        QPointF(qRound((width() - target.width()) / 2), qRound((height() - target.height()) / 2)));
+    const QRegion bars = QRegion(event->rect()).subtracted(target.toAlignedRect());
+    for (const QRect &bar : bars)
+        painter.fillRect(bar, PlayerColors::background());
+    if (!exact) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame);
+    if (m_video->framesShown() != m_paintedFrame) {
+        m_paintedFrame = m_video->framesShown();
+        ++m_framesPainted;
+    }
 }
 
 void LessonPlayer::resizeEvent(QResizeEvent *) {
     m_controls->setGeometry(rect());
+    if (m_video) m_video->setPictureBounds(size() * devicePixelRatioF());
 }
 
 void LessonPlayer::keyPressEvent(QKeyEvent *event) {

@@ -34,6 +34,8 @@ public:
     bool handleKey(QKeyEvent *event);
 
     QSize sizeHint() const override;
+    // New pictures painted so far (a picture repainted under the controls counts once).
+    quint64 framesPainted() const { return m_framesPainted; }
 
 Q_SIGNALS:
     void fullScreenChanged(bool fullScreen);
@@ -48,6 +50,8 @@ private:
     QPointer<LessonVideo> m_video;
     CustomVideoControls *m_controls = nullptr;
     bool m_fullScreen = false;
+    quint64 m_paintedFrame = 0;
+    quint64 m_framesPainted = 0;
     // Where the player sits when not in full screen, and the window's state before.
     QPointer<QWidget> m_home;
     Qt::WindowStates m_windowStateBefore;

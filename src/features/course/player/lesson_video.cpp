@@ -1,6 +1,6 @@
 #include "features/course/player/lesson_video.h"
 
-#include "features/course/player/frame_image.h"
+#include "features/course/player/frame_converter.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -14,7 +14,8 @@ LessonVideo::LessonVideo(QObject *parent)
     : QObject(parent)
     , m_player(new QMediaPlayer(this))
     , m_audio(new QAudioOutput(this))
-    , m_sink(new QVideoSink(this)) {
+    , m_sink(new QVideoSink(this))
+    , m_converter(new FrameConverter(this)) {
     m_player->setAudioOutput(m_audio);
     m_player->setVideoSink(m_sink);
     m_openTimeout.setSingleShot(true);
@@ -34,6 +35,7 @@ LessonVideo::LessonVideo(QObject *parent)
             finishOpening(State::Failed, m_player->errorString());
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        if (m_failedAt < 0) m_failedAt = position();
         m_error = text;
         // Opening failed, or the stream broke while playing: either way the video is gone.
         if (m_state == State::Opening || m_state == State::Ready) finishOpening(State::Failed, text);
@@ -56,7 +58,16 @@ LessonVideo::LessonVideo(QObject *parent)
     connect(m_player, &QMediaPlayer::bufferProgressChanged, this, &LessonVideo::changed);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &LessonVideo::changed);
     connect(m_audio, &QAudioOutput::volumeChanged, this, &LessonVideo::changed);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &LessonVideo::takeFrame);
+    // Qt's GStreamer sink hands each frame over on this (the window's) thread while its streaming
+    // thread waits for it, at most 300 ms; a hand-over still running when that wait ends fails the
+    // frame, and the pipeline stops with "Internal data stream error". Converting a 1080p frame
+    // here made that window wide enough to be hit under load, so the hand-over only passes the
+    // frame on and the conversion runs on a worker.
+    connect(
+        m_sink, &QVideoSink::videoFrameChanged, m_converter,
+        [converter = m_converter](const QVideoFrame &frame) { converter->offer(frame); },
+        Qt::DirectConnection);
+    connect(m_converter, &FrameConverter::imageReady, this, &LessonVideo::frameChanged);
 }
 
 LessonVideo::~LessonVideo() {
@@ -65,11 +76,13 @@ LessonVideo::~LessonVideo() {
     m_sink->disconnect(this);
     m_player->stop();
     m_player->setVideoSink(nullptr);
+    m_converter->clear();
 }
 
 void LessonVideo::open(const QUrl &url, std::chrono::milliseconds timeout) {
     m_url = url;
     m_error.clear();
+    m_failedAt = -1;
     m_state = State::Opening;
     m_openTimeout.start(timeout);
     m_player->setSource(url);
@@ -84,11 +97,20 @@ void LessonVideo::finishOpening(State state, const QString &error) {
     Q_EMIT changed();
 }
 
-void LessonVideo::takeFrame(const QVideoFrame &frame) {
-    if (!frame.isValid()) return;
-    m_frame = frameImage(frame);
-    ++m_frames;
-    Q_EMIT frameChanged();
+const QImage &LessonVideo::frame() const {
+    return m_converter->image();
+}
+
+void LessonVideo::setPictureBounds(QSize bounds) {
+    m_converter->setBounds(bounds);
+}
+
+quint64 LessonVideo::framesShown() const {
+    return m_converter->delivered();
+}
+
+quint64 LessonVideo::framesDropped() const {
+    return m_converter->dropped();
 }
 
 bool LessonVideo::isPlaying() const {
@@ -96,6 +118,7 @@ bool LessonVideo::isPlaying() const {
 }
 
 qint64 LessonVideo::position() const {
+    if (m_state == State::Failed && m_failedAt >= 0) return m_failedAt;
     return m_pendingSeek >= 0 ? m_pendingSeek : m_player->position();
 }
 

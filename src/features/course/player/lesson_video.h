@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <memory>
 
+class FrameConverter;
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoFrame;
@@ -48,9 +49,13 @@ public:
     double speed() const;
     void setSpeed(double speed);
 
-    // The newest decoded picture (null until the first one) and how many have come.
-    const QImage &frame() const { return m_frame; }
-    quint64 framesShown() const { return m_frames; }
+    // The newest picture (null until the first), made at the size set here: the box it is drawn
+    // in, in device pixels (until then, the frame's own size). How many pictures have come, and
+    // how many frames were dropped because a newer one came before they could be shown.
+    const QImage &frame() const;
+    void setPictureBounds(QSize bounds);
+    quint64 framesShown() const;
+    quint64 framesDropped() const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -61,20 +66,19 @@ Q_SIGNALS:
 
 private:
     void finishOpening(State state, const QString &error = {});
-    void takeFrame(const QVideoFrame &frame);
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
     QVideoSink *m_sink = nullptr;
+    FrameConverter *m_converter = nullptr;
     QTimer m_openTimeout;
     QTimer m_durationGrace;
     static constexpr int kDurationGraceMs = 2000;
     State m_state = State::Idle;
     QUrl m_url;
     QString m_error;
-    QImage m_frame;
-    quint64 m_frames = 0;
     qint64 m_pendingSeek = -1; // asked before the stream could seek
+    qint64 m_failedAt = -1;    // where a stream that broke was, as the player may forget it
 };
 
 // Waits until a video's opening has ended:
