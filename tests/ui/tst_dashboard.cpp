@@ -7,6 +7,7 @@
 #include "core/test_control.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/contrast.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner_ring.h"
 #include "features/captain/captain_nav.h"

@@ -14,6 +14,7 @@
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "features/auth/pages/login_screen.h"
 #include "features/captain/pages/dashboard_home_page.h"

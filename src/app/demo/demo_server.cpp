@@ -23,15 +23,17 @@ void consoleOnly(const QString &line) {
 // Beside the program (the build folder, a Windows installation), or in its own folder of the
 // libraries beside it (an installation under /usr or /opt).
 QLibrary *loadModule() {
+    // One for the whole run, and never unloaded: the server's thread runs its code.
+    static QLibrary library;
+    if (library.isLoaded()) return &library;
     const QDir programDir(QCoreApplication::applicationDirPath());
     QStringList tried;
     for (const QString &candidate : {programDir.filePath(QString::fromLatin1(DemoModule::kFileName)),
                                      programDir.filePath(QStringLiteral("../lib/tilvara/") +
                                                          QString::fromLatin1(DemoModule::kFileName))}) {
-        auto *library = new QLibrary(candidate);
-        if (library->load()) return library;
-        tried << library->errorString();
-        delete library;
+        library.setFileName(candidate);
+        if (library.load()) return &library;
+        tried << library.errorString();
     }
     qCritical().noquote() << "Demo server: cannot load its module:" << tried.join(QStringLiteral("; "));
     return nullptr;
@@ -41,7 +43,6 @@ QLibrary *loadModule() {
 
 std::unique_ptr<DemoServer> DemoServer::start(const QString &dataDir, int approveDelayMs) {
     PrivateFiles::makeFolder(dataDir);
-    // Kept loaded for the rest of the run: the server's thread runs its code.
     QLibrary *module = loadModule();
     if (!module) return nullptr;
     const auto startServer =
