@@ -3,6 +3,7 @@
 #include "app/injection_container.h"
 #include "app/startup.h"
 #include "core/reply_log.h"
+#include "core/services/thumbnails.h"
 #include "core/test_environment.h"
 #include "core/theme/app_theme.h"
 
@@ -127,7 +128,16 @@ int AppFixture::finishedReplies(const QString &path) {
 }
 
 bool AppFixture::waitUntilIdle(int timeoutMs) {
-    return ReplyLog::waitUntilIdle(timeoutMs);
+    // Pictures are decoded on workers once their replies are in: let those end and hand their
+    // results to the widgets, which may ask for more.
+    Thumbnails *pictures = Thumbnails::instance();
+    for (int round = 0; round < 20; ++round) {
+        if (!ReplyLog::waitUntilIdle(timeoutMs)) return false;
+        pictures->waitForDecodes();
+        QCoreApplication::processEvents();
+        if (pictures->pendingCount() == 0 && ReplyLog::waitUntilIdle(timeoutMs)) return true;
+    }
+    return false;
 }
 
 bool AppFixture::waitForTop(const QString &route, int timeoutMs) const {
