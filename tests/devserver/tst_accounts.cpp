@@ -77,8 +77,15 @@ private Q_SLOTS:
         const std::string token = reply.body["accessToken"];
         reply = server->call("GET", "/devices/my", Json(), QByteArray::fromStdString(token));
         QCOMPARE(reply.body.size(), size_t(1));
-        JCOMPARE(reply.body[0]["device_id"], verify["deviceId"].get<std::string>());
-        reply = post("/auth/login", loginBody("٠٧٩١٢٣٠٠٠٠", "secret1"));
+        // The list does not show device ids: the bound device is known by its name and kind, and
+        // by which computer may sign in afterwards.
+        JCOMPARE(reply.body[0]["device_name"], verify["deviceName"].get<std::string>());
+        JCOMPARE(reply.body[0]["device_type"], verify["deviceType"].get<std::string>());
+        JCOMPARE(reply.body[0]["is_approved"], true);
+        reply = post("/auth/login", loginBody("٠٧٩١٢٣٠٠٠٠", "secret1", "pc-other"));
+        JCOMPARE(errorCodeOf(reply), "DEVICE_TYPE_MISMATCH");
+        reply = post("/auth/login",
+                     loginBody("٠٧٩١٢٣٠٠٠٠", "secret1", verify["deviceId"].get<std::string>().c_str()));
         QCOMPARE(reply.status, 200);
     }
 

@@ -289,7 +289,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(header->menuButton(), 10000);
         AppFixture::click(header->menuButton());
         QTRY_VERIFY_WITH_TIMEOUT(header->openPopup(), 10000);
-        QVERIFY(!header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_purchase")));
+        // The narrow menu is the way to pay from a narrow window.
+        auto *purchase = header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_purchase"));
+        QVERIFY(purchase);
+        QCOMPARE(purchase->text(), QStringLiteral("طرق الشراء"));
         auto *item = header->openPopup()->findChild<QPushButton *>(QStringLiteral("MenuItem_contact"));
         QVERIFY(item);
         // It opens the page again: a fresh copy in place of the one shown, not one more on top.

@@ -129,9 +129,16 @@ private Q_SLOTS:
                                  ->call("GET", QStringLiteral("/devices/my"), Json(),
                                         AuthHelper::token().value_or(QString()).toUtf8())
                                  .body;
-        QCOMPARE(devices.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(devices.at(0).at("device_id").get<std::string>()),
+        // The code check carried this computer; the list names it (it shows no device ids).
+        const Json verify = m_server->lastBody(QStringLiteral("/auth/register/verify"));
+        QCOMPARE(QString::fromStdString(verify.value("deviceId", std::string())),
                  QStringLiteral("register-desktop"));
+        QCOMPARE(QString::fromStdString(verify.value("deviceName", std::string())), QStringLiteral("REG-PC"));
+        QVERIFY(devices.is_array());
+        QCOMPARE(devices.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(devices.at(0).value("device_name", std::string())),
+                 QStringLiteral("REG-PC"));
+        QCOMPARE(devices.at(0).value("is_approved", false), true);
     }
 
     // The same number typed without its 0 is the same account, not a second one.

@@ -2,6 +2,7 @@
 
 #include "core/api/server_config.h"
 #include "core/test_environment.h"
+#include "core/utils/picture_budget.h"
 #include "features/purchase/models/card_order.h"
 #include "features/purchase/models/delivery_order.h"
 #include "features/purchase/models/receipt_file.h"
@@ -9,6 +10,7 @@
 #include "features/purchase/services/purchase_request_store.h"
 #include "features/purchase/services/review_clock.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +22,24 @@ namespace {
 
 const QByteArray kPngHead("\x89PNG\r\n\x1a\n", 8);
 const QByteArray kJpegHead("\xFF\xD8\xFF\xE0", 4);
+
+// A real picture in `format`, decodable by its header as an upload check reads it.
+QByteArray picture(const char *format, QSize size = QSize(4, 3),
+                   QImage::Format pixels = QImage::Format_RGB32) {
+    QImage image(size, pixels);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The same picture followed by zeros up to `total` bytes (a picture's reader ignores them).
+QByteArray padded(QByteArray bytes, qint64 total) {
+    bytes.append(QByteArray(total - bytes.size(), '\0'));
+    return bytes;
+}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
     const QString path = dir.filePath(name);
@@ -191,19 +211,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("png") << "r.png" << kPngHead + QByteArray(100, 'x') << QString();
-        QTest::newRow("jpeg named .png") << "r.png" << kJpegHead + QByteArray(100, 'x') << QString();
+        QTest::newRow("png") << "r.png" << picture("PNG") << QString();
+        QTest::newRow("jpeg named .png") << "r.png" << picture("JPEG") << QString();
         QTest::newRow("png of exactly 5 MB")
-            << "r.png" << kPngHead + QByteArray(ReceiptFile::kMaxBytes - 8, 'x') << QString();
+            << "r.png" << padded(picture("PNG"), ReceiptFile::kMaxBytes) << QString();
+        QTest::newRow("png signature and nothing else")
+            << "r.png" << kPngHead + QByteArray(100, 'x') << ReceiptFile::kNotAPicture;
+        QTest::newRow("jpeg signature and nothing else")
+            << "r.jpg" << kJpegHead + QByteArray(100, 'x') << ReceiptFile::kNotAPicture;
         QTest::newRow("text named .png")
             << "r.png" << QByteArray("<?php echo 'hello'; ?>") << ReceiptFile::kNotAPicture;
         QTest::newRow("gif") << "r.gif" << QByteArray("GIF89a\x01\x00\x01\x00", 10)
                              << ReceiptFile::kNotAPicture;
         QTest::newRow("empty") << "r.jpg" << QByteArray() << ReceiptFile::kNotAPicture;
-        QTest::newRow("6 MB png") << "big.png" << kPngHead + QByteArray(6 * 1024 * 1024, 'x')
+        QTest::newRow("6 MB png") << "big.png" << padded(picture("PNG"), 6 * 1024 * 1024)
                                   << ReceiptFile::kTooLarge;
         QTest::newRow("one byte over")
-            << "big.png" << kPngHead + QByteArray(ReceiptFile::kMaxBytes - 7, 'x') << ReceiptFile::kTooLarge;
+            << "big.png" << padded(picture("PNG"), ReceiptFile::kMaxBytes + 1) << ReceiptFile::kTooLarge;
+        // A small file announcing more pixels than may be decoded (6000 x 4001, one bit each).
+        QTest::newRow("too many pixels")
+            << "wide.png" << picture("PNG", QSize(6000, 4001), QImage::Format_Mono)
+            << PictureBudget::kTooManyPixels;
+        QTest::newRow("6000 x 4000 is allowed")
+            << "photo.png" << picture("PNG", QSize(6000, 4000), QImage::Format_Mono) << QString();
     }
     void receiptIsCheckedByItsBytes() {
         QFETCH(QString, name);
@@ -275,14 +305,22 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 1);
         QVERIFY(!files[0].contains(QStringLiteral("escape")));
 
+        // Each damaged copy is set aside under the next free number; an earlier copy is never replaced.
         QFile damaged(QDir(folder).filePath(files[0]));
-        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        damaged.write("{\"requests\": [");
-        damaged.close();
-        QVERIFY(store->requests(QStringLiteral("../../escape")).isEmpty());
-        store->remember(QStringLiteral("../../escape"), entry(2, QDateTime::currentDateTimeUtc()));
-        QCOMPARE(store->requests(QStringLiteral("../../escape")).size(), 1);
-        QVERIFY(QFile::exists(damaged.fileName() + QStringLiteral(".unreadable")));
+        const QList<QByteArray> damages{"{\"requests\": [", "not json at all"};
+        for (int n = 1; n <= damages.size(); ++n) {
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(damages[n - 1]);
+            damaged.close();
+            QVERIFY(store->requests(QStringLiteral("../../escape")).isEmpty());
+            store->remember(QStringLiteral("../../escape"), entry(n + 1, QDateTime::currentDateTimeUtc()));
+            QCOMPARE(store->requests(QStringLiteral("../../escape")).size(), 1);
+            for (int k = 1; k <= n; ++k) {
+                QFile copy(damaged.fileName() + QStringLiteral(".unreadable-%1").arg(k));
+                QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(copy.fileName()));
+                QCOMPARE(copy.readAll(), damages[k - 1]);
+            }
+        }
     }
 
     // Timers due together fire in the order they were made; a timer fires as often as it falls due.
