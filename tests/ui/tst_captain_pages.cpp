@@ -685,13 +685,18 @@ private Q_SLOTS:
         QVERIFY(!page->isUploading());
     }
 
-    // No record yet: the page says so and offers to try again; a later failure keeps the record.
-    void profileNotFoundThenStale() {
+    // No record yet: the page says why it has none (not "not found") and offers to try again; a
+    // later failure keeps the record.
+    void profileFailureThenStale() {
         m_server->addFault(answer(kMember, "GET", 500, Json{{"message", "عطل"}}));
         AppFixture app;
         auto *page = open<ProfilePage>(app, Routes::profile);
-        QVERIFY(page->notFoundLabel()->isVisible());
+        QVERIFY(!page->notFoundLabel()->isVisible());
         QVERIFY(page->staleBand()->isVisible());
+        QVERIFY(page->staleBand()->isFailed());
+        QCOMPARE(page->staleBand()->messageLabel()->text(),
+                 LoadFailures::sentence(LoadFailure::ServerFailed));
+        QVERIFY(page->staleBand()->retryButton()->isVisible());
         QVERIFY(!page->cover()->isVisible());
 
         m_server->clearFaults();

@@ -8,6 +8,7 @@
 #include "core/widgets/external_link.h"
 #include "core/widgets/heading_label.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/page_header.h"
 #include "features/catalogue/catalogue_routes.h"
@@ -23,6 +24,7 @@
 #include "ui/app_fixture.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -309,13 +311,19 @@ private Q_SLOTS:
         QCOMPARE(sheet.choices(), CourseFilterSheet::Choices());
     }
 
+    // A failed load says why and offers a retry, never "no courses"; missing ids ask nothing.
     void coursesLoadFailureAndMissingIds() {
         m_server->addFault(QStringLiteral("/subjects"), 500, Json{{"message", "x"}});
         AppFixture app;
         auto *screen = loadedScreen<CoursesScreen>(
             app.open(Routes::courses, CatalogueRoute::courses(QStringLiteral("هندسة"), 1, 2)));
         QVERIFY(screen);
-        QVERIFY(screen->emptyText()->isVisible());
+        QVERIFY(screen->loadState()->isFailed());
+        QVERIFY(screen->loadState()->isVisible());
+        QCOMPARE(screen->loadState()->messageLabel()->text(),
+                 LoadFailures::sentence(LoadFailure::ServerFailed));
+        QVERIFY(screen->loadState()->retryButton()->isVisible());
+        QVERIFY(!screen->emptyText()->isVisible());
         QTRY_VERIFY(AppSnackbar::visibleMessages(app.root()).contains(CoursesScreen::kLoadError));
 
         m_server->clearRequests();

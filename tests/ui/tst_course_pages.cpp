@@ -11,6 +11,7 @@
 #include "core/widgets/card_grid_view.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/sign_in_prompt.h"
 #include "features/catalogue/widgets/course_grid_model.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -294,14 +296,20 @@ private Q_SLOTS:
         QCOMPARE(lastNotice(app), CourseDetailsScreen::kShared);
     }
 
-    void loadFailureShowsTheNoticeAndDefaults() {
+    // A failed first load says so and why, with a retry; no price or action made from defaults.
+    void loadFailureShowsTheNoticeAndTheCause() {
         m_server->addFault(QStringLiteral("/courses/2/curriculum"), 500);
         AppFixture app;
         CourseDetailsScreen *screen = openDetails(app, CourseRoute::details(2));
         QVERIFY(screen);
         QVERIFY(AppFixture::waitFor([&app] { return lastNotice(app) == CourseDetailsScreen::kLoadError; }));
         QVERIFY(!screen->course().has_value());
-        QCOMPARE(screen->banner()->title(), CourseBanner::kLoadingTitle);
+        QCOMPARE(screen->banner()->title(), CourseBanner::kFailedTitle);
+        QVERIFY(screen->loadState()->isFailed());
+        QCOMPARE(screen->loadState()->messageLabel()->text(),
+                 LoadFailures::sentence(LoadFailure::ServerFailed));
+        QVERIFY(screen->loadState()->retryButton()->isVisible());
+        QVERIFY(!screen->sideCard()->isVisible());
     }
 
     void instructorModeHasNoHeaderOrFooter() {
@@ -520,14 +528,20 @@ private Q_SLOTS:
         QCOMPARE(screen->model()->card(0).priceLabel, QString());
     }
 
-    void myCoursesFailureShowsTheEmptyTexts() {
+    // A failed load is not "no courses": the block gives the cause and a retry, nothing else.
+    void myCoursesFailureShowsTheCauseNotTheEmptyTexts() {
         m_server->addFault(kMyCoursesPath, 500);
         signInStudent();
         AppFixture app;
         auto *screen = qobject_cast<MyCoursesScreen *>(app.open(Routes::myCourses));
         QVERIFY(AppFixture::waitFor([screen] { return !screen->isLoading(); }));
-        QVERIFY(screen->emptyState()->isVisible());
-        QVERIFY(app.findByText(MyCoursesScreen::kEmpty));
+        QVERIFY(screen->loadState()->isFailed());
+        QVERIFY(screen->loadState()->isVisible());
+        QCOMPARE(screen->loadState()->messageLabel()->text(),
+                 LoadFailures::sentence(LoadFailure::ServerFailed));
+        QVERIFY(screen->loadState()->retryButton()->isVisible());
+        QVERIFY(!screen->emptyState()->isVisible());
+        QVERIFY(!app.visibleTexts(screen).contains(MyCoursesScreen::kEmpty));
         QVERIFY(lastNotice(app).isEmpty());
     }
 };

@@ -426,17 +426,20 @@ private Q_SLOTS:
         QTEST(MiniChartCard::barHeights(series), "heights");
     }
 
-    // A failed first request leaves the zeros, and says they are not current; retrying mends it.
-    void failedFirstRequestShowsZerosAsNotCurrent() {
+    // A failed first request shows its cause and a retry, never zero figures; retrying mends it.
+    void failedFirstRequestShowsTheCauseNotZeros() {
         signIn();
         m_server->addFault(kStats, 500);
         AppFixture app;
         DashboardHomePage *page = openDashboard(app);
         QVERIFY(page->isStale());
         QVERIFY(page->staleBand()->isVisible());
-        QCOMPARE(page->tiles()[2]->value(), QStringLiteral("0.00 د.أ"));
-        QCOMPARE(page->tiles()[3]->value(), QStringLiteral("0.00 د.أ"));
-        QVERIFY(page->tiles()[2]->isVisible());
+        QCOMPARE(page->staleBand()->messageLabel()->text(),
+                 LoadFailures::sentence(LoadFailure::ServerFailed));
+        QVERIFY(page->retryButton()->isVisible());
+        for (StatCard *tile : page->tiles())
+            QVERIFY(!tile->isVisible());
+        QVERIFY(!page->subscriptions()->isVisible());
 
         m_server->clearFaults();
         AppFixture::click(page->retryButton());
@@ -444,6 +447,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(!page->isStale());
         QVERIFY(!page->staleBand()->isVisible());
+        QVERIFY(page->tiles()[2]->isVisible());
         QVERIFY(page->tiles()[0]->value().toInt() > 0);
     }
 

@@ -4,6 +4,7 @@
 #include "core/widgets/app_snackbar.h"
 #include "core/widgets/custom_button.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "features/profile/pages/devices_screen.h"
 #include "features/profile/widgets/device_card.h"
@@ -90,16 +91,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("cards"); // -1: the empty state
         QTest::addColumn<int>("deleteButtons");
         QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("failed"); // the failed block with its cause, neither cards nor "none"
         const QByteArray one =
             R"([{"id": 1, "device_name": "PC", "device_type": "desktop", "is_approved": true}])";
         const QByteArray two = R"([{"id": 1, "device_type": "desktop", "is_approved": true},
                                    {"id": 2, "device_type": "mobile", "is_approved": false}])";
-        QTest::newRow("one device: no delete") << one << 200 << 1 << 0 << "";
-        QTest::newRow("two devices: both deletable") << two << 200 << 2 << 2 << "";
-        QTest::newRow("empty list") << QByteArray("[]") << 200 << -1 << 0 << "";
-        QTest::newRow("an object, not a list") << QByteArray(R"({"devices": []})") << 200 << -1 << 0 << "";
+        QTest::newRow("one device: no delete") << one << 200 << 1 << 0 << "" << false;
+        QTest::newRow("two devices: both deletable") << two << 200 << 2 << 2 << "" << false;
+        QTest::newRow("empty list") << QByteArray("[]") << 200 << -1 << 0 << "" << false;
+        QTest::newRow("an object, not a list")
+            << QByteArray(R"({"devices": []})") << 200 << -1 << 0 << "" << false;
         QTest::newRow("refused: the server's words")
-            << QByteArray(R"({"message": "الجلسة منتهية"})") << 500 << -1 << 0 << "الجلسة منتهية";
+            << QByteArray(R"({"message": "الجلسة منتهية"})") << 500 << 0 << 0 << "الجلسة منتهية" << true;
     }
 
     void listFromTheAnswer() {
@@ -108,10 +111,19 @@ private Q_SLOTS:
         QFETCH(int, cards);
         QFETCH(int, deleteButtons);
         QFETCH(QString, notice);
+        QFETCH(bool, failed);
         answerDevices(body, status);
         AppFixture app;
         DevicesScreen *screen = openDevices(app);
         QVERIFY(screen);
+        auto *state = screen->findChild<LoadStateView *>();
+        QVERIFY(state);
+        QCOMPARE(state->isFailed(), failed);
+        if (failed) {
+            QVERIFY(state->isVisible());
+            QCOMPARE(state->messageLabel()->text(), LoadFailures::sentence(LoadFailure::ServerFailed));
+            QVERIFY(state->retryButton()->isVisible());
+        }
         QCOMPARE(screen->emptyState()->isVisible(), cards < 0);
         QCOMPARE(screen->scrollArea()->isVisible(), cards > 0);
         QCOMPARE(screen->cards().size(), qMax(cards, 0));
