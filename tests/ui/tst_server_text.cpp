@@ -13,6 +13,7 @@
 #include "core/routes/route_registry.h"
 #include "core/test_control.h"
 #include "core/widgets/app_snackbar.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/overlay_host.h"
 #include "features/catalogue/catalogue_routes.h"
 #include "features/course/course_routes.h"
@@ -71,7 +72,7 @@ QList<RouteRow> routeTable() {
         {"my devices", Routes::myDevices, none, Account::Student},
         {"checkout methods", Routes::checkoutMethods, none, Account::Student},
         {"instructor dashboard", Routes::captainDashboard, none, Account::Instructor, false},
-        {"instructor courses", Routes::captainCourses, none, Account::Instructor},
+        {"instructor courses", Routes::captainCourses, none, Account::Instructor, false}, // a painted grid
         {"instructor announcements", Routes::captainAnnouncements, none, Account::Instructor},
         {"instructor withdraw", Routes::captainWithdraw, none, Account::Instructor, false},
         {"profile, instructor", Routes::profile, none, Account::Instructor},
@@ -207,6 +208,8 @@ private Q_SLOTS:
         QFETCH(int, row);
         const RouteRow entry = routeTable().at(row);
         signIn(entry.account);
+        // Signing in writes the computer's name again: decorate it too.
+        if (entry.route == Routes::myDevices) m_server->decorateTexts(m_markup);
         m_probe->openedSinceLastLook();
         AppFixture app;
         QVERIFY(app.open(entry.route, entry.arguments()));
@@ -229,6 +232,14 @@ private Q_SLOTS:
                 failures << name + QStringLiteral(": a direction override shown");
             if (label->textFormat() == Qt::PlainText && !text.contains(literal()))
                 failures << name + QStringLiteral(": not the server's text as it came: ") + text.left(200);
+        }
+        // Painted one-line labels draw their text as plain text by construction.
+        for (ElidedLabel *label : app.root()->findChildren<ElidedLabel *>()) {
+            if (!label->text().contains(kMarker)) continue;
+            ++shown;
+            if (label->text().contains(QChar(0x202E)))
+                failures << QStringLiteral("ElidedLabel \"%1\": a direction override shown")
+                                .arg(label->objectName());
         }
         for (const QString &failure : std::as_const(failures))
             qWarning().noquote() << entry.tag << failure;
