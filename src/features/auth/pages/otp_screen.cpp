@@ -51,8 +51,8 @@ OtpScreen::OtpScreen(const QString &phone, bool isFromRegister, bool autoResend,
     m_sentTo = AuthFields::subtitle(
         QStringLiteral("الرقم: ") + QChar(0x2066) + PhoneNumber::masked(m_phone) + QChar(0x2069), 15);
     m_sentTo->setObjectName(QStringLiteral("OtpSentTo"));
-    m_sentTo->setVisible(!m_phone.isEmpty());
     column->addWidget(m_sentTo);
+    m_sentTo->setVisible(!m_phone.isEmpty()); // once in the page, or it would open as a window of its own
     frame->addGap(32);
 
     m_code = new OtpCodeInput;
