@@ -8,6 +8,7 @@
 #include "core/widgets/carousel.h"
 #include "core/widgets/carousel_dots.h"
 #include "core/widgets/hover_scale_handler.h"
+#include "core/widgets/load_state_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/shimmer.h"
 #include "core/widgets/spinner_ring.h"
@@ -446,7 +447,6 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("empty list") << 200 << QByteArray("[]");
         QTest::newRow("not a list") << 200 << QByteArray(R"({"data": []})");
-        QTest::newRow("server error") << 500 << QByteArray(R"({"message": "boom"})");
     }
 
     void noOpinionsShowNothing() {
@@ -457,6 +457,21 @@ private Q_SLOTS:
         HomeScreen *home = openHome(app);
         QVERIFY(!home->testimonials()->isVisible());
         QVERIFY(!home->testimonials()->isAutoAdvancing());
+        QVERIFY(app.waitUntilIdle());
+        QVERIFY(AppSnackbar::visibleMessages().isEmpty());
+    }
+
+    // A failed load is not "no opinions": the section stays with the cause and a retry, no cards.
+    void failedOpinionsShowTheFailedBlock() {
+        answerComments(*m_server, Json::parse(R"({"message": "boom"})"), 500);
+        AppFixture app;
+        HomeScreen *home = openHome(app);
+        TestimonialsSection *section = home->testimonials();
+        QTRY_VERIFY_WITH_TIMEOUT(section->loadState()->isFailed(), 10000);
+        QVERIFY(section->isVisible());
+        QVERIFY(!section->isAutoAdvancing());
+        QCOMPARE(section->count(), 0);
+        QVERIFY(app.findByText(LoadStateView::kRetry, section));
         QVERIFY(app.waitUntilIdle());
         QVERIFY(AppSnackbar::visibleMessages().isEmpty());
     }
@@ -627,7 +642,8 @@ private Q_SLOTS:
                 if (ring->isSpinning()) names.append(ring->parentWidget()->objectName());
             return names;
         };
-        QCOMPARE(home->findChildren<SpinnerRing *>().size(), 2); // opinions loading, send button
+        // Opinions loading, the opinions' load-state block (its own ring kept hidden), send button.
+        QCOMPARE(home->findChildren<SpinnerRing *>().size(), 3);
         QCOMPARE(spinning(), QStringList());
         FeedbackForm *form = home->feedbackForm();
         form->nameField()->setText(QStringLiteral("سارة"));

@@ -365,8 +365,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldAt(QStringLiteral("library")), 1, 10000);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("library failed: Request cancelled$")));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Library: the tree could not be loaded")));
+        // A page that is gone reports no failed load of its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Load failed|^Library:")));
         app.open(QStringLiteral("/elsewhere"));
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
         QVERIFY(app.waitForReplies(kLibraryPath)); // ended with the page, before any answer came

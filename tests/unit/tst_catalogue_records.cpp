@@ -198,11 +198,13 @@ private Q_SLOTS:
         auto api = std::make_shared<FakeApi>();
         CoursesRepository repository(api);
         api->fail = true;
+        // The server's refusal reaches the page as it is, with its status and message.
         try {
             TaskOutcome::wait(repository.getMyCourses());
             QFAIL("no error");
-        } catch (const MyCoursesError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Failed to load my courses: boom"));
+        } catch (const ServerException &e) {
+            QCOMPARE(e.httpStatus(), 500);
+            QCOMPARE(e.message(), QStringLiteral("boom"));
         }
         api->fail = false;
         api->answer = parse(R"j([{"id": "x"}])j");

@@ -35,6 +35,30 @@ void logFailure(const char *prefix, const QString &why) {
     qWarning().noquote() << QLatin1String(prefix) + why;
 }
 
+// A request that got no answer: the panel shows the Arabic message it carries, while the console
+// keeps the transfer's own cause ("Connection refused", a time-out) for whoever reads the log.
+class Unanswered : public ServerException {
+public:
+    Unanswered(ErrorModel model, QString cause)
+        : ServerException(std::move(model))
+        , m_cause(std::move(cause)) {}
+    const QString &cause() const { return m_cause; }
+
+private:
+    QString m_cause;
+};
+
+// What the console says about a failure: the transfer's cause when no answer came.
+QString consoleText(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Unanswered &e) {
+        if (!e.cause().isEmpty()) return e.cause();
+    } catch (...) {
+    }
+    return failureText(failure);
+}
+
 } // namespace
 
 NotificationService &NotificationService::instance() {
@@ -76,7 +100,8 @@ QCoro::Task<std::optional<NotificationService::Page>> NotificationService::fetch
                                                           nullptr, NetworkSettings::current().apiLimits());
     if (result.error != TransferError::Cancelled) ConnectionState::instance()->report(result);
     if (!result.hasResponse)
-        throw ServerException(ErrorModel(0, TransferMessages::forUser(result.error, result.status)));
+        throw Unanswered(ErrorModel(0, TransferMessages::forUser(result.error, result.status)),
+                         result.failure);
     if (result.status != 200)
         throw ServerException(
             ErrorModel(0, TransferMessages::forUser(TransferError::BadStatus, result.status)), result.status);
@@ -111,7 +136,7 @@ QCoro::Task<> NotificationService::fetchNotifications() {
         m_lastFailure = nullptr;
         publish(std::move(first->items));
     } catch (...) {
-        logFailure("Error fetching notifications: ", failureText(std::current_exception()));
+        logFailure("Error fetching notifications: ", consoleText(std::current_exception()));
         m_lastFailure = std::current_exception();
         Q_EMIT fetchFailed();
     }
@@ -144,7 +169,7 @@ QCoro::Task<> NotificationService::fetchMore() {
         publish(std::move(list));
     } catch (...) {
         m_fetchingMore = false;
-        logFailure("Error fetching notifications: ", failureText(std::current_exception()));
+        logFailure("Error fetching notifications: ", consoleText(std::current_exception()));
     }
 }
 

@@ -159,8 +159,10 @@ NotificationOverlay::NotificationOverlay(QWidget *parent)
     service.fetchNotifications(); // not awaited; the service reports its own failures
 }
 
+// True only once an answer has arrived empty: while loading or after a failure the list area is
+// hidden, and the empty text must not count as shown.
 bool NotificationOverlay::isShowingEmptyState() const {
-    return m_stack->currentWidget() == m_empty;
+    return !m_stack->isHidden() && m_stack->currentWidget() == m_empty;
 }
 
 QSize NotificationOverlay::sizeHint() const {
@@ -196,7 +198,8 @@ void NotificationOverlay::fitToWindow() {
     }
     const int windowHeight = win && win != this ? win->height() : 800;
     m_list->setMaxHeight(windowHeight / 2);
-    m_stack->setFixedHeight(isShowingEmptyState() ? m_empty->sizeHint().height() : m_list->height());
+    m_stack->setFixedHeight(m_stack->currentWidget() == m_empty ? m_empty->sizeHint().height()
+                                                                : m_list->height());
     adjustSize();
     updateGeometry();
 }
