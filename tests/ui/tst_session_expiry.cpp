@@ -85,6 +85,9 @@ private Q_SLOTS:
         AccountFixture::reset(*m_server);
         QVERIFY(ServerConfig::setBaseUrl(m_server->baseUrl().toString()));
         AppSnackbar::setDisplayDuration(60000);
+        // Each case starts signed out, with no page kept from a session an earlier case ended.
+        QCoro::waitFor(AuthHelper::logout());
+        SignInReturn::forget();
     }
     void cleanup() { QVERIFY(ServerConfig::setBaseUrl(m_server->baseUrl().toString())); }
 
@@ -198,6 +201,9 @@ private Q_SLOTS:
     // and the sign-in page shows empty fields. An ended session keeps it, for a quick return.
     void signOutForgetsTheRememberedPassword() {
         const Member member = memberOf(Account::Student);
+        // A server of its own: no computer bound to the member by the cases before.
+        TestServer fresh;
+        QVERIFY2(fresh.isRunning(), qPrintable(fresh.errorString()));
         {
             AppFixture app({1280, 800});
             app.open(Routes::login);
@@ -208,7 +214,7 @@ private Q_SLOTS:
             login->phoneField()->setText(member.phone);
             login->passwordField()->setText(member.password);
             AppFixture::click(login->signInButton());
-            QVERIFY(app.waitForTop(Routes::home));
+            QVERIFY2(app.waitForTop(Routes::home), qPrintable(app.top()->routeName()));
             QCOMPARE(QCoro::waitFor(SecureStore::read(LoginScreen::kSavedPassword)),
                      std::optional(member.password));
 
