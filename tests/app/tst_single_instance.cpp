@@ -94,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return first->state() == QProcess::NotRunning || second->state() == QProcess::NotRunning;
         }));
-        QTest::qWait(500);
+        // The one that stays said so before the other could hand over to it.
+        QVERIFY2(log().count("this copy is the running one") == 1, log().constData());
         QCOMPARE(int(first->state() == QProcess::NotRunning) + int(second->state() == QProcess::NotRunning),
                  1);
         QProcess &left = first->state() == QProcess::NotRunning ? *first : *second;
@@ -116,7 +117,8 @@ private Q_SLOTS:
         running.waitForFinished(5000);
         auto next = start();
         QVERIFY(next->waitForStarted());
-        QTest::qWait(1500);
+        QVERIFY2(waitUntil([&] { return log().count("this copy is the running one") == 2; }),
+                 log().constData());
         QCOMPARE(next->state(), QProcess::Running);
         stop(*next);
     }
@@ -155,7 +157,11 @@ private Q_SLOTS:
         }));
         auto another = start({QStringLiteral("--demo"), QStringLiteral("--demo-data"),
                               m_dir.filePath(QStringLiteral("demo2"))});
-        QTest::qWait(1500);
+        QByteArray anotherConsole;
+        QVERIFY(waitUntil([&] {
+            anotherConsole += another->readAll();
+            return anotherConsole.contains("Demo card codes:") || another->state() == QProcess::NotRunning;
+        }));
         QCOMPARE(another->state(), QProcess::Running);
         stop(*another);
         stop(*demo);

@@ -95,6 +95,7 @@ bool SingleInstance::listen() {
             readFrom(socket);
         }
     });
+    qInfo().noquote() << "single instance: this copy is the running one";
     return true;
 }
 
